@@ -1,0 +1,55 @@
+#include "app/ParlivoApplication.h"
+
+#include "app/frm_Main.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+
+#include <QFontDatabase>
+#include <QFile>
+
+QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
+
+namespace {
+// Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in.
+void registerTahoma() {
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+        return;
+    const QString wineTahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    if (QFile::exists(wineTahoma))
+        QFontDatabase::addApplicationFont(wineTahoma);
+}
+} // namespace
+
+ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setTitle(QStringLiteral("Parlivo"));
+    registerTahoma();
+}
+
+void ParlivoApplication::ShowException(const std::exception& error) {
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    const QString text = own ? own->message() : QString::fromLocal8Bit(error.what());
+    Dialogs::showMessage(activeWindow(), s_title, text);
+}
+
+bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        Dialogs::showMessage(activeWindow(), s_title, QStringLiteral("Unknown error."));
+    }
+    return false;
+}
+
+int ParlivoApplication::runMainWindow() {
+    setTitle(QStringLiteral("Parlivo"));
+    // The integrity check of the program file and the anti-debugging step of the original
+    // start-up are deliberately left out.
+    TfrmMain window;
+    frmMain = &window;
+    window.show();
+    const int result = exec();
+    frmMain = nullptr;
+    return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QApplication>
+
+// The application object. It is the one place where an error that escaped an event handler is
+// caught: its text is shown in a message box captioned with the application title, and the
+// program goes on. No exception ever crosses Qt's event loop.
+class ParlivoApplication : public QApplication {
+    Q_OBJECT
+public:
+    ParlivoApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows the text of the error being handled; for code that catches on its own.
+    static void ShowException(const std::exception& error);
+
+    static QString Title() { return s_title; }
+    static void setTitle(const QString& title) { s_title = title; }
+
+    // Main block: create the main window, show it and dispatch messages until it closes.
+    int runMainWindow();
+
+private:
+    static QString s_title;
+};

@@ -1,0 +1,463 @@
+#include "app/frm_Main.h"
+
+#include "BuildConfig.h"
+#include "app/ParlivoApplication.h"
+#include "app/untCommon.h"
+#include "localization/SMLFormLangRes.h"
+#include "localization/SMLMenuLangRes.h"
+#include "localization/SMLMsgLangRes.h"
+#include "platform/Dialogs.h"
+#include "platform/HttpClient.h"
+#include "platform/ProfDHTMLEdit2.h"
+#include "settings/TParams.h"
+#include "settings/frm_About.h"
+#include "settings/frm_Options.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUrlQuery>
+
+#include <memory>
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+QIcon picture(const char* themeName, const char* fallback) {
+    return QIcon::fromTheme(QLatin1String(themeName),
+                            QIcon(QStringLiteral(":/resources/icons/%1.png").arg(QLatin1String(fallback))));
+}
+
+// Labels are bold maroon and fit their caption.
+QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
+    auto* label = new QLabel(caption, parent);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+    label->setPalette(palette);
+    label->setProperty("AutoSize", true);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+void setLabelCaption(QLabel* label, const QString& caption) {
+    label->setText(caption);
+    label->adjustSize();
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(528, 545);
+    createControls();
+    createMenu();
+    dgOpen = AddComponent(new QObject(this), "dgOpen", "TOpenDialog");
+    HTTP = AddComponent(new THttpClient(this), "HTTP", "TIdHTTP");
+    ImageList = AddComponent(new QObject(this), "ImageList", "TImageList");
+    createLanguageResources();
+    FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+void TfrmMain::createControls() {
+    labFrom = AddComponent(makeLabel(this, QStringLiteral("Translate from :"), 9, 17), "labFrom", "TLabel");
+    labFromLang = AddComponent(makeLabel(this, QStringLiteral("English"), 110, 17), "labFromLang", "TLabel");
+
+    E1 = AddComponent(new TProfDHTMLEdit2(this), "E1", "TProfDHTMLEdit2");
+    E1->setTag(0);
+    E1->setGeometry(8, 37, 478, 180);
+
+    labTo = AddComponent(makeLabel(this, QStringLiteral("Translate into :"), 9, 223), "labTo", "TLabel");
+    labToLang = AddComponent(makeLabel(this, QStringLiteral("Spanish"), 108, 223), "labToLang", "TLabel");
+
+    ImgLoad = AddComponent(new QLabel(this), "ImgLoad", "TImage");
+    ImgLoad->setAlignment(Qt::AlignCenter);
+    ImgLoad->setGeometry(229, 223, 16, 13);
+
+    e2 = AddComponent(new TProfDHTMLEdit2(this), "e2", "TProfDHTMLEdit2");
+    e2->setTag(1);
+    e2->setGeometry(8, 245, 478, 180);
+
+    struct PaneButton {
+        QToolButton** field;
+        const char* name;
+        const char* hint;
+        int tag; // -1: no pane
+        int top;
+        const char* theme;
+        const char* fallback;
+    };
+    const PaneButton buttons[] = {
+        {&btnOpen, "btnOpen", "Open", 0, 52, "document-open", "open"},
+        {&btnClear, "btnClear", "Clear", 0, 82, "edit-clear", "clear"},
+        {&btnSave, "btnSave", "Save", 0, 112, "document-save", "save"},
+        {&btnCopy, "btnCopy", "Copy To Clipboard", 0, 142, "edit-copy", "copy"},
+        {&btnPaste, "btnPaste", "Paste From Clipboard", 0, 172, "edit-paste", "paste"},
+        {&btnSwap, "btnSwap", "Swap", -1, 215, "object-flip-vertical", "swap"},
+        {&btnClear2, "btnClear2", "Clear", 1, 260, "edit-clear", "clear"},
+        {&btnSave2, "btnSave2", "Save", 1, 290, "document-save", "save"},
+        {&btnCopy2, "btnCopy2", "Copy To Clipboard", 1, 320, "edit-copy", "copy"},
+        {&btnPaste2, "btnPaste2", "Paste From Clipboard", 1, 350, "edit-paste", "paste"},
+        {&btnPrint, "btnPrint", "Print", -1, 380, "document-print", "print"},
+    };
+    for (const PaneButton& b : buttons) {
+        auto* button = AddComponent(new QToolButton(this), b.name, "TSpeedButton");
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIcon(picture(b.theme, b.fallback));
+        button->setToolTip(QLatin1String(b.hint));
+        button->setGeometry(491, b.top, 25, 25);
+        if (b.tag >= 0)
+            button->setProperty("Tag", b.tag);
+        *b.field = button;
+    }
+    connect(btnOpen, &QToolButton::clicked, this, [this] { btnOpenClick(); });
+    for (QToolButton* b : {btnClear, btnClear2})
+        connect(b, &QToolButton::clicked, this, [this, b] { btnClearClick(b); });
+    for (QToolButton* b : {btnSave, btnSave2})
+        connect(b, &QToolButton::clicked, this, [this, b] { btnSaveClick(b); });
+    for (QToolButton* b : {btnCopy, btnCopy2})
+        connect(b, &QToolButton::clicked, this, [this, b] { btnCopyClick(b); });
+    for (QToolButton* b : {btnPaste, btnPaste2})
+        connect(b, &QToolButton::clicked, this, [this, b] { btnPasteClick(b); });
+    connect(btnSwap, &QToolButton::clicked, this, [this] { btnSwapClick(); });
+    connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
+
+    rgDirection = AddComponent(new QGroupBox(QStringLiteral("Translation Direction"), this), "rgDirection", "TGroupBox");
+    rgDirection->setGeometry(12, 429, 475, 48);
+    rbEngToChn = AddComponent(new QRadioButton(QStringLiteral("Translate Englisth to Spanish"), rgDirection),
+                              "rbEngToChn", "TRadioButton");
+    rbEngToChn->setGeometry(27, 20, 203, 17);
+    rbEngToChn->setChecked(true);
+    rbChnToEng = AddComponent(new QRadioButton(QStringLiteral("Translate Spanish to English"), rgDirection),
+                              "rbChnToEng", "TRadioButton");
+    rbChnToEng->setGeometry(251, 20, 203, 17);
+    // The handler runs whenever the checked button changes, from a click or from code, and not
+    // for a click on the button that is already checked.
+    for (QRadioButton* rb : {rbEngToChn, rbChnToEng}) {
+        connect(rb, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                rbEngToChnClick();
+        });
+    }
+
+    btnHelp = AddComponent(new QPushButton(picture("help-contents", "help"), QStringLiteral("&Help"), this), "btnHelp",
+                           "TBitBtn");
+    btnHelp->setGeometry(13, 488, 88, 25);
+    btnHelp->setAutoDefault(false);
+    connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
+    btnTranslate = AddComponent(new QPushButton(picture("go-next", "translate"), QStringLiteral("&Translate"), this),
+                                "btnTranslate", "TBitBtn");
+    btnTranslate->setGeometry(373, 488, 113, 25);
+    btnTranslate->setDefault(true);
+    connect(btnTranslate, &QPushButton::clicked, this, [this] { btnTranslateClick(); });
+
+    Bar = AddComponent(new QStatusBar(this), "Bar", "TStatusBar");
+    Bar->setSizeGripEnabled(false);
+    Bar->setGeometry(0, 523, 528, 22);
+    BarPanel = new QLabel(Bar);
+    Bar->addWidget(BarPanel, 1);
+
+    setTabOrder(E1, e2);
+    setTabOrder(e2, rbEngToChn);
+    setTabOrder(rbEngToChn, rbChnToEng);
+    setTabOrder(rbChnToEng, btnHelp);
+    setTabOrder(btnHelp, btnTranslate);
+}
+
+void TfrmMain::createMenu() {
+    pmHelp = AddComponent(new QMenu(this), "pmHelp", "TPopupMenu");
+    auto addItem = [this](const char* name, const QString& caption, const QIcon& icon, void (TfrmMain::*handler)()) {
+        QAction* action = AddComponent(pmHelp->addAction(icon, caption), name, "TMenuItem");
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return action;
+    };
+    auto addSeparator = [this](const char* name) { return AddComponent(pmHelp->addSeparator(), name, "TMenuItem"); };
+    miOptions = addItem("miOptions", QStringLiteral("Options"), picture("preferences-system", "options"),
+                        &TfrmMain::miOptionsClick);
+    N2 = addSeparator("N2");
+    miWebSite = addItem("miWebSite", QStringLiteral("Visit Home"), picture("go-home", "website"),
+                        &TfrmMain::miWebSiteClick);
+    miContactUs = addItem("miContactUs", QStringLiteral("Contact Us"), picture("mail-message-new", "contact"),
+                          &TfrmMain::miContactUsClick);
+    N1 = addSeparator("N1");
+    miAbout = addItem("miAbout", QStringLiteral("About"), picture("help-about", "about"), &TfrmMain::miAboutClick);
+}
+
+void TfrmMain::createLanguageResources() {
+    // Each applies once while the window is built, against "English.ini" beside the program.
+    smlFormLangRes1 = AddComponent(new TsmlFormLangRes(this), "smlFormLangRes1", "TsmlFormLangRes");
+    smlFormLangRes1->setLangFileName(QStringLiteral("English.ini"));
+    smlFormLangRes1->setAutoCreateMode(false);
+    smlFormLangRes1->setIgnoreEmptyString(true);
+    smlFormLangRes1->setStringProperties({QStringLiteral("Caption"), QStringLiteral("Hint")});
+    smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
+    smlFormLangRes1->setIgnoreFormCaption(true);
+    smlFormLangRes1->setIncludeListViewHead(true);
+    smlFormLangRes1->setActive(true);
+
+    smlMsgLangRes1 = AddComponent(new TsmlMsgLangRes(this), "smlMsgLangRes1", "TsmlMsgLangRes");
+    smlMsgLangRes1->setLangFileName(QStringLiteral("English.ini"));
+    smlMsgLangRes1->setAutoCreateMode(false);
+    smlMsgLangRes1->setMsgList({QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
+                                QStringLiteral("strSpanish=Spanish")});
+    smlMsgLangRes1->setActive(true);
+
+    smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
+    smlMenuLangRes1->setLangFileName(QStringLiteral("English.ini"));
+    smlMenuLangRes1->setAutoCreateMode(false);
+    smlMenuLangRes1->setMenu(pmHelp);
+    smlMenuLangRes1->setActive(true);
+}
+
+void TfrmMain::FormCreate() {
+    // The skin: a style sheet beside the program; without it the system look stays.
+    QFile skin(GetAppPath() + QLatin1String(BuildConfig::SkinFile));
+    if (skin.open(QIODevice::ReadOnly))
+        qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        // Window activation already covers the return to the program; this catches the case
+        // where the platform reports only the application state.
+        if (state == Qt::ApplicationActive && isActiveWindow() && !m_activating)
+            FormActivate();
+    });
+
+    ParlivoApplication::setTitle(QStringLiteral("Parlivo"));
+    setWindowTitle(QStringLiteral("FREE Parlivo"));
+    BarPanel->setText(QLatin1String(BuildConfig::Copyright));
+    SettingsFileName = GetAppPath() + QStringLiteral("Parlivo.ini");
+    ResolveLanguageFile();
+    ApplyLanguage();
+}
+
+void TfrmMain::FormShow() {
+    LoadSettings();
+    ShowDirection();
+    ApplyProxy();
+}
+
+void TfrmMain::FormActivate() {
+    if (Params.AutoPaste)
+        PasteFromBuffer(0, true);
+}
+
+bool TfrmMain::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        const bool handled = TfrmRoot::event(e);
+        m_activating = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{m_activating};
+        FormActivate();
+        return handled;
+    }
+    return TfrmRoot::event(e);
+}
+
+void TfrmMain::showEvent(QShowEvent* e) {
+    TfrmRoot::showEvent(e);
+    if (!e->spontaneous() && !m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* e) {
+    // Esc does not close the main window; only the close box does.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        e->ignore();
+        return;
+    }
+    TfrmRoot::keyPressEvent(e);
+}
+
+void TfrmMain::reject() {
+    TfrmRoot::reject();
+    if (frmMain == this)
+        qApp->quit();
+}
+
+void TfrmMain::ArrangeLabels() {
+    labFromLang->move(labFrom->x() + labFrom->width() + 4, labFromLang->y());
+    labToLang->move(labTo->x() + labTo->width() + 4, labToLang->y());
+    ImgLoad->move(labToLang->x() + labToLang->width() + 20, ImgLoad->y());
+}
+
+void TfrmMain::LoadSettings() {
+    ReadSettingsFile(Params, SettingsFileName);
+    ShowDirection();
+}
+
+void TfrmMain::ShowDirection() {
+    if (Params.Direction == 0) {
+        rbEngToChn->setChecked(true);
+        setLabelCaption(labFromLang, GetMsg(QStringLiteral("strEnglish")));
+        setLabelCaption(labToLang, GetMsg(QStringLiteral("strSpanish")));
+    } else {
+        rbChnToEng->setChecked(true);
+        setLabelCaption(labFromLang, GetMsg(QStringLiteral("strSpanish")));
+        setLabelCaption(labToLang, GetMsg(QStringLiteral("strEnglish")));
+    }
+}
+
+void TfrmMain::rbEngToChnClick() {
+    Params.Direction = rbEngToChn->isChecked() ? 0 : 1;
+    IniWriteInteger(SettingsFileName, QStringLiteral("General"), QStringLiteral("Direction"), Params.Direction);
+    ShowDirection();
+    ArrangeLabels();
+}
+
+QString TfrmMain::GetMsg(const QString& name) const { return smlMsgLangRes1->GetMsg(name); }
+
+void TfrmMain::ResolveLanguageFile() {
+    const QString general = QStringLiteral("General");
+    const QString key = QStringLiteral("DisplayLanguage");
+    QString name = IniReadString(SettingsFileName, general, key);
+    if (name.isEmpty()) {
+        const QString abbreviation = GetLocaleString(LOCALE_SABBREVLANGNAME);
+        name = abbreviation == u"CHS"   ? QStringLiteral("Chinese-Simp")
+               : abbreviation == u"CHT" ? QStringLiteral("Chinese-Trad")
+                                        : QStringLiteral("English");
+        IniWriteString(SettingsFileName, general, key, name);
+    }
+    LanguageFileName = QStringLiteral("./Languages/") + name + QStringLiteral(".lng");
+    // The file is looked for where the components will read it, under the program's directory,
+    // whatever the current directory is.
+    if (!QFileInfo::exists(GetAppPath() + LanguageFileName)) {
+        LanguageFileName = QStringLiteral("./Languages/English.lng");
+        IniWriteString(SettingsFileName, general, key, QStringLiteral("English"));
+    }
+}
+
+void TfrmMain::ApplyLanguage() {
+    smlFormLangRes1->setLangFileName(LanguageFileName);
+    smlMsgLangRes1->setLangFileName(LanguageFileName);
+    smlMenuLangRes1->setLangFileName(LanguageFileName);
+    ArrangeLabels();
+}
+
+TProfDHTMLEdit2* TfrmMain::paneByTag(QObject* sender) const {
+    if (!sender)
+        return nullptr;
+    bool ok = false;
+    const int tag = sender->property("Tag").toInt(&ok);
+    if (!ok)
+        return nullptr;
+    return tag == 0 ? E1 : tag == 1 ? e2 : nullptr;
+}
+
+void TfrmMain::btnClearClick(QObject* sender) {
+    if (TProfDHTMLEdit2* pane = paneByTag(sender))
+        pane->SetPlainText(QString());
+}
+
+void TfrmMain::btnCopyClick(QObject* sender) {
+    if (TProfDHTMLEdit2* pane = paneByTag(sender))
+        FCopyBuffer = pane->GetPlainText();
+}
+
+void TfrmMain::PasteFromBuffer(int pane, bool automatic) {
+    if (pane == 0) {
+        if (automatic && (FCopyBuffer.isEmpty() || FCopyBuffer == FTargetText))
+            return;
+        E1->SetPlainText(FCopyBuffer);
+    } else if (pane == 1 && !FCopyBuffer.isEmpty()) {
+        e2->SetPlainText(FCopyBuffer);
+        FTargetText = FCopyBuffer;
+    }
+}
+
+void TfrmMain::btnPasteClick(QObject* sender) {
+    if (TProfDHTMLEdit2* pane = paneByTag(sender))
+        PasteFromBuffer(pane->Tag(), false);
+}
+
+void TfrmMain::btnSwapClick() {
+    const QString a = E1->GetPlainText();
+    const QString b = e2->GetPlainText();
+    e2->SetDocumentHTML(ContentTypeMeta + QStringLiteral("<div>") + a + QStringLiteral("</div>"));
+    E1->SetDocumentHTML(ContentTypeMeta + QStringLiteral("<div>") + b + QStringLiteral("</div>"));
+}
+
+void TfrmMain::btnOpenClick() {
+    Dialogs::FileRequest request;
+    request.parent = this;
+    request.filter = QStringLiteral("Text Documents(*.txt)|*.txt");
+    request.defaultSuffix = QStringLiteral("txt");
+    const QString fileName = Dialogs::getFileName(request);
+    if (fileName.isEmpty())
+        return;
+    E1->LoadFromFile(fileName);
+    const QString h = E1->GetDocumentHTML();
+    E1->SetDocumentHTML(h + ContentTypeMeta);
+}
+
+void TfrmMain::btnSaveClick(QObject* sender) {
+    TProfDHTMLEdit2* pane = paneByTag(sender);
+    if (!pane || pane->GetPlainText().isEmpty())
+        return;
+    pane->SaveAs(QString());
+}
+
+void TfrmMain::btnPrintClick() { e2->PrintDocument(); }
+
+QPoint TfrmMain::HelpMenuPosition() const {
+    return mapToGlobal(QPoint(btnHelp->x(), btnHelp->y() + btnHelp->height() + 2));
+}
+
+void TfrmMain::btnHelpClick() { pmHelp->popup(HelpMenuPosition()); }
+
+void TfrmMain::miWebSiteClick() { QDesktopServices::openUrl(QUrl(QLatin1String(BuildConfig::HomePageUrl))); }
+
+QUrl TfrmMain::ContactUrl() {
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(QLatin1String(BuildConfig::SupportMail));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Question for Parlivo"));
+    url.setQuery(query);
+    return url;
+}
+
+void TfrmMain::miContactUsClick() { QDesktopServices::openUrl(ContactUrl()); }
+
+void TfrmMain::miOptionsClick() {
+    // The dialog is destroyed when this handler ends, also when a step fails.
+    auto dialog = std::make_unique<TfrmOptions>(this);
+    Dialogs::execModal(*dialog);
+    ApplyLanguage();
+    LoadSettings();
+    ApplyProxy();
+}
+
+void TfrmMain::miAboutClick() {
+    auto dialog = std::make_unique<TfrmAbout>(this);
+    Dialogs::execModal(*dialog);
+}
+
+void TfrmMain::btnTranslateClick() { Translate(); }

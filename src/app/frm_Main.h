@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/frm_Root.h"
+
+#include <QString>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QToolButton;
+class TProfDHTMLEdit2;
+class THttpClient;
+class TsmlFormLangRes;
+class TsmlMenuLangRes;
+class TsmlMsgLangRes;
+
+// The main window: the source pane E1 above, the target pane e2 below, the pane buttons, the
+// direction, Help and Translate. Members are public because the other subsystems (translation,
+// settings dialogs, localization) reach the window's controls through it, by these names.
+class TfrmMain : public TfrmRoot {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Controls, named as the language files name them.
+    QLabel* labFrom = nullptr;
+    QLabel* labFromLang = nullptr;
+    TProfDHTMLEdit2* E1 = nullptr;
+    QLabel* labTo = nullptr;
+    QLabel* labToLang = nullptr;
+    QLabel* ImgLoad = nullptr;
+    TProfDHTMLEdit2* e2 = nullptr;
+    QToolButton* btnOpen = nullptr;
+    QToolButton* btnClear = nullptr;
+    QToolButton* btnSave = nullptr;
+    QToolButton* btnCopy = nullptr;
+    QToolButton* btnPaste = nullptr;
+    QToolButton* btnSwap = nullptr;
+    QToolButton* btnClear2 = nullptr;
+    QToolButton* btnSave2 = nullptr;
+    QToolButton* btnCopy2 = nullptr;
+    QToolButton* btnPaste2 = nullptr;
+    QToolButton* btnPrint = nullptr;
+    QGroupBox* rgDirection = nullptr;
+    QRadioButton* rbEngToChn = nullptr;
+    QRadioButton* rbChnToEng = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QPushButton* btnTranslate = nullptr;
+    QStatusBar* Bar = nullptr;
+    QLabel* BarPanel = nullptr; // the status bar's one panel
+
+    // Components without a place on the screen.
+    QMenu* pmHelp = nullptr;
+    QAction* miOptions = nullptr;
+    QAction* N2 = nullptr;
+    QAction* miWebSite = nullptr;
+    QAction* miContactUs = nullptr;
+    QAction* N1 = nullptr;
+    QAction* miAbout = nullptr;
+    QObject* dgOpen = nullptr;
+    QObject* ImageList = nullptr;
+    THttpClient* HTTP = nullptr;
+    TsmlFormLangRes* smlFormLangRes1 = nullptr;
+    TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
+    TsmlMenuLangRes* smlMenuLangRes1 = nullptr;
+
+    // The program's own copy buffer and the texts the pane commands and Translate share.
+    QString FSourceText;
+    QString FTargetText;
+    QString FCopyBuffer;
+
+    // Start-up and activation.
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void ArrangeLabels();
+    void LoadSettings();
+    void ShowDirection();
+    void ResolveLanguageFile();
+    void ApplyLanguage();
+    QString GetMsg(const QString& name) const;
+
+    // Pane commands; `sender` is the clicked button, whose "Tag" picks the pane.
+    void btnClearClick(QObject* sender);
+    void btnCopyClick(QObject* sender);
+    void btnPasteClick(QObject* sender);
+    void PasteFromBuffer(int pane, bool automatic);
+    void btnSwapClick();
+    void btnOpenClick();
+    void btnSaveClick(QObject* sender);
+    void btnPrintClick();
+    void rbEngToChnClick();
+
+    // Help menu.
+    void btnHelpClick();
+    QPoint HelpMenuPosition() const; // where btnHelpClick pops the menu up, in screen coordinates
+    void miOptionsClick();
+    void miAboutClick();
+    void miWebSiteClick();
+    void miContactUsClick();
+    static QUrl ContactUrl();
+
+    // Translation.
+    void btnTranslateClick();
+    void Translate();
+    void FixEntities();
+    void ApplyProxy();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void createControls();
+    void createMenu();
+    void createLanguageResources();
+    TProfDHTMLEdit2* paneByTag(QObject* sender) const;
+    bool m_shown = false;
+    bool m_activating = false;
+};
+
+// The one main window while the program runs.
+extern TfrmMain* frmMain;
+
+// The line the program writes at the head of every document it puts into a pane.
+inline const QString ContentTypeMeta =
+    QStringLiteral("<meta content=\"text/html; charset=UTF-8\" http-equiv=\"content-type\" />");

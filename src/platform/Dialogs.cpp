@@ -1,0 +1,80 @@
+#include "platform/Dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStringList>
+
+namespace Dialogs {
+namespace {
+FileHook& fileHook() {
+    static FileHook hook;
+    return hook;
+}
+PrintHook& printHook() {
+    static PrintHook hook;
+    return hook;
+}
+MessageHook& messageHook() {
+    static MessageHook hook;
+    return hook;
+}
+ModalHook& modalHook() {
+    static ModalHook hook;
+    return hook;
+}
+} // namespace
+
+QString toQtFilter(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        filters << parts[i] + QStringLiteral(" (") + patterns + u')';
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+QString getFileName(const FileRequest& request) {
+    if (fileHook())
+        return fileHook()(request);
+    QFileDialog dialog(request.parent, QString(), request.folder, toQtFilter(request.filter));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // An open dialog accepts a typed name of a file that does not exist.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool print(QWidget* parent, QPrinter& printer) {
+    if (printHook())
+        return printHook()(printer);
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void showMessage(QWidget* parent, const QString& caption, const QString& text) {
+    if (messageHook()) {
+        messageHook()(caption, text);
+        return;
+    }
+    QMessageBox::critical(parent, caption, text);
+}
+
+int execModal(QDialog& dialog) {
+    if (modalHook())
+        return modalHook()(dialog);
+    return dialog.exec();
+}
+
+void setFileHook(FileHook hook) { fileHook() = std::move(hook); }
+void setPrintHook(PrintHook hook) { printHook() = std::move(hook); }
+void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
+void setModalHook(ModalHook hook) { modalHook() = std::move(hook); }
+
+} // namespace Dialogs

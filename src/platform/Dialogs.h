@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+// The program's modal waits: file dialogs, the print dialog, message boxes and modal forms.
+// Each goes through a hook that tests can replace, so no test ever waits on a real modal loop.
+namespace Dialogs {
+
+struct FileRequest {
+    bool save = false;
+    QWidget* parent = nullptr;
+    QString folder;
+    QString filter; // as "Description|*.a;*.b"
+    QString defaultSuffix;
+};
+
+// Converts "Text Documents(*.txt)|*.txt" into Qt's "Text Documents(*.txt) (*.txt)" form.
+QString toQtFilter(const QString& filter);
+
+// The chosen file name, or an empty string when the user cancelled.
+QString getFileName(const FileRequest& request);
+bool print(QWidget* parent, QPrinter& printer); // false when cancelled
+void showMessage(QWidget* parent, const QString& caption, const QString& text);
+int execModal(QDialog& dialog);
+
+using FileHook = std::function<QString(const FileRequest&)>;
+using PrintHook = std::function<bool(QPrinter&)>;
+using MessageHook = std::function<void(const QString& caption, const QString& text)>;
+using ModalHook = std::function<int(QDialog&)>;
+// An empty function restores the real dialog.
+void setFileHook(FileHook hook);
+void setPrintHook(PrintHook hook);
+void setMessageHook(MessageHook hook);
+void setModalHook(ModalHook hook);
+
+} // namespace Dialogs

@@ -1,0 +1,311 @@
+#include "platform/IniFile.h"
+
+#include "platform/Exception.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <limits>
+#include <vector>
+
+namespace IniFile {
+namespace {
+
+struct Line {
+    qsizetype begin = 0;   // offset of the line in the content
+    qsizetype bodyEnd = 0; // offset where its terminator starts
+    qsizetype end = 0;     // offset after its terminator
+};
+
+QString decode(QByteArrayView bytes) {
+    QStringDecoder decoder(QStringConverter::System);
+    return decoder.decode(bytes);
+}
+
+QByteArray encode(const QString& text) {
+    QStringEncoder encoder(QStringConverter::System);
+    return encoder.encode(text);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArrayView trimBlanks(QByteArrayView v) {
+    qsizetype b = 0;
+    qsizetype e = v.size();
+    while (b < e && isBlank(v[b]))
+        ++b;
+    while (e > b && isBlank(v[e - 1]))
+        --e;
+    return v.sliced(b, e - b);
+}
+
+std::vector<Line> splitLines(const QByteArray& content) {
+    std::vector<Line> lines;
+    qsizetype pos = 0;
+    const qsizetype n = content.size();
+    while (pos < n) {
+        Line line;
+        line.begin = pos;
+        qsizetype nl = content.indexOf('\n', pos);
+        if (nl < 0) {
+            line.bodyEnd = line.end = n;
+        } else {
+            line.end = nl + 1;
+            line.bodyEnd = (nl > pos && content[nl - 1] == '\r') ? nl - 1 : nl;
+        }
+        lines.push_back(line);
+        pos = line.end;
+    }
+    return lines;
+}
+
+QByteArrayView body(const QByteArray& content, const Line& line) {
+    QByteArrayView v(content.constData() + line.begin, line.bodyEnd - line.begin);
+    if (line.begin == 0 && v.startsWith("\xEF\xBB\xBF"))
+        v = v.sliced(3);
+    return v;
+}
+
+// The section a header line names, or a null string when the line is no header.
+QString sectionName(QByteArrayView v) {
+    v = trimBlanks(v);
+    if (v.isEmpty() || v[0] != '[')
+        return {};
+    v = v.sliced(1);
+    const qsizetype close = v.indexOf(']');
+    if (close >= 0)
+        v = v.first(close);
+    QString name = decode(trimBlanks(v));
+    return name.isNull() ? QString(QLatin1String("")) : name;
+}
+
+bool isComment(QByteArrayView v) {
+    v = trimBlanks(v);
+    return !v.isEmpty() && (v[0] == ';' || v[0] == '#');
+}
+
+// Splits "key=value"; false when the line holds no key.
+bool splitKey(QByteArrayView v, QByteArrayView* key, QByteArrayView* value) {
+    if (isComment(v))
+        return false;
+    const qsizetype eq = v.indexOf('=');
+    if (eq < 0)
+        return false;
+    *key = trimBlanks(v.first(eq));
+    *value = v.sliced(eq + 1);
+    return !key->isEmpty();
+}
+
+bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString cleanValue(QByteArrayView raw) {
+    QString value = decode(trimBlanks(raw));
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == u'"' || first == u'\'') && value.back() == first)
+            value = value.sliced(1, value.size() - 2);
+    }
+    if (value.size() > MaxValueLength)
+        value.truncate(MaxValueLength);
+    return value;
+}
+
+// Locates section and key: `sectionLine` is the header's index (or -1), `keyLine` the key's
+// line (or -1), `lastInSection` the last non-blank line of the section.
+struct Location {
+    qsizetype sectionLine = -1;
+    qsizetype keyLine = -1;
+    qsizetype lastInSection = -1;
+};
+
+Location locate(const QByteArray& content, const std::vector<Line>& lines, const QString& section,
+                const QString& key) {
+    Location loc;
+    bool inSection = false;
+    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+        const QByteArrayView v = body(content, lines[size_t(i)]);
+        const QString name = sectionName(v);
+        if (!name.isNull()) {
+            if (inSection)
+                break;
+            if (sameName(name, section)) {
+                inSection = true;
+                loc.sectionLine = loc.lastInSection = i;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (!trimBlanks(v).isEmpty())
+            loc.lastInSection = i;
+        QByteArrayView k, val;
+        if (loc.keyLine < 0 && splitKey(v, &k, &val) && sameName(decode(k), key))
+            loc.keyLine = i;
+    }
+    return loc;
+}
+
+QByteArray lineEnding(const QByteArray& content) {
+    return content.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+}
+
+QByteArray readFile(const QString& path, bool* exists) {
+    QFile file(path);
+    *exists = file.exists();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Root may write anywhere, so permission bits are checked by hand: a file or directory that
+// carries no write bit at all counts as read-only, as the read-only attribute did.
+bool hasNoWriteBit(const QFileInfo& info) {
+    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return (info.permissions() & writeBits) == 0;
+}
+
+[[noreturn]] void refuse(const QString& path) {
+    throw EIniFileException(QStringLiteral("Unable to write to %1").arg(path));
+}
+
+} // namespace
+
+QString readValue(const QByteArray& content, const QString& section, const QString& key, bool* found) {
+    const std::vector<Line> lines = splitLines(content);
+    const Location loc = locate(content, lines, section, key);
+    if (found)
+        *found = loc.keyLine >= 0;
+    if (loc.keyLine < 0)
+        return {};
+    QByteArrayView k, value;
+    splitKey(body(content, lines[size_t(loc.keyLine)]), &k, &value);
+    return cleanValue(value);
+}
+
+QByteArray writeValue(const QByteArray& content, const QString& section, const QString& key,
+                      const QString& value) {
+    const std::vector<Line> lines = splitLines(content);
+    const Location loc = locate(content, lines, section, key);
+    const QByteArray eol = lineEnding(content);
+    QByteArray result;
+    result.reserve(content.size() + key.size() + value.size() + section.size() + 8);
+
+    if (loc.keyLine >= 0) {
+        const Line& line = lines[size_t(loc.keyLine)];
+        const QByteArrayView v = body(content, line);
+        QByteArrayView k, old;
+        splitKey(v, &k, &old);
+        // Keep the key's own spelling and whatever stood before it on the line (a BOM).
+        const qsizetype keyStart = k.data() - content.constData();
+        result.append(content.constData(), keyStart);
+        result.append(k.data(), k.size());
+        result.append('=');
+        result.append(encode(value));
+        result.append(content.constData() + line.bodyEnd, content.size() - line.bodyEnd);
+        return result;
+    }
+
+    const QByteArray newLine = encode(key) + '=' + encode(value) + eol;
+    if (loc.sectionLine >= 0) {
+        const Line& after = lines[size_t(loc.lastInSection)];
+        result.append(content.constData(), after.end);
+        if (after.end == after.bodyEnd) // the file ended without a line break
+            result.append(eol);
+        result.append(newLine);
+        result.append(content.constData() + after.end, content.size() - after.end);
+        return result;
+    }
+
+    result = content;
+    if (!result.isEmpty() && !result.endsWith('\n'))
+        result.append(eol);
+    result.append('[' + encode(section) + ']' + eol);
+    result.append(newLine);
+    return result;
+}
+
+int parseInteger(const QString& text, int defaultValue, bool* ok) {
+    QStringView s(text);
+    while (!s.isEmpty() && s.front().isSpace())
+        s = s.sliced(1);
+    bool negative = false;
+    if (!s.isEmpty() && (s.front() == u'-' || s.front() == u'+')) {
+        negative = s.front() == u'-';
+        s = s.sliced(1);
+    }
+    int base = 10;
+    if (s.startsWith(u'$')) {
+        base = 16;
+        s = s.sliced(1);
+    } else if (s.startsWith(u"0x") || s.startsWith(u"0X")) {
+        base = 16;
+        s = s.sliced(2);
+    }
+    if (ok)
+        *ok = false;
+    if (s.isEmpty())
+        return defaultValue;
+    qint64 magnitude = 0;
+    for (const QChar c : s) {
+        const int digit = c.isDigit() && c.unicode() < 128 ? c.unicode() - '0'
+                          : base == 16 && c.toLower() >= u'a' && c.toLower() <= u'f'
+                              ? c.toLower().unicode() - 'a' + 10
+                              : -1;
+        if (digit < 0 || digit >= base)
+            return defaultValue;
+        magnitude = magnitude * base + digit;
+        if (magnitude > qint64(std::numeric_limits<quint32>::max()))
+            return defaultValue;
+    }
+    qint64 value = negative ? -magnitude : magnitude;
+    if (base == 16 && !negative && value > std::numeric_limits<int>::max())
+        value -= qint64(1) << 32; // hexadecimal spells the 32-bit pattern: $FFFFFFFF is -1
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return defaultValue;
+    if (ok)
+        *ok = true;
+    return int(value);
+}
+
+QString readString(const QString& path, const QString& section, const QString& key, const QString& defaultValue) {
+    bool exists = false;
+    const QByteArray content = readFile(path, &exists);
+    bool found = false;
+    const QString value = readValue(content, section, key, &found);
+    return found ? value : defaultValue;
+}
+
+int readInteger(const QString& path, const QString& section, const QString& key, int defaultValue) {
+    return parseInteger(readString(path, section, key, QString()), defaultValue);
+}
+
+void writeString(const QString& path, const QString& section, const QString& key, const QString& value) {
+    const QFileInfo info(path);
+    if (info.exists() && (hasNoWriteBit(info) || !info.isFile()))
+        refuse(path);
+    const QFileInfo dirInfo(info.absolutePath());
+    if (!dirInfo.isDir() || hasNoWriteBit(dirInfo))
+        refuse(path);
+
+    QByteArray content;
+    if (info.exists()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            refuse(path);
+        content = file.readAll();
+    }
+    const QByteArray updated = writeValue(content, section, key, value);
+
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(updated) != updated.size() || !out.commit())
+        refuse(path);
+}
+
+void writeInteger(const QString& path, const QString& section, const QString& key, int value) {
+    writeString(path, section, key, QString::number(value));
+}
+
+} // namespace IniFile

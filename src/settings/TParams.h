@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// The settings in memory. Every change is written straight to the settings file; this record
+// takes them up the next time LoadSettings runs (the direction excepted, which is set in both
+// places at once).
+struct TParams {
+    std::int32_t Translator = 0;
+    std::int32_t Direction = 0; // 0: English to Spanish; anything else: Spanish to English
+    bool AutoPaste = false;
+    bool AutoCopy = false;
+    QString DisplayLanguage;
+    bool NoProxy = false;
+    QString Address;
+    QString Port;
+    QString UserName;
+    QString Password; // plain in memory, protected in the file
+};
+
+// Program-wide state that lives as long as the program.
+extern TParams Params;
+extern QString SettingsFileName; // full path, fixed while the main window is created
+extern QString LanguageFileName; // ".\Languages\<name>.lng", relative to a directory
+
+// One key per call; each call opens the file afresh and caches nothing. The read defaults are
+// fixed: false, 0 and the empty string. The writes raise "Unable to write to <path>".
+bool IniReadBool(const QString& file, const QString& section, const QString& key);
+std::int32_t IniReadInteger(const QString& file, const QString& section, const QString& key);
+QString IniReadString(const QString& file, const QString& section, const QString& key);
+void IniWriteBool(const QString& file, const QString& section, const QString& key, bool value);
+void IniWriteInteger(const QString& file, const QString& section, const QString& key, std::int32_t value);
+void IniWriteString(const QString& file, const QString& section, const QString& key, const QString& value);
+
+// Steps 1 to 7 of loading the settings: fills `params` from `file`. The main window's
+// LoadSettings adds the display of the direction.
+void ReadSettingsFile(TParams& params, const QString& file);

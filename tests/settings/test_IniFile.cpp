@@ -1,0 +1,159 @@
+#include "platform/Exception.h"
+#include "platform/IniFile.h"
+#include "settings/TParams.h"
+#include "support/TempAppDir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    const char* content;
+    const char* section;
+    const char* key;
+    const char* expected; // nullptr: the key is not found
+};
+
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, FollowsTheProfileRules) {
+    const ReadCase& c = GetParam();
+    bool found = false;
+    const QString value =
+        IniFile::readValue(QByteArray(c.content), QString::fromUtf8(c.section), QString::fromUtf8(c.key), &found);
+    if (!c.expected) {
+        EXPECT_FALSE(found);
+    } else {
+        EXPECT_TRUE(found);
+        EXPECT_EQ(value, QString::fromUtf8(c.expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IniRead,
+    ::testing::Values(ReadCase{"plain", "[General]\nDirection=1\n", "General", "Direction", "1"},
+                      ReadCase{"other_case", "[general]\nautopaste=1\n", "General", "AutoPaste", "1"},
+                      ReadCase{"blanks_dropped", "[G]\nk =  a b \t\n", "G", "k", "a b"},
+                      ReadCase{"double_quotes", "[G]\nk=\" padded \"\n", "G", "k", " padded "},
+                      ReadCase{"single_quotes", "[G]\nk='x'\n", "G", "k", "x"},
+                      ReadCase{"unmatched_quotes_kept", "[G]\nk=\"x'\n", "G", "k", "\"x'"},
+                      ReadCase{"lone_quote_kept", "[G]\nk=\"\n", "G", "k", "\""},
+                      ReadCase{"empty_value_found", "[G]\nk=\n", "G", "k", ""},
+                      ReadCase{"crlf", "[G]\r\nk=v\r\n", "G", "k", "v"},
+                      ReadCase{"bom", "\xEF\xBB\xBF[G]\nk=v\n", "G", "k", "v"},
+                      ReadCase{"value_with_equals", "[G]\nk=a=b\n", "G", "k", "a=b"},
+                      ReadCase{"first_key_wins", "[G]\nk=1\nk=2\n", "G", "k", "1"},
+                      ReadCase{"other_section", "[A]\nk=1\n[G]\nx=2\n", "G", "k", nullptr},
+                      ReadCase{"missing_section", "k=1\n", "G", "k", nullptr},
+                      ReadCase{"comment_not_a_key", "[G]\n;k=1\n", "G", "k", nullptr},
+                      ReadCase{"no_final_newline", "[G]\nk=v", "G", "k", "v"},
+                      ReadCase{"utf8_value", "[G]\nk=Inglés\n", "G", "k", "Inglés"},
+                      ReadCase{"garbage_around", "\x01\xff\xfe\n[G]\n\x80\x81=\n k = v\n", "G", "k", "v"}),
+    [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
+
+TEST(IniRead, CutsAValueAt2047Characters) {
+    const QByteArray content = "[G]\nk=" + QByteArray(5000, 'x') + "\n";
+    EXPECT_EQ(IniFile::readValue(content, QStringLiteral("G"), QStringLiteral("k")).size(), 2047);
+    const QByteArray exact = "[G]\nk=" + QByteArray(2047, 'y') + "\n";
+    EXPECT_EQ(IniFile::readValue(exact, QStringLiteral("G"), QStringLiteral("k")), QString(2047, u'y'));
+}
+
+struct IntCase {
+    const char* text;
+    int expected;
+};
+
+TEST(IniInteger, ParsesDecimalAndHexOrGivesTheDefault) {
+    const IntCase cases[] = {{"0", 0},         {"1", 1},           {"2", 2},          {"-7", -7},  {"+3", 3},
+                             {"0x1", 1},       {"0X1F", 31},       {"$10", 16},       {"$FFFFFFFF", -1},
+                             {"abc", 99},      {"", 99},           {"true", 99},      {"5", 5},    {"1.5", 99},
+                             {"0x", 99},       {"99999999999", 99}, {"-2147483648", -2147483648}, {"12a", 99}};
+    for (const IntCase& c : cases)
+        EXPECT_EQ(IniFile::parseInteger(QString::fromUtf8(c.text), 99), c.expected) << c.text;
+}
+
+struct WriteCase {
+    const char* name;
+    const char* before;
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+};
+
+class IniWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniWrite, ChangesOneLineAndKeepsTheRest) {
+    const WriteCase& c = GetParam();
+    const QByteArray result = IniFile::writeValue(QByteArray(c.before), QString::fromUtf8(c.section),
+                                                  QString::fromUtf8(c.key), QString::fromUtf8(c.value));
+    EXPECT_EQ(result.toStdString(), std::string(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IniWrite,
+    ::testing::Values(
+        WriteCase{"empty_file", "", "General", "Direction", "1", "[General]\nDirection=1\n"},
+        WriteCase{"replace_in_place", "; note\n[General]\nDirection=0 ; old\nOther=x\n", "General", "Direction", "1",
+                  "; note\n[General]\nDirection=1\nOther=x\n"},
+        WriteCase{"keeps_key_spelling", "[general]\ndirection=0\n", "General", "Direction", "1",
+                  "[general]\ndirection=1\n"},
+        WriteCase{"new_key_at_end_of_section", "[General]\na=1\n\n[Connection]\nb=2\n", "General", "c", "3",
+                  "[General]\na=1\nc=3\n\n[Connection]\nb=2\n"},
+        WriteCase{"new_section_at_end", "[General]\na=1\n", "Connection", "NoProxy", "1",
+                  "[General]\na=1\n[Connection]\nNoProxy=1\n"},
+        WriteCase{"no_final_newline", "[General]\na=1", "General", "b", "2", "[General]\na=1\nb=2\n"},
+        WriteCase{"crlf_kept", "[General]\r\na=1\r\n", "General", "b", "2", "[General]\r\na=1\r\nb=2\r\n"},
+        WriteCase{"garbage_kept", "\xff\xfe\x01\n[General]\na=1\n\x80junk\n", "General", "a", "2",
+                  "\xff\xfe\x01\n[General]\na=2\n\x80junk\n"},
+        WriteCase{"empty_value", "[G]\nk=v\n", "G", "k", "", "[G]\nk=\n"}),
+    [](const ::testing::TestParamInfo<WriteCase>& row) { return std::string(row.param.name); });
+
+TEST(IniFileAccess, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {
+    TempAppDir dir;
+    const QString file = dir.settingsFile();
+    EXPECT_EQ(IniReadInteger(file, QStringLiteral("General"), QStringLiteral("Direction")), 0);
+    EXPECT_FALSE(IniReadBool(file, QStringLiteral("General"), QStringLiteral("AutoCopy")));
+    EXPECT_EQ(IniReadString(file, QStringLiteral("General"), QStringLiteral("DisplayLanguage")), QString());
+    EXPECT_FALSE(QFile::exists(file));
+    IniWriteInteger(file, QStringLiteral("General"), QStringLiteral("Direction"), -5);
+    IniWriteBool(file, QStringLiteral("General"), QStringLiteral("AutoCopy"), true);
+    IniWriteString(file, QStringLiteral("Connection"), QStringLiteral("Address"), QStringLiteral(" proxy "));
+    EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")),
+              QByteArray("[General]\nDirection=-5\nAutoCopy=1\n[Connection]\nAddress= proxy \n"));
+    EXPECT_EQ(IniReadInteger(file, QStringLiteral("GENERAL"), QStringLiteral("direction")), -5);
+}
+
+// Refused writes: a read-only settings file, a read-only directory, a missing directory. The
+// message names the full path and the file keeps every byte.
+TEST(IniFileAccess, RefusedWriteRaisesAndLeavesTheFileAlone) {
+    TempAppDir dir;
+    const QByteArray original("[General]\nDirection=0\n");
+    dir.write(QStringLiteral("Parlivo.ini"), original);
+    const QString file = dir.settingsFile();
+
+    auto expectRefused = [&](const QString& path) {
+        try {
+            IniWriteInteger(path, QStringLiteral("General"), QStringLiteral("Direction"), 1);
+            FAIL() << "write was not refused";
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path);
+        }
+    };
+
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    expectRefused(file);
+    EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), original);
+
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    expectRefused(file);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), original);
+
+    expectRefused(dir.file(QStringLiteral("missing/Parlivo.ini")));
+}
+
+} // namespace
