@@ -53,7 +53,7 @@ QString getFileName(const FileRequest& request) {
 
 bool print(QWidget* parent, QPrinter& printer) {
     if (printHook())
-        return printHook()(printer);
+        return printHook()(parent, printer);
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
