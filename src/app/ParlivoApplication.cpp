@@ -4,8 +4,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 
-#include <QFontDatabase>
 #include <QFile>
+#include <QFontDatabase>
 
 QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
 
@@ -14,9 +14,11 @@ namespace {
 void registerTahoma() {
     if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
         return;
-    const QString wineTahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-    if (QFile::exists(wineTahoma))
-        QFontDatabase::addApplicationFont(wineTahoma);
+    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
+        const QString path = QStringLiteral("/usr/share/wine/fonts/") + QLatin1String(file);
+        if (QFile::exists(path))
+            QFontDatabase::addApplicationFont(path);
+    }
 }
 } // namespace
 
