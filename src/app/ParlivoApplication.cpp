@@ -5,6 +5,7 @@
 #include "platform/Exception.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QFontDatabase>
 
 QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
@@ -51,6 +52,9 @@ int ParlivoApplication::runMainWindow() {
     TfrmMain window;
     frmMain = &window;
     window.show();
+    // A measuring aid for the start-up benchmark: leave as soon as the window has been shown.
+    if (qEnvironmentVariableIsSet("PARLIVO_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, this, &QCoreApplication::quit);
     const int result = exec();
     frmMain = nullptr;
     return result;
