@@ -27,17 +27,22 @@ QString resultDocument(bool oneParagraph) {
     return QStringLiteral("<div>") + text + QStringLiteral("</div>");
 }
 
-// FixEntities for one pair, inside one update bracket, on a shown pane.
+// FixEntities for one pair, inside one update bracket, on a shown pane. range(0): one long
+// paragraph or many; range(1): whether closing the bracket (the one layout and redraw of the
+// edited text) is timed too, or only the find and replace loop.
 void BM_ReplaceAllInBracket(benchmark::State& state) {
     const bool oneParagraph = state.range(0) != 0;
+    const bool timeClose = state.range(1) != 0;
     const QString document = resultDocument(oneParagraph);
     TProfDHTMLEdit2 pane;
     pane.resize(478, 180);
     pane.show();
     int replaced = 0;
+    int characters = 0;
     for (auto _ : state) {
         state.PauseTiming();
         pane.SetDocumentHTML(document);
+        characters = pane.document()->characterCount();
         QCoreApplication::processEvents();
         state.ResumeTiming();
 
@@ -49,18 +54,25 @@ void BM_ReplaceAllInBracket(benchmark::State& state) {
                 ++replaced;
             } while (pane.FindNext());
         }
+        if (!timeClose)
+            state.PauseTiming();
         pane.EndUpdate();
         QCoreApplication::processEvents(); // the one redraw
+        if (!timeClose)
+            state.ResumeTiming();
     }
     if (replaced != Hits || pane.GetPlainText().contains(Sequence))
         state.SkipWithError("not every sequence was replaced");
-    state.counters["characters"] = static_cast<double>(pane.document()->characterCount());
+    state.counters["characters"] = characters;
     state.counters["hits"] = replaced;
 }
 
 } // namespace
 
-BENCHMARK(BM_ReplaceAllInBracket)->ArgName("oneParagraph")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllInBracket)
+    ->ArgNames({"oneParagraph", "withClose"})
+    ->ArgsProduct({{1, 0}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -362,6 +362,10 @@ void TProfDHTMLEdit2::closeEditBlock() {
 }
 
 TProfDHTMLEdit2::SearchText& TProfDHTMLEdit2::searchText() {
+    // Inside an edit block the document reports changes only when the block closes; a length
+    // that no longer matches means someone else edited it meanwhile.
+    if (m_searchText && m_searchText->size() != document()->characterCount() - 1)
+        m_searchText.reset();
     if (!m_searchText)
         m_searchText = std::make_unique<SearchText>(toPlainText());
     return *m_searchText;

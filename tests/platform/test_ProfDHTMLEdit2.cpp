@@ -237,6 +237,8 @@ TEST_F(PaneTest, FindFollowsEditsMadeOutsideThePane) {
     EXPECT_EQ(pane.textCursor().selectionStart(), 11);
     // A replacement whose line breaks the document counts differently is read afresh.
     pane.ReplaceSelection(QStringLiteral("two\r\nthree"));
+    EXPECT_TRUE(pane.FindText(QStringLiteral("x"), false, false));
+    EXPECT_EQ(pane.textCursor().selectionStart(), 9);
     EXPECT_EQ(pane.GetPlainText(), QStringLiteral("inserted x two\nthree"));
     EXPECT_TRUE(pane.FindText(QStringLiteral("three"), false, false));
     EXPECT_EQ(pane.textCursor().selectionStart(), 15);
@@ -273,6 +275,19 @@ TEST_F(PaneTest, UpdateBracketsNestAndFormOneUndoStep) {
     EXPECT_FALSE(pane.updatesEnabled());
     pane.EndUpdate();
     EXPECT_TRUE(pane.updatesEnabled());
+}
+
+TEST_F(PaneTest, FindInsideABracketFollowsEditsMadePastThePane) {
+    pane.SetPlainText(QStringLiteral("a b a"));
+    pane.BeginUpdate();
+    ASSERT_TRUE(pane.FindText(QStringLiteral("b"), false, false));
+    pane.ReplaceSelection(QStringLiteral("c"));
+    QTextCursor(pane.document()).insertText(QStringLiteral("xy "));
+    ASSERT_TRUE(pane.FindText(QStringLiteral("a"), false, false));
+    ASSERT_TRUE(pane.FindNext());
+    pane.ReplaceSelection(QStringLiteral("d"));
+    pane.EndUpdate();
+    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("xy a c d"));
 }
 
 TEST_F(PaneTest, FindInsideABracketSelectsWhenItCloses) {
@@ -393,7 +408,7 @@ TEST_F(PaneTest, LoadBareNameReadsFromTheProgramDirectory) {
 }
 
 TEST_F(PaneTest, LoadTextShowsMarkupLiterallyAndHtmlAsHtml) {
-    dir.write(QStringLiteral("a.txt"), "<b>x</b> &amp;\nsecond line");
+    dir.write(QStringLiteral("a.txt"), "<b>x</b> &amp;\r\nsecond line");
     dir.write(QStringLiteral("a.HTML"), "<html><body><b>x</b> &amp;<br>second line</body></html>");
     ASSERT_TRUE(pane.LoadFromFile(dir.file(QStringLiteral("a.txt"))));
     EXPECT_EQ(pane.GetPlainText(), QStringLiteral("<b>x</b> &amp;\nsecond line"));
