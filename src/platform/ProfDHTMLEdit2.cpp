@@ -164,10 +164,14 @@ void TProfDHTMLEdit2::SetDocumentHTML(const QString& html) {
 void TProfDHTMLEdit2::replaceDocument(const QString& content, bool isHtml) {
     closeEditBlock();
     m_searchText.reset();
-    if (isHtml)
+    if (isHtml) {
         setHtml(content);
-    else
+    } else {
+        // QTextEdit inserts plain text in the format at the caret; the text must come in bare.
+        clear();
+        setCurrentCharFormat(QTextCharFormat());
         setPlainText(content);
+    }
     if (m_updateDepth > 0)
         m_bracketCursor = textCursor();
 }
