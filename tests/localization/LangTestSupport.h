@@ -4,7 +4,10 @@
 // window that carries one control of every kind the language files know.
 
 #include "app/frm_Root.h"
+#include "localization/SMLFormLangRes.h"
 #include "localization/SMLLangRes.h"
+#include "localization/SMLMenuLangRes.h"
+#include "localization/SMLMsgLangRes.h"
 #include "support/TempAppDir.h"
 
 #include <QAction>
@@ -30,7 +33,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <optional>
 
 namespace LangTest {
 
@@ -76,6 +82,47 @@ inline QStringList sectionNames(const QByteArray& content) {
 inline QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What one apply of a window's language components reads: fresh components, configured like the
+// window's own (found by their names) but in auto-create mode with empty texts written, are
+// applied against an empty file `name` in `dir`. Gives the lines written to the window's section,
+// which hold the window's current texts, or nothing when the window carries no form resource.
+inline std::optional<KeyValues> keysReadBy(TfrmRoot& w, const TempAppDir& dir, const QString& name) {
+    const auto* ownForm = w.findChild<TsmlFormLangRes*>(QStringLiteral("smlFormLangRes1"));
+    if (!ownForm)
+        return std::nullopt;
+    dir.write(name, QByteArray());
+    auto point = [&name](TsmlLangRes* res) {
+        res->setLangFileName(name);
+        res->setAutoCreateMode(true);
+        res->setIgnoreEmptyString(false);
+    };
+    auto* form = new TsmlFormLangRes(&w);
+    point(form);
+    form->setStringProperties(ownForm->StringProperties().Lines());
+    form->setStringsProperties(ownForm->StringsProperties().Lines());
+    form->setIgnoreControls(ownForm->IgnoreControls().Lines());
+    form->setIgnoreFormCaption(ownForm->IgnoreFormCaption());
+    form->setIncludeListViewHead(ownForm->IncludeListViewHead());
+    form->setIncludeListViewItems(ownForm->IncludeListViewItems());
+    form->setIncludeTreeViewItems(ownForm->IncludeTreeViewItems());
+    form->setActive(true);
+    if (const auto* ownMsg = w.findChild<TsmlMsgLangRes*>(QStringLiteral("smlMsgLangRes1"))) {
+        auto* msg = new TsmlMsgLangRes(&w);
+        point(msg);
+        msg->setMsgList(ownMsg->MsgList().Lines());
+        msg->setActive(true);
+    }
+    if (const auto* ownMenu = w.findChild<TsmlMenuLangRes*>(QStringLiteral("smlMenuLangRes1"))) {
+        auto* menu = new TsmlMenuLangRes(&w);
+        point(menu);
+        menu->setMenu(ownMenu->Menu());
+        menu->setActive(true);
+    }
+    const QByteArray written = dir.read(name);
+    EXPECT_EQ(sectionNames(written), QStringList{w.ClassName()});
+    return sectionLines(written, w.ClassName());
 }
 
 // A window (section [TfrmRoot], name frmTest) with one control of each kind, named by kind.

@@ -5,9 +5,6 @@
 #include "LangTestSupport.h"
 
 #include "app/frm_Main.h"
-#include "localization/SMLFormLangRes.h"
-#include "localization/SMLMenuLangRes.h"
-#include "localization/SMLMsgLangRes.h"
 #include "platform/IniFile.h"
 #include "platform/Published.h"
 #include "settings/TParams.h"
@@ -25,48 +22,13 @@ void chooseLanguage(const TempAppDir& dir, const QByteArray& name) {
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=" + name + "\n");
 }
 
-// Applies fresh components, configured as the window's own but in auto-create mode with empty
-// texts written, against an empty file; returns the file's [TfrmMain] lines.
-KeyValues autoCreate(TfrmMain& w, const TempAppDir& dir) {
-    dir.write(QStringLiteral("Auto.lng"), QByteArray());
-    auto* form = new TsmlFormLangRes(&w);
-    form->setLangFileName(QStringLiteral("Auto.lng"));
-    form->setAutoCreateMode(true);
-    form->setIgnoreEmptyString(false);
-    form->setStringProperties(w.smlFormLangRes1->StringProperties().Lines());
-    form->setStringsProperties(w.smlFormLangRes1->StringsProperties().Lines());
-    form->setIgnoreControls(w.smlFormLangRes1->IgnoreControls().Lines());
-    form->setIgnoreFormCaption(w.smlFormLangRes1->IgnoreFormCaption());
-    form->setIncludeListViewHead(w.smlFormLangRes1->IncludeListViewHead());
-    form->setIncludeListViewItems(w.smlFormLangRes1->IncludeListViewItems());
-    form->setIncludeTreeViewItems(w.smlFormLangRes1->IncludeTreeViewItems());
-    form->setActive(true);
-
-    auto* msg = new TsmlMsgLangRes(&w);
-    msg->setLangFileName(QStringLiteral("Auto.lng"));
-    msg->setAutoCreateMode(true);
-    msg->setIgnoreEmptyString(false);
-    msg->setMsgList(w.smlMsgLangRes1->MsgList().Lines());
-    msg->setActive(true);
-
-    auto* menu = new TsmlMenuLangRes(&w);
-    menu->setLangFileName(QStringLiteral("Auto.lng"));
-    menu->setAutoCreateMode(true);
-    menu->setIgnoreEmptyString(false);
-    menu->setMenu(w.smlMenuLangRes1->Menu());
-    menu->setActive(true);
-
-    const QByteArray written = dir.read(QStringLiteral("Auto.lng"));
-    EXPECT_EQ(sectionNames(written), QStringList{"TfrmMain"});
-    return sectionLines(written, QStringLiteral("TfrmMain"));
-}
-
 TEST(MainWindowLanguage, OneApplyReadsExactlyTheWindowsKeys) {
     TempAppDir dir;
     chooseLanguage(dir, "English");
     TfrmMain w;
     QStringList written;
-    for (const auto& kv : autoCreate(w, dir))
+    const KeyValues read = keysReadBy(w, dir, QStringLiteral("Auto.lng")).value();
+    for (const auto& kv : read)
         written.append(kv.first);
     QStringList expected = FormKeys::mainWindowKeys();
     EXPECT_EQ(written.size(), expected.size());
