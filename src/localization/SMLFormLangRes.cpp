@@ -71,7 +71,7 @@ void TsmlFormLangRes::LoadComponent(QObject* component) {
     if (qobject_cast<TsmlFormLangRes*>(component) || cls == u"TsmlFormLangRes" || cls == u"TTimer" ||
         qobject_cast<QTimer*>(component) || cls == u"TMenuItem" || qobject_cast<QAction*>(component))
         return;
-    if (m_ignoreControls.Lines().contains(component->objectName(), Qt::CaseSensitive))
+    if (m_ignoreControls.Lines.contains(component->objectName(), Qt::CaseSensitive))
         return;
 
     if (cls == u"TListView") {

@@ -13,17 +13,17 @@ class TsmlFormLangRes : public TsmlLangRes {
 public:
     explicit TsmlFormLangRes(QObject* owner);
 
-    // The live lists: every change of one of them (a setter, or an edit of the list) applies
-    // again. The setters copy the given lines.
-    TStringList& StringProperties() { return m_stringProperties; }
-    const TStringList& StringProperties() const { return m_stringProperties; }
+    // The three lists. Every change of one of them (a setter, or an edit of the live list) applies
+    // again; the setters copy the given lines.
+    QStringList StringProperties() const { return m_stringProperties.Lines; }
     void setStringProperties(const QStringList& lines) { m_stringProperties.Assign(lines); }
-    TStringList& StringsProperties() { return m_stringsProperties; }
-    const TStringList& StringsProperties() const { return m_stringsProperties; }
+    TStringList& StringPropertiesList() { return m_stringProperties; }
+    QStringList StringsProperties() const { return m_stringsProperties.Lines; }
     void setStringsProperties(const QStringList& lines) { m_stringsProperties.Assign(lines); }
-    TStringList& IgnoreControls() { return m_ignoreControls; }
-    const TStringList& IgnoreControls() const { return m_ignoreControls; }
+    TStringList& StringsPropertiesList() { return m_stringsProperties; }
+    QStringList IgnoreControls() const { return m_ignoreControls.Lines; }
     void setIgnoreControls(const QStringList& lines) { m_ignoreControls.Assign(lines); }
+    TStringList& IgnoreControlsList() { return m_ignoreControls; }
     void AddStringProperty(const QString& line) { m_stringProperties.Add(line); }
     void AddStringsProperty(const QString& line) { m_stringsProperties.Add(line); }
     void AddIgnoreControl(const QString& line) { m_ignoreControls.Add(line); }

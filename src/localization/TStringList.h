@@ -19,7 +19,6 @@ public:
     int Count() const { return int(m_lines.size()); }
     QString Strings(int index) const { return m_lines.at(index); }
     QString operator[](int index) const { return m_lines.at(index); }
-    QStringList Lines() const { return m_lines; }
 
     void setStrings(int index, const QString& line); // replaces one line
     int Add(const QString& line);
@@ -41,8 +40,14 @@ public:
     void setOnChange(std::function<void()> handler) { m_onChange = std::move(handler); }
 
 private:
+    QStringList m_lines; // before Lines, which refers to it
+
+public:
+    // All lines, read-only; edits go through the operations above so that they are reported.
+    const QStringList& Lines{m_lines};
+
+private:
     void Changed();
-    QStringList m_lines;
     std::function<void()> m_onChange;
     int m_updateCount = 0;
 };

@@ -37,6 +37,12 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace LangTest {
 
@@ -100,9 +106,9 @@ inline std::optional<KeyValues> keysReadBy(TfrmRoot& w, const TempAppDir& dir, c
     };
     auto* form = new TsmlFormLangRes(&w);
     point(form);
-    form->setStringProperties(ownForm->StringProperties().Lines());
-    form->setStringsProperties(ownForm->StringsProperties().Lines());
-    form->setIgnoreControls(ownForm->IgnoreControls().Lines());
+    form->setStringProperties(ownForm->StringProperties());
+    form->setStringsProperties(ownForm->StringsProperties());
+    form->setIgnoreControls(ownForm->IgnoreControls());
     form->setIgnoreFormCaption(ownForm->IgnoreFormCaption());
     form->setIncludeListViewHead(ownForm->IncludeListViewHead());
     form->setIncludeListViewItems(ownForm->IncludeListViewItems());
@@ -111,7 +117,7 @@ inline std::optional<KeyValues> keysReadBy(TfrmRoot& w, const TempAppDir& dir, c
     if (const auto* ownMsg = w.findChild<TsmlMsgLangRes*>(QStringLiteral("smlMsgLangRes1"))) {
         auto* msg = new TsmlMsgLangRes(&w);
         point(msg);
-        msg->setMsgList(ownMsg->MsgList().Lines());
+        msg->setMsgList(ownMsg->MsgList().Lines);
         msg->setActive(true);
     }
     if (const auto* ownMenu = w.findChild<TsmlMenuLangRes*>(QStringLiteral("smlMenuLangRes1"))) {

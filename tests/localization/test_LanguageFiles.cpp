@@ -113,8 +113,8 @@ TEST(LanguageFiles, EnglishCarriesTheDesignTexts) {
 
 TEST(LanguageFiles, DialogsReadTheListedKeys) {
     // The real dialogs, applied once in auto-create mode: exactly the listed keys, with the listed
-    // design texts, and the form's design font.
-    TempAppDir dir(true);
+    // design texts, and the form's design font. No language file is there to change the texts.
+    TempAppDir dir;
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
     TfrmMain w;
     frmMain = &w; // the Options dialog resolves the language through the main window

@@ -54,9 +54,9 @@ protected:
 
 TEST_F(FormLangResTest, ValuesAfterCreate) {
     TsmlFormLangRes fresh(t.form.get());
-    EXPECT_EQ(fresh.StringProperties().Lines(), QStringList{"Caption"});
-    EXPECT_EQ(fresh.StringsProperties().Lines(), (QStringList{"Tabs", "Items"}));
-    EXPECT_EQ(fresh.IgnoreControls().Count(), 0);
+    EXPECT_EQ(fresh.StringProperties(), QStringList{"Caption"});
+    EXPECT_EQ(fresh.StringsProperties(), (QStringList{"Tabs", "Items"}));
+    EXPECT_TRUE(fresh.IgnoreControls().isEmpty());
     EXPECT_FALSE(fresh.IgnoreFormCaption());
     EXPECT_FALSE(fresh.IncludeListViewItems());
     EXPECT_FALSE(fresh.IncludeListViewHead());
@@ -180,7 +180,7 @@ TEST_F(FormLangResTest, IgnoreControlsLeavesNamedControlsAlone) {
     EXPECT_EQ(t.btnPush->text(), QStringLiteral("Drücken")); // names match letter for letter
     EXPECT_EQ(t.chkOne->text(), QStringLiteral("Prüfen"));
     // Taking the line out of the list applies again at once.
-    res->IgnoreControls().Delete(0);
+    res->IgnoreControlsList().Delete(0);
     EXPECT_EQ(t.labOne->text(), QStringLiteral("Etikett"));
 }
 
@@ -189,18 +189,18 @@ TEST_F(FormLangResTest, EditingAListAppliesAgain) {
     res->setStringsProperties({});
     readMode();
     EXPECT_TRUE(t.labOne->toolTip().isEmpty());
-    res->StringProperties().Add(QStringLiteral("Hint"));
+    res->StringPropertiesList().Add(QStringLiteral("Hint"));
     EXPECT_EQ(t.labOne->toolTip(), QStringLiteral("Tipp"));
     res->AddStringsProperty(QStringLiteral("Tabs"));
     EXPECT_EQ(t.TabControl1->tabText(1), QStringLiteral("Zwei"));
 
     // Replacing a line applies as well; while inactive, edits only store.
     t.labOne->setToolTip(QString());
-    res->StringProperties().setStrings(1, QStringLiteral("hint"));
+    res->StringPropertiesList().setStrings(1, QStringLiteral("hint"));
     EXPECT_EQ(t.labOne->toolTip(), QStringLiteral("Tipp"));
     res->setActive(false);
     t.labOne->setToolTip(QString());
-    res->StringProperties().Add(QStringLiteral("Hint"));
+    res->StringPropertiesList().Add(QStringLiteral("Hint"));
     EXPECT_TRUE(t.labOne->toolTip().isEmpty());
 }
 

@@ -46,6 +46,7 @@ TEST_F(MsgLangResTest, TranslationsReplaceTheLinesAndOutliveFilesThatLackThem) {
     EXPECT_EQ(res->GetMsg(QStringLiteral("strSpanish")), QStringLiteral("Español"));
     EXPECT_EQ(res->GetMsg(QStringLiteral("strInfomation")), QStringLiteral("Information"));
     EXPECT_EQ(res->MsgList().Strings(1), QStringLiteral("strEnglish=Inglés"));
+    EXPECT_EQ(res->MsgList().Lines.size(), 3);
 
     use("de.lng", "strSpanish=Spanisch\nstrEnglish=<>\n");
     EXPECT_EQ(res->GetMsg(QStringLiteral("strEnglish")), QStringLiteral("Inglés"));
