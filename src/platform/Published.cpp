@@ -296,7 +296,8 @@ int fontSize(const QObject* component) {
 
 void setFontSize(QObject* component, int points) {
     QWidget* widget = fontWidget(component);
-    if (!widget || points == 0)
+    // The size it already has changes nothing: a font designed in pixels stays in pixels.
+    if (!widget || points == 0 || points == fontSize(component))
         return;
     QFont font = widget->font();
     if (points > 0)

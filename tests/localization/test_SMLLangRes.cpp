@@ -263,6 +263,7 @@ TEST_F(LangResTest, FontKeys) {
         {"frmTest_FontCharset=0x86\nfrmTest_FontSize=0xC\n", "Tahoma", 12, 134},
         {"frmTest_FontSize=big\nfrmTest_FontCharset=x\n", "Tahoma", 9, 7}, // not numbers: absent
         {"frmTest_FontName=\n", "Tahoma", 9, 7},
+        {"frmTest_FontSize=-16\n", "Tahoma", 12, 7}, // negative: a character height of 16 pixels
     };
     for (const auto& c : cases) {
         QFont design(QStringLiteral("Tahoma"));
@@ -276,6 +277,13 @@ TEST_F(LangResTest, FontKeys) {
         EXPECT_EQ(Published::fontSize(t.form.get()), c.points) << c.lines;
         EXPECT_EQ(t.form->property("FontCharset").toInt(), c.charset) << c.lines;
     }
+    // The size the font already has leaves a font given in pixels as it is.
+    QFont design(QStringLiteral("Tahoma"));
+    design.setPixelSize(12);
+    t.form->setFont(design);
+    writeLng("frmTest_FontSize=9\n");
+    res->LoadFont(t.form.get());
+    EXPECT_EQ(t.form->font().pixelSize(), 12);
 }
 
 TEST_F(LangResTest, FontAutoCreateWritesFaceSizeAndCharset) {
