@@ -72,9 +72,17 @@ int execModal(QDialog& dialog) {
     return dialog.exec();
 }
 
-void setFileHook(FileHook hook) { fileHook() = std::move(hook); }
-void setPrintHook(PrintHook hook) { printHook() = std::move(hook); }
-void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
-void setModalHook(ModalHook hook) { modalHook() = std::move(hook); }
+void setFileHook(FileHook hook) {
+    fileHook() = std::move(hook);
+}
+void setPrintHook(PrintHook hook) {
+    printHook() = std::move(hook);
+}
+void setMessageHook(MessageHook hook) {
+    messageHook() = std::move(hook);
+}
+void setModalHook(ModalHook hook) {
+    modalHook() = std::move(hook);
+}
 
 } // namespace Dialogs

@@ -9,11 +9,15 @@ TEST(Locale, AbbreviatedLanguageNames) {
     const struct {
         const char* locale;
         const char* abbreviation;
-    } rows[] = {{"zh_CN.UTF-8", "CHS"}, {"zh_SG", "CHS"},       {"zh_TW.UTF-8", "CHT"}, {"zh_HK", "CHT"},
-                {"zh_MO", "CHT"},       {"en_US.UTF-8", "ENU"}, {"en_GB", "ENG"},       {"es_ES.UTF-8", "ESN"},
-                {"de_DE@euro", "DEU"},  {"C", ""},              {"POSIX", ""},          {"", ""}};
+    } rows[] = {{"zh_CN.UTF-8", "CHS"}, {"zh_SG", "CHS"},
+                {"zh_TW.UTF-8", "CHT"}, {"zh_HK", "CHT"},
+                {"zh_MO", "CHT"},       {"en_US.UTF-8", "ENU"},
+                {"en_GB", "ENG"},       {"es_ES.UTF-8", "ESN"},
+                {"de_DE@euro", "DEU"},  {"C", ""},
+                {"POSIX", ""},          {"", ""}};
     for (const auto& row : rows)
-        EXPECT_EQ(Locale::abbreviatedLanguageName(QString::fromLatin1(row.locale)), QLatin1String(row.abbreviation))
+        EXPECT_EQ(Locale::abbreviatedLanguageName(QString::fromLatin1(row.locale)),
+                  QLatin1String(row.abbreviation))
             << row.locale;
     const QString unknown = Locale::abbreviatedLanguageName(QStringLiteral("sw_KE"));
     EXPECT_NE(unknown, QStringLiteral("CHS"));

@@ -21,8 +21,8 @@ class IniRead : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(IniRead, FollowsTheProfileRules) {
     const ReadCase& c = GetParam();
     bool found = false;
-    const QString value =
-        IniFile::readValue(QByteArray(c.content), QString::fromUtf8(c.section), QString::fromUtf8(c.key), &found);
+    const QString value = IniFile::readValue(QByteArray(c.content), QString::fromUtf8(c.section),
+                                             QString::fromUtf8(c.key), &found);
     if (!c.expected) {
         EXPECT_FALSE(found);
     } else {
@@ -53,6 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"garbage_around", "\x01\xff\xfe\n[G]\n\x80\x81=\n k = v\n", "G", "k", "v"}),
     [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
 
+// A byte-order mark is skipped at the head of the file only; inside a value it is text.
+TEST(IniRead, KeepsAByteOrderMarkInsideAValue) {
+    const QString value = QChar(0xFEFF) + QStringLiteral("[a>");
+    const QByteArray written =
+        IniFile::writeValue(QByteArray(), QStringLiteral("S"), QStringLiteral("k"), value);
+    EXPECT_EQ(IniFile::readValue(written, QStringLiteral("S"), QStringLiteral("k")), value);
+}
+
 TEST(IniRead, CutsAValueAt2047Characters) {
     const QByteArray content = "[G]\nk=" + QByteArray(5000, 'x') + "\n";
     EXPECT_EQ(IniFile::readValue(content, QStringLiteral("G"), QStringLiteral("k")).size(), 2047);
@@ -66,10 +74,24 @@ struct IntCase {
 };
 
 TEST(IniInteger, ParsesDecimalAndHexOrGivesTheDefault) {
-    const IntCase cases[] = {{"0", 0},         {"1", 1},           {"2", 2},          {"-7", -7},  {"+3", 3},
-                             {"0x1", 1},       {"0X1F", 31},       {"$10", 16},       {"$FFFFFFFF", -1},
-                             {"abc", 99},      {"", 99},           {"true", 99},      {"5", 5},    {"1.5", 99},
-                             {"0x", 99},       {"99999999999", 99}, {"-2147483648", -2147483648}, {"12a", 99}};
+    const IntCase cases[] = {{"0", 0},
+                             {"1", 1},
+                             {"2", 2},
+                             {"-7", -7},
+                             {"+3", 3},
+                             {"0x1", 1},
+                             {"0X1F", 31},
+                             {"$10", 16},
+                             {"$FFFFFFFF", -1},
+                             {"abc", 99},
+                             {"", 99},
+                             {"true", 99},
+                             {"5", 5},
+                             {"1.5", 99},
+                             {"0x", 99},
+                             {"99999999999", 99},
+                             {"-2147483648", -2147483648},
+                             {"12a", 99}};
     for (const IntCase& c : cases)
         EXPECT_EQ(IniFile::parseInteger(QString::fromUtf8(c.text), 99), c.expected) << c.text;
 }
@@ -96,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, IniWrite,
     ::testing::Values(
         WriteCase{"empty_file", "", "General", "Direction", "1", "[General]\nDirection=1\n"},
-        WriteCase{"replace_in_place", "; note\n[General]\nDirection=0 ; old\nOther=x\n", "General", "Direction", "1",
-                  "; note\n[General]\nDirection=1\nOther=x\n"},
+        WriteCase{"replace_in_place", "; note\n[General]\nDirection=0 ; old\nOther=x\n", "General",
+                  "Direction", "1", "; note\n[General]\nDirection=1\nOther=x\n"},
         WriteCase{"keeps_key_spelling", "[general]\ndirection=0\n", "General", "Direction", "1",
                   "[general]\ndirection=1\n"},
         WriteCase{"new_key_at_end_of_section", "[General]\na=1\n\n[Connection]\nb=2\n", "General", "c", "3",
@@ -108,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"crlf_kept", "[General]\r\na=1\r\n", "General", "b", "2", "[General]\r\na=1\r\nb=2\r\n"},
         WriteCase{"garbage_kept", "\xff\xfe\x01\n[General]\na=1\n\x80junk\n", "General", "a", "2",
                   "\xff\xfe\x01\n[General]\na=2\n\x80junk\n"},
-        WriteCase{"empty_value", "[G]\nk=v\n", "G", "k", "", "[G]\nk=\n"}),
+        WriteCase{"empty_value", "[G]\nk=v\n", "G", "k", "", "[G]\nk=\n"},
+        WriteCase{"stray_cr_at_end", "\n[Y\r", "Y", "k", "v", "\n[Y\r\nk=v\n"}),
     [](const ::testing::TestParamInfo<WriteCase>& row) { return std::string(row.param.name); });
 
 TEST(IniFileAccess, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {
@@ -150,7 +173,8 @@ TEST(IniFileAccess, RefusedWriteRaisesAndLeavesTheFileAlone) {
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     expectRefused(file);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), original);
 
     expectRefused(dir.file(QStringLiteral("missing/Parlivo.ini")));

@@ -1,7 +1,7 @@
-#include <QFileInfo>
 #include "platform/DataProtection.h"
 #include "settings/TParams.h"
 #include "support/TempAppDir.h"
+#include <QFileInfo>
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -17,7 +17,9 @@ struct LoadCase {
     bool noProxy;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadSettingsFile : public ::testing::TestWithParam<LoadCase> {};
 
@@ -66,7 +68,8 @@ TEST(LoadSettingsFile, ReadsTheProxyStrings) {
     EXPECT_EQ(params.Address, QStringLiteral("proxy.lan"));
     EXPECT_EQ(params.Port, QStringLiteral("8080"));
     EXPECT_EQ(params.UserName, QStringLiteral("ann"));
-    EXPECT_EQ(params.Password, QStringLiteral("plain-old")) << "a plain password from an older file is used as is";
+    EXPECT_EQ(params.Password, QStringLiteral("plain-old"))
+        << "a plain password from an older file is used as is";
 }
 
 TEST(ProtectedPassword, RoundTripsThroughTheSettingsFile) {
@@ -91,7 +94,8 @@ TEST(ProtectedPassword, KeyFileIsPrivateToTheUser) {
     ASSERT_TRUE(key.exists());
     // Owner bits and the group and other bits; the "user" bits only mirror whoever runs the test.
     const int ownerGroupOther = 0x7077;
-    EXPECT_EQ(int(key.permissions()) & ownerGroupOther, int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(int(key.permissions()) & ownerGroupOther,
+              int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     EXPECT_EQ(int(QFileInfo(key.absolutePath()).permissions()) & ownerGroupOther,
               int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     EXPECT_EQ(QFile(key.absoluteFilePath()).size(), 32);
@@ -104,7 +108,8 @@ TEST(ProtectedPassword, UnreadableValuesGiveTheEmptyPassword) {
     const qsizetype at = qsizetype(strlen(DataProtection::Prefix)) + 30; // inside the ciphertext
     tampered[at] = tampered[at] == u'A' ? u'B' : u'A';
     const QString prefix = QLatin1String(DataProtection::Prefix);
-    for (const QString& value : {tampered, prefix, prefix + QStringLiteral("!!not base64!!"), prefix + QStringLiteral("QUJD")})
+    for (const QString& value :
+         {tampered, prefix, prefix + QStringLiteral("!!not base64!!"), prefix + QStringLiteral("QUJD")})
         EXPECT_EQ(DataProtection::unprotect(value), QString());
 
     // Another user's key: the value was sealed with a key that is not ours.
@@ -115,8 +120,10 @@ TEST(ProtectedPassword, UnreadableValuesGiveTheEmptyPassword) {
 
 TEST(ProtectedPassword, ReadingNeverCreatesAKey) {
     TempAppDir dir;
-    EXPECT_EQ(DataProtection::unprotect(QLatin1String(DataProtection::Prefix) + QStringLiteral("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9w")),
-              QString());
+    EXPECT_EQ(
+        DataProtection::unprotect(QLatin1String(DataProtection::Prefix) +
+                                  QStringLiteral("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9w")),
+        QString());
     EXPECT_FALSE(QFile::exists(DataProtection::keyFilePath()));
 }
 
