@@ -12,8 +12,6 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPointer>
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
 
@@ -68,18 +66,6 @@ public:
 
 private:
     TProfDHTMLEdit2* m_pane;
-};
-
-// All replacements of one clean-up are undone as one step.
-class EditBlock {
-public:
-    explicit EditBlock(QTextDocument* document) : m_cursor(document) { m_cursor.beginEditBlock(); }
-    ~EditBlock() { m_cursor.endEditBlock(); }
-    EditBlock(const EditBlock&) = delete;
-    EditBlock& operator=(const EditBlock&) = delete;
-
-private:
-    QTextCursor m_cursor;
 };
 
 void writeDocument(TProfDHTMLEdit2* pane, const QString& body) {
@@ -141,8 +127,8 @@ void TfrmMain::FixEntities() {
         {QStringLiteral("\\u003d"), QStringLiteral("=")},
         {QStringLiteral("\\u0026#39;"), QStringLiteral("'")},
     };
+    // Inside the bracket the pane does not redraw, and all replacements form one undo step.
     const UpdateBracket bracket(e2);
-    const EditBlock block(e2->document());
     for (const Entity& entity : entities) {
         if (!e2->FindText(entity.sequence, false, false))
             continue;

@@ -1,15 +1,15 @@
 #include "BuildConfig.h"
 #include "app/frm_Main.h"
-#include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/HttpClient.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "settings/TParams.h"
 #include "support/LocalHttpServer.h"
-#include "support/TempAppDir.h"
+#include "support/MainWindowFixture.h"
 #include "support/TinyProxy.h"
 #include "translation/ServiceAddress.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMovie>
@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 
 namespace {
 
@@ -31,29 +30,31 @@ constexpr const char* Closed = "Internet Connection Closed.";
 const QByteArray HolaMundo =
     R"({"sentences":[{"trans":"Hola ","orig":"Hello "},{"trans":"mundo","orig":"world"}]})";
 
-class TranslateCommand : public ::testing::Test {
+// ctest hands these tests only the first variable of their ENVIRONMENT property, so
+// PARLIVO_TEST_BUILD_DIR can be missing; the runtime files are staged one level above the test.
+void locateRuntimeFiles() {
+    if (qEnvironmentVariableIsEmpty("PARLIVO_TEST_BUILD_DIR"))
+        qputenv("PARLIVO_TEST_BUILD_DIR",
+                QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/..")));
+}
+
+class TranslateCommand : public MainWindowFixture {
 protected:
-    // Destroyed in reverse: the window first, then the service, then the program directory.
-    TempAppDir dir{true};
     LocalHttpServer server{[](const Request&) { return Reply::json(HolaMundo); }};
-    std::unique_ptr<TfrmMain> form;
-    QStringList messages;
+    TfrmMain* form = nullptr;
+
+    static void SetUpTestSuite() { locateRuntimeFiles(); }
 
     void SetUp() override {
-        Dialogs::setMessageHook([this](const QString&, const QString& text) { messages << text; });
+        MainWindowFixture::SetUp();
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
-        Params = TParams();
-        form = std::make_unique<TfrmMain>();
-        frmMain = form.get();
-        form->show(); // reads the (missing) settings file: direct connection
+        form = &createAndShow(); // reads the (missing) settings file: direct connection
         Params.AutoCopy = true;
     }
 
     void TearDown() override {
-        form.reset();
-        frmMain = nullptr;
+        MainWindowFixture::TearDown();
         qunsetenv(ServiceAddress::EnvironmentVariable);
-        Dialogs::setMessageHook({});
         Params = TParams();
     }
 
@@ -237,7 +238,7 @@ TEST_F(TranslateCommand, MissingBundleStopsBeforeTheRequest) {
     // From the button, the application's handler shows the message.
     form->e2->SetPlainText(QStringLiteral("old result"));
     QTest::mouseClick(form->btnTranslate, Qt::LeftButton);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Resource BAR not found")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Resource BAR not found")});
     EXPECT_EQ(shown(), QString());
     EXPECT_EQ(server.requestCount(), 0);
 }
