@@ -54,7 +54,8 @@ struct THttpClient::Transfer {
     std::thread thread;
 
     QByteArray body;
-    QByteArray statusLine; // of the last answer; a proxy's 407 can come before the real one
+    QByteArray statusLine;       // of the last answer; a proxy's 407 can come before the real one
+    bool headerComplete = false; // the blank line after the last answer's header arrived
     long responseCode = 0;
     bool finished = false;
     bool aborted = false;
@@ -78,7 +79,10 @@ struct THttpClient::Transfer {
         const QByteArray line(data, static_cast<qsizetype>(bytes));
         if (line.startsWith("HTTP/")) {
             t->statusLine = line.trimmed();
+            t->headerComplete = false;
             t->body.clear(); // the body of an earlier answer in the exchange is not ours
+        } else if (line == "\r\n" || line == "\n") {
+            t->headerComplete = true;
         }
         t->lastActivity = Clock::now();
         return bytes;
@@ -136,6 +140,10 @@ struct THttpClient::Transfer {
             throw EHttpError(multiError.isEmpty() ? QStringLiteral("Request failed.") : multiError);
         switch (code) {
         case CURLE_OK:
+            // libcurl takes a header that breaks off before its blank line as an answer; it is
+            // a connection closed before the answer was complete.
+            if (!headerComplete)
+                throw EHttpError(ConnectionClosedGracefully);
             break;
         case CURLE_GOT_NOTHING:  // closed without a byte of answer
         case CURLE_PARTIAL_FILE: // closed before the announced body was complete

@@ -308,7 +308,10 @@ void writeString(const QString& path, const QString& section, const QString& key
     const QByteArray updated = writeValue(content, section, key, value);
 
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(updated) != updated.size() || !out.commit())
+    // Unbuffered, so that a full disk fails the write itself instead of passing unnoticed
+    // through a buffer flushed on commit.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(updated) != updated.size() ||
+        !out.commit())
         refuse(path);
 }
 

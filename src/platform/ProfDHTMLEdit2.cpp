@@ -217,7 +217,9 @@ void TProfDHTMLEdit2::WriteHtmlFile(const QString& fileName, const QString& html
     // Written beside the target and renamed at the end, so a failed write leaves an old file whole.
     QSaveFile file(fileName);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered: a full disk must fail the write, not slip through a buffer flushed on commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit())
         throw Exception(QStringLiteral("Unable to write to %1: %2")
                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
 }

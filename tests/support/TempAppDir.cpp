@@ -66,5 +66,5 @@ QByteArray TempAppDir::read(const QString& name) const {
 
 QString TempAppDir::buildDirectory() {
     const QString fromEnv = qEnvironmentVariable("PARLIVO_TEST_BUILD_DIR");
-    return fromEnv.isEmpty() ? QCoreApplication::applicationDirPath() : fromEnv;
+    return fromEnv.isEmpty() ? QStringLiteral(PARLIVO_DEFAULT_BUILD_DIR) : fromEnv;
 }

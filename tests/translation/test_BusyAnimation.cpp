@@ -12,14 +12,6 @@
 
 namespace {
 
-// ctest hands these tests only the first variable of their ENVIRONMENT property, so
-// PARLIVO_TEST_BUILD_DIR can be missing; the runtime files are staged one level above the test.
-void locateRuntimeFiles() {
-    if (qEnvironmentVariableIsEmpty("PARLIVO_TEST_BUILD_DIR"))
-        qputenv("PARLIVO_TEST_BUILD_DIR",
-                QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/..")));
-}
-
 QString failureOf(QLabel* label, const QString& name) {
     try {
         LoadGifResource(label, name);
@@ -44,7 +36,6 @@ bool writeBundle(const TempAppDir& dir, const QByteArray& content) {
 }
 
 TEST(LoadGifResource, ShowsTheAnimationAndReleasesTheBundle) {
-    locateRuntimeFiles();
     TempAppDir dir(true);
     QLabel label;
     LoadGifResource(&label, QStringLiteral("bar"));
@@ -75,7 +66,6 @@ TEST(LoadGifResource, MissingBundleOrResource) {
     EXPECT_EQ(failureOf(&label, QStringLiteral("bar")), QStringLiteral("Resource BAR not found"));
     EXPECT_EQ(label.movie(), nullptr);
 
-    locateRuntimeFiles();
     TempAppDir withBundle(true);
     EXPECT_EQ(failureOf(&label, QStringLiteral("spin")), QStringLiteral("Resource SPIN not found"));
     EXPECT_FALSE(QFile::exists(QStringLiteral(":/GIF/BAR"))) << "released after a failure too";

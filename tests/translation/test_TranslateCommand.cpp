@@ -30,20 +30,10 @@ constexpr const char* Closed = "Internet Connection Closed.";
 const QByteArray HolaMundo =
     R"({"sentences":[{"trans":"Hola ","orig":"Hello "},{"trans":"mundo","orig":"world"}]})";
 
-// ctest hands these tests only the first variable of their ENVIRONMENT property, so
-// PARLIVO_TEST_BUILD_DIR can be missing; the runtime files are staged one level above the test.
-void locateRuntimeFiles() {
-    if (qEnvironmentVariableIsEmpty("PARLIVO_TEST_BUILD_DIR"))
-        qputenv("PARLIVO_TEST_BUILD_DIR",
-                QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/..")));
-}
-
 class TranslateCommand : public MainWindowFixture {
 protected:
     LocalHttpServer server{[](const Request&) { return Reply::json(HolaMundo); }};
     TfrmMain* form = nullptr;
-
-    static void SetUpTestSuite() { locateRuntimeFiles(); }
 
     void SetUp() override {
         MainWindowFixture::SetUp();

@@ -1,0 +1,384 @@
+// Every fault a user can meet, one row each: what the user sees afterwards, and that nothing is
+// lost. Each row runs the real main window; a crash or a freeze fails the whole suite.
+#include "platform/AppDirectory.h"
+#include "platform/HttpClient.h"
+#include "platform/ProfDHTMLEdit2.h"
+#include "support/LocalHttpServer.h"
+#include "support/MainWindowFixture.h"
+#include "support/TinyProxy.h"
+#include "translation/ServiceAddress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QToolButton>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Reply = LocalHttpServer::Reply;
+
+const char* const Failed = "ERROR: Failed to parse translation results.";
+const char* const Closed = "Internet Connection Closed.";
+const QByteArray HolaMundo = R"({"sentences":[{"trans":"Hola mundo"}]})";
+
+QByteArray randomBytes(qsizetype size, quint32 seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(seed);
+    for (char& b : bytes)
+        b = char(generator.bounded(256));
+    return bytes;
+}
+
+class FaultTable;
+
+struct Fault {
+    const char* name;
+    // Before the window is created: files, servers, settings.
+    std::function<void(FaultTable&)> prepare = [](FaultTable&) {};
+    // With the window shown.
+    std::function<void(FaultTable&)> act = [](FaultTable&) {};
+    // The messages shown, "%1" standing for the settings file's path; empty: none.
+    QStringList messages;
+    const char* shown = nullptr;   // the target pane's text afterwards; nullptr: not checked
+    bool settingsUntouched = true; // the settings file keeps every byte through start-up and the act
+};
+
+void PrintTo(const Fault& fault, std::ostream* os) {
+    *os << fault.name;
+}
+
+class FaultTable : public MainWindowFixture, public ::testing::WithParamInterface<Fault> {
+public:
+    using MainWindowFixture::dir;
+    using MainWindowFixture::window;
+    LocalHttpServer server{[](const LocalHttpServer::Request&) { return Reply::json(HolaMundo); }};
+    std::unique_ptr<TinyProxy> proxy;
+    QString mountPoint;
+    int readTimeoutMs = THttpClient::DefaultTimeoutMs;
+
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
+    }
+    void TearDown() override {
+        MainWindowFixture::TearDown();
+        if (!mountPoint.isEmpty()) {
+            AppDirectory::setOverride(dir.path());
+            ::umount(QFile::encodeName(mountPoint).constData());
+        }
+        qunsetenv(ServiceAddress::EnvironmentVariable);
+        Params = TParams{};
+    }
+
+    void writeSettings(const QByteArray& content) {
+        QFile::remove(settingsPath()), writeFile(settingsPath(), content);
+    }
+    QString settingsPath() const { return AppDirectory::path() + QStringLiteral("Parlivo.ini"); }
+    static void writeFile(const QString& path, const QByteArray& content) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+    static QByteArray readFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void reply(const Reply& r) {
+        server.setHandler([r](const LocalHttpServer::Request&) { return r; });
+    }
+    void useProxy(const QString& port, const QString& password = QString()) {
+        writeSettings(
+            "[General]\nDisplayLanguage=English\n[Connection]\nNoProxy=0\nAddress=127.0.0.1\nPort=" +
+            port.toUtf8() + "\nUserName=alice\nPassword=" + password.toUtf8() + "\n");
+    }
+    // The program's directory on a file system that is nearly full.
+    bool moveToFullDisk() {
+        if (::geteuid() != 0)
+            return false;
+        mountPoint = dir.file(QStringLiteral("full"));
+        QDir().mkpath(mountPoint);
+        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=128k") != 0) {
+            mountPoint.clear();
+            return false;
+        }
+        AppDirectory::setOverride(mountPoint);
+        writeSettings("[General]\nDisplayLanguage=English\n");
+        writeFile(mountPoint + QStringLiteral("/Languages/English.lng"),
+                  readFile(dir.file(QStringLiteral("Languages/English.lng"))));
+        // Fill every last byte, as a full disk is.
+        const int fd = ::open(QFile::encodeName(mountPoint + QStringLiteral("/filler")).constData(),
+                              O_WRONLY | O_CREAT, 0600);
+        if (fd < 0)
+            return false;
+        const QByteArray block(4096, 'x');
+        for (qsizetype chunk : {qsizetype(4096), qsizetype(1)}) {
+            while (::write(fd, block.constData(), size_t(chunk)) == chunk) {
+            }
+        }
+        ::close(fd);
+        return true;
+    }
+    void translate(const char* text = "Hello world") {
+        window->HTTP->SetReadTimeout(readTimeoutMs);
+        window->E1->SetPlainText(QString::fromUtf8(text));
+        QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
+    }
+    void clickDirection() { QTest::mouseClick(window->rbChnToEng, Qt::LeftButton); }
+};
+
+TEST_P(FaultTable, NoCrashNoFreezeNothingLost) {
+    const Fault& fault = GetParam();
+    fault.prepare(*this);
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    // A first start writes the display language; from then on nothing may change.
+    const bool hadSettings = QFile::exists(settingsPath());
+    QByteArray settingsBefore = readFile(settingsPath());
+    create().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    if (!hadSettings)
+        settingsBefore = readFile(settingsPath());
+    fault.act(*this);
+
+    QStringList expected;
+    for (const QString& message : fault.messages)
+        expected << QStringLiteral("Parlivo: ") + message.arg(settingsPath());
+    EXPECT_EQ(messages, expected);
+    if (fault.shown) {
+        EXPECT_EQ(window->e2->GetPlainText(), QString::fromUtf8(fault.shown));
+    }
+    EXPECT_EQ(window->ImgLoad->movie(), nullptr) << "the busy animation is gone";
+    if (fault.settingsUntouched) {
+        EXPECT_EQ(readFile(settingsPath()), settingsBefore) << "the settings file changed";
+    }
+    EXPECT_TRUE(window->isVisible());
+}
+
+const Fault Faults[] = {
+    // The translation service.
+    {"service_closes_early",
+     [](FaultTable& t) { t.reply(Reply::raw("HTTP/1.1 200 OK\r\n")); },
+     [](FaultTable& t) { t.translate(); },
+     {},
+     Closed},
+    {"service_hangs",
+     [](FaultTable& t) { t.reply(Reply::silence()), t.readTimeoutMs = 300; },
+     [](FaultTable& t) { t.translate(); },
+     {},
+     Failed},
+    {"service_redirects",
+     [](FaultTable& t) { t.reply(Reply::status(301, "Moved", "", {"Location: http://x/"})); },
+     [](FaultTable& t) { t.translate(); },
+     {},
+     Failed},
+    {"service_forbids",
+     [](FaultTable& t) { t.reply(Reply::status(403, "Forbidden", HolaMundo)); },
+     [](FaultTable& t) { t.translate(); },
+     {},
+     Failed},
+    {"service_fails",
+     [](FaultTable& t) { t.reply(Reply::status(500, "Internal Server Error")); },
+     [](FaultTable& t) { t.translate(); },
+     {},
+     Failed},
+    {"service_sends_html",
+     [](FaultTable& t) { t.reply(Reply::status(200, "OK", "<html><p>captcha</p></html>")); },
+     [](FaultTable& t) { t.translate(); },
+     {},
+     Failed},
+    {"service_sends_50_MB",
+     [](FaultTable& t) { t.reply(Reply::json(QByteArray(50 << 20, 'x'))); },
+     [](FaultTable& t) { t.translate(); },
+     {},
+     Failed},
+    {"service_cuts_utf8",
+     [](FaultTable& t) { t.reply(Reply::json("{\"sentences\":[{\"trans\":\"a\xc3")); },
+     [](FaultTable& t) { t.translate(); },
+     {},
+     Failed},
+    // The proxy.
+    {"proxy_refuses",
+     [](FaultTable& t) { t.useProxy(QString::number(LocalHttpServer::unusedPort())); },
+     [](FaultTable& t) { t.translate(); },
+     {},
+     Failed},
+    {"proxy_wrong_password",
+     [](FaultTable& t) {
+         if (!TinyProxy::available())
+             GTEST_SKIP() << "tinyproxy is not installed";
+         t.proxy = std::make_unique<TinyProxy>(QStringLiteral("alice"), QStringLiteral("right"));
+         ASSERT_TRUE(t.proxy->running());
+         t.useProxy(QString::number(t.proxy->port()), QStringLiteral("wrong"));
+     },
+     [](FaultTable& t) {
+         t.translate();
+         EXPECT_EQ(t.server.requestCount(), 0);
+     },
+     {},
+     Failed},
+    {"proxy_port_not_a_number",
+     [](FaultTable& t) { t.useProxy(QStringLiteral("80a")); },
+     [](FaultTable& t) { EXPECT_EQ(t.window->HTTP->ProxyServer(), QStringLiteral("127.0.0.1")); },
+     {QStringLiteral("'80a' is not a valid integer value")}},
+    // The settings file.
+    {"settings_file_read_only",
+     [](FaultTable& t) {
+         t.writeSettings("[General]\nDisplayLanguage=English\n; mine\n");
+         QFile::setPermissions(t.settingsPath(), QFileDevice::ReadOwner);
+     },
+     [](FaultTable& t) { t.clickDirection(); },
+     {QStringLiteral("Unable to write to %1")}},
+    {"settings_directory_read_only",
+     [](FaultTable& t) {
+         t.writeSettings("[General]\nDisplayLanguage=English\n");
+         QFile::setPermissions(t.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+     },
+     [](FaultTable& t) {
+         t.clickDirection();
+         QFile::setPermissions(t.dir.path(),
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+     },
+     {QStringLiteral("Unable to write to %1")}},
+    {"settings_disk_full",
+     [](FaultTable& t) {
+         if (!t.moveToFullDisk())
+             GTEST_SKIP() << "needs root to mount a small file system";
+     },
+     [](FaultTable& t) { t.clickDirection(); },
+     {QStringLiteral("Unable to write to %1")}},
+    {"settings_binary_garbage",
+     [](FaultTable& t) {
+         t.writeSettings(randomBytes(64 << 10, 7) + "\n[General]\nDisplayLanguage=English\n" +
+                         randomBytes(4096, 8));
+     },
+     [](FaultTable& t) {
+         const QByteArray before = t.readFile(t.settingsPath());
+         t.clickDirection();
+         const QByteArray after = t.readFile(t.settingsPath());
+         // The section runs to the end of the file, so the new key comes after every old byte.
+         EXPECT_TRUE(after.startsWith(before));
+         EXPECT_TRUE(after.endsWith("\nDirection=1\r\n") || after.endsWith("\nDirection=1\n"));
+         EXPECT_LE(after.size() - before.size(), 15);
+     },
+     {},
+     nullptr,
+     false},
+    {"settings_one_megabyte_line",
+     [](FaultTable& t) {
+         t.writeSettings("[General]\nJunk=" + QByteArray(1 << 20, 'j') +
+                         "\nDisplayLanguage=English\nAutoCopy=1\n");
+     },
+     [](FaultTable& t) {
+         EXPECT_TRUE(Params.AutoCopy);
+         const QByteArray before = t.readFile(t.settingsPath());
+         t.clickDirection();
+         EXPECT_EQ(t.readFile(t.settingsPath()), before + "Direction=1\n");
+     },
+     {},
+     nullptr,
+     false},
+    // Language files.
+    {"language_file_missing",
+     [](FaultTable& t) { t.writeSettings("[General]\nDisplayLanguage=Klingon\n"); },
+     [](FaultTable& t) {
+         EXPECT_TRUE(t.readFile(t.settingsPath()).contains("DisplayLanguage=English"));
+         EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Translate from :"));
+     },
+     {},
+     nullptr,
+     false},
+    {"language_file_empty",
+     [](FaultTable& t) {
+         t.writeFile(t.dir.file(QStringLiteral("Languages/Spanish.lng")), QByteArray());
+         t.writeSettings("[General]\nDisplayLanguage=Spanish\n");
+     },
+     [](FaultTable& t) { EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Translate from :")); },
+     {}},
+    {"language_file_garbage",
+     [](FaultTable& t) {
+         t.writeFile(t.dir.file(QStringLiteral("Languages/Spanish.lng")), randomBytes(256 << 10, 11));
+         t.writeSettings("[General]\nDisplayLanguage=Spanish\n");
+     },
+     [](FaultTable& t) { EXPECT_FALSE(t.window->labToLang->text().isEmpty()); },
+     {}},
+    {"language_file_huge",
+     [](FaultTable& t) {
+         t.writeFile(t.dir.file(QStringLiteral("Languages/Spanish.lng")),
+                     "[Other]\n" + QByteArray(2 << 20, 'z') +
+                         "\n[TfrmMain]\nlabFrom_Caption=Traducir desde :\n");
+         t.writeSettings("[General]\nDisplayLanguage=Spanish\n");
+     },
+     [](FaultTable& t) { EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Traducir desde :")); },
+     {}},
+    // The busy-animation bundle.
+    {"bundle_missing",
+     [](FaultTable& t) { QFile::remove(t.dir.file(QStringLiteral("MorvaneSys.DLL"))); },
+     [](FaultTable& t) {
+         t.translate();
+         EXPECT_EQ(t.server.requestCount(), 0);
+     },
+     {QStringLiteral("Resource BAR not found")},
+     ""},
+    {"bundle_is_garbage",
+     [](FaultTable& t) { t.writeFile(t.dir.file(QStringLiteral("MorvaneSys.DLL")), randomBytes(4096, 3)); },
+     [](FaultTable& t) {
+         t.translate();
+         EXPECT_EQ(t.server.requestCount(), 0);
+     },
+     {QStringLiteral("Resource BAR not found")},
+     ""},
+    // Opening a file that is not text.
+    {"open_binary_file",
+     [](FaultTable& t) {
+         t.writeFile(t.dir.file(QStringLiteral("binary.txt")), randomBytes(256 << 10, 5));
+         Dialogs::setFileHook(
+             [&t](const Dialogs::FileRequest&) { return t.dir.file(QStringLiteral("binary.txt")); });
+     },
+     [](FaultTable& t) {
+         QTest::mouseClick(t.window->btnOpen, Qt::LeftButton);
+         EXPECT_FALSE(t.window->E1->GetPlainText().isEmpty());
+     },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(Faults),
+                         [](const ::testing::TestParamInfo<Fault>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// A resource bundle whose BAR is not a GIF: the decoder's message, no request.
+TEST_F(FaultTable, BundleWithAPictureThatIsNoGif) {
+    const QString rcc = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/rcc");
+    if (!QFile::exists(rcc))
+        GTEST_SKIP() << "rcc is not installed";
+    writeFile(dir.file(QStringLiteral("src/BAR")), "this is not a picture");
+    writeFile(dir.file(QStringLiteral("src/bad.qrc")),
+              "<RCC><qresource prefix=\"/GIF\"><file>BAR</file></qresource></RCC>");
+    QFile::remove(dir.file(QStringLiteral("MorvaneSys.DLL")));
+    ASSERT_EQ(QProcess::execute(rcc, {QStringLiteral("-binary"), dir.file(QStringLiteral("src/bad.qrc")),
+                                      QStringLiteral("-o"), dir.file(QStringLiteral("MorvaneSys.DLL"))}),
+              0);
+    createAndShow();
+    translate();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Parlivo: Resource BAR is not a valid GIF image")))
+        << messages[0].toStdString();
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(window->ImgLoad->movie(), nullptr);
+}
+
+} // namespace
