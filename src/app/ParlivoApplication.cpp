@@ -4,8 +4,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 
-#include <QFontDatabase>
 #include <QFile>
+#include <QTimer>
+#include <QFontDatabase>
 
 QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
 
@@ -14,9 +15,11 @@ namespace {
 void registerTahoma() {
     if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
         return;
-    const QString wineTahoma = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-    if (QFile::exists(wineTahoma))
-        QFontDatabase::addApplicationFont(wineTahoma);
+    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
+        const QString path = QStringLiteral("/usr/share/wine/fonts/") + QLatin1String(file);
+        if (QFile::exists(path))
+            QFontDatabase::addApplicationFont(path);
+    }
 }
 } // namespace
 
@@ -49,6 +52,9 @@ int ParlivoApplication::runMainWindow() {
     TfrmMain window;
     frmMain = &window;
     window.show();
+    // A measuring aid for the start-up benchmark: leave as soon as the window has been shown.
+    if (qEnvironmentVariableIsSet("PARLIVO_QUIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, this, &QCoreApplication::quit);
     const int result = exec();
     frmMain = nullptr;
     return result;

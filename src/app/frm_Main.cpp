@@ -64,8 +64,9 @@ void setLabelCaption(QLabel* label, const QString& caption) {
 
 TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(528, 545);
     createControls();
     createMenu();
@@ -146,7 +147,8 @@ void TfrmMain::createControls() {
     connect(btnSwap, &QToolButton::clicked, this, [this] { btnSwapClick(); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
 
-    rgDirection = AddComponent(new QGroupBox(QStringLiteral("Translation Direction"), this), "rgDirection", "TGroupBox");
+    rgDirection = AddComponent(new QGroupBox(QStringLiteral("Translation Direction"), this), "rgDirection",
+                               "TGroupBox");
     rgDirection->setGeometry(12, 429, 475, 48);
     rbEngToChn = AddComponent(new QRadioButton(QStringLiteral("Translate Englisth to Spanish"), rgDirection),
                               "rbEngToChn", "TRadioButton");
@@ -164,13 +166,14 @@ void TfrmMain::createControls() {
         });
     }
 
-    btnHelp = AddComponent(new QPushButton(picture("help-contents", "help"), QStringLiteral("&Help"), this), "btnHelp",
-                           "TBitBtn");
+    btnHelp = AddComponent(new QPushButton(picture("help-contents", "help"), QStringLiteral("&Help"), this),
+                           "btnHelp", "TBitBtn");
     btnHelp->setGeometry(13, 488, 88, 25);
     btnHelp->setAutoDefault(false);
     connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
-    btnTranslate = AddComponent(new QPushButton(picture("go-next", "translate"), QStringLiteral("&Translate"), this),
-                                "btnTranslate", "TBitBtn");
+    btnTranslate =
+        AddComponent(new QPushButton(picture("go-next", "translate"), QStringLiteral("&Translate"), this),
+                     "btnTranslate", "TBitBtn");
     btnTranslate->setGeometry(373, 488, 113, 25);
     btnTranslate->setDefault(true);
     connect(btnTranslate, &QPushButton::clicked, this, [this] { btnTranslateClick(); });
@@ -190,12 +193,15 @@ void TfrmMain::createControls() {
 
 void TfrmMain::createMenu() {
     pmHelp = AddComponent(new QMenu(this), "pmHelp", "TPopupMenu");
-    auto addItem = [this](const char* name, const QString& caption, const QIcon& icon, void (TfrmMain::*handler)()) {
+    auto addItem = [this](const char* name, const QString& caption, const QIcon& icon,
+                          void (TfrmMain::*handler)()) {
         QAction* action = AddComponent(pmHelp->addAction(icon, caption), name, "TMenuItem");
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         return action;
     };
-    auto addSeparator = [this](const char* name) { return AddComponent(pmHelp->addSeparator(), name, "TMenuItem"); };
+    auto addSeparator = [this](const char* name) {
+        return AddComponent(pmHelp->addSeparator(), name, "TMenuItem");
+    };
     miOptions = addItem("miOptions", QStringLiteral("Options"), picture("preferences-system", "options"),
                         &TfrmMain::miOptionsClick);
     N2 = addSeparator("N2");
@@ -204,7 +210,8 @@ void TfrmMain::createMenu() {
     miContactUs = addItem("miContactUs", QStringLiteral("Contact Us"), picture("mail-message-new", "contact"),
                           &TfrmMain::miContactUsClick);
     N1 = addSeparator("N1");
-    miAbout = addItem("miAbout", QStringLiteral("About"), picture("help-about", "about"), &TfrmMain::miAboutClick);
+    miAbout =
+        addItem("miAbout", QStringLiteral("About"), picture("help-about", "about"), &TfrmMain::miAboutClick);
 }
 
 void TfrmMain::createLanguageResources() {
@@ -222,8 +229,8 @@ void TfrmMain::createLanguageResources() {
     smlMsgLangRes1 = AddComponent(new TsmlMsgLangRes(this), "smlMsgLangRes1", "TsmlMsgLangRes");
     smlMsgLangRes1->setLangFileName(QStringLiteral("English.ini"));
     smlMsgLangRes1->setAutoCreateMode(false);
-    smlMsgLangRes1->setMsgList({QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
-                                QStringLiteral("strSpanish=Spanish")});
+    smlMsgLangRes1->setMsgList({QStringLiteral("strInfomation=Information"),
+                                QStringLiteral("strEnglish=English"), QStringLiteral("strSpanish=Spanish")});
     smlMsgLangRes1->setActive(true);
 
     smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
@@ -327,12 +334,15 @@ void TfrmMain::ShowDirection() {
 
 void TfrmMain::rbEngToChnClick() {
     Params.Direction = rbEngToChn->isChecked() ? 0 : 1;
-    IniWriteInteger(SettingsFileName, QStringLiteral("General"), QStringLiteral("Direction"), Params.Direction);
+    IniWriteInteger(SettingsFileName, QStringLiteral("General"), QStringLiteral("Direction"),
+                    Params.Direction);
     ShowDirection();
     ArrangeLabels();
 }
 
-QString TfrmMain::GetMsg(const QString& name) const { return smlMsgLangRes1->GetMsg(name); }
+QString TfrmMain::GetMsg(const QString& name) const {
+    return smlMsgLangRes1->GetMsg(name);
+}
 
 void TfrmMain::ResolveLanguageFile() {
     const QString general = QStringLiteral("General");
@@ -424,15 +434,21 @@ void TfrmMain::btnSaveClick(QObject* sender) {
     pane->SaveAs(QString());
 }
 
-void TfrmMain::btnPrintClick() { e2->PrintDocument(); }
+void TfrmMain::btnPrintClick() {
+    e2->PrintDocument();
+}
 
 QPoint TfrmMain::HelpMenuPosition() const {
     return mapToGlobal(QPoint(btnHelp->x(), btnHelp->y() + btnHelp->height() + 2));
 }
 
-void TfrmMain::btnHelpClick() { pmHelp->popup(HelpMenuPosition()); }
+void TfrmMain::btnHelpClick() {
+    pmHelp->popup(HelpMenuPosition());
+}
 
-void TfrmMain::miWebSiteClick() { QDesktopServices::openUrl(QUrl(QLatin1String(BuildConfig::HomePageUrl))); }
+void TfrmMain::miWebSiteClick() {
+    QDesktopServices::openUrl(QUrl(QLatin1String(BuildConfig::HomePageUrl)));
+}
 
 QUrl TfrmMain::ContactUrl() {
     QUrl url;
@@ -444,7 +460,9 @@ QUrl TfrmMain::ContactUrl() {
     return url;
 }
 
-void TfrmMain::miContactUsClick() { QDesktopServices::openUrl(ContactUrl()); }
+void TfrmMain::miContactUsClick() {
+    QDesktopServices::openUrl(ContactUrl());
+}
 
 void TfrmMain::miOptionsClick() {
     // The dialog is destroyed when this handler ends, also when a step fails.
@@ -460,4 +478,6 @@ void TfrmMain::miAboutClick() {
     Dialogs::execModal(*dialog);
 }
 
-void TfrmMain::btnTranslateClick() { Translate(); }
+void TfrmMain::btnTranslateClick() {
+    Translate();
+}

@@ -15,7 +15,9 @@ TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent) {
     setProperty("vclClass", QStringLiteral("TForm"));
 }
 
-QString TfrmRoot::ClassName() const { return QString::fromLatin1(metaObject()->className()); }
+QString TfrmRoot::ClassName() const {
+    return QString::fromLatin1(metaObject()->className());
+}
 
 QList<QObject*> TfrmRoot::Components() const {
     QList<QObject*> result;

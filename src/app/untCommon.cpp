@@ -12,7 +12,9 @@ QString GetLocaleString(int item) {
     return value.size() > 18 ? QString() : value;
 }
 
-QString GetAppPath() { return AppDirectory::path(); }
+QString GetAppPath() {
+    return AppDirectory::path();
+}
 
 void ClearImage(QLabel* image) {
     if (image)

@@ -19,6 +19,8 @@ QString path() {
     return dir;
 }
 
-void setOverride(const QString& directory) { overridePath() = directory; }
+void setOverride(const QString& directory) {
+    overridePath() = directory;
+}
 
 } // namespace AppDirectory

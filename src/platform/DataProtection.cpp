@@ -61,14 +61,22 @@ QByteArray loadKey(bool create) {
     return key;
 }
 
-const unsigned char* bytes(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
-unsigned char* bytes(QByteArray& a) { return reinterpret_cast<unsigned char*>(a.data()); }
+const unsigned char* bytes(const QByteArray& a) {
+    return reinterpret_cast<const unsigned char*>(a.constData());
+}
+unsigned char* bytes(QByteArray& a) {
+    return reinterpret_cast<unsigned char*>(a.data());
+}
 
 } // namespace
 
-QString keyFilePath() { return configDirectory() + QStringLiteral("/key"); }
+QString keyFilePath() {
+    return configDirectory() + QStringLiteral("/key");
+}
 
-bool isProtected(const QString& stored) { return stored.startsWith(QLatin1String(Prefix)); }
+bool isProtected(const QString& stored) {
+    return stored.startsWith(QLatin1String(Prefix));
+}
 
 QString protect(const QString& plain) {
     const QByteArray key = loadKey(true);
@@ -100,7 +108,8 @@ QString unprotect(const QString& stored) {
     const QByteArray& sealed = decoded.decoded;
     QByteArray message(sealed.size() - overhead, Qt::Uninitialized);
     if (crypto_secretbox_open_easy(bytes(message), bytes(sealed) + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(sealed.size()) - crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(sealed.size()) -
+                                       crypto_secretbox_NONCEBYTES,
                                    bytes(sealed), bytes(key)) != 0)
         return {};
     return QString::fromUtf8(message);

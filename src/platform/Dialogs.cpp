@@ -53,7 +53,7 @@ QString getFileName(const FileRequest& request) {
 
 bool print(QWidget* parent, QPrinter& printer) {
     if (printHook())
-        return printHook()(printer);
+        return printHook()(parent, printer);
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -72,9 +72,17 @@ int execModal(QDialog& dialog) {
     return dialog.exec();
 }
 
-void setFileHook(FileHook hook) { fileHook() = std::move(hook); }
-void setPrintHook(PrintHook hook) { printHook() = std::move(hook); }
-void setMessageHook(MessageHook hook) { messageHook() = std::move(hook); }
-void setModalHook(ModalHook hook) { modalHook() = std::move(hook); }
+void setFileHook(FileHook hook) {
+    fileHook() = std::move(hook);
+}
+void setPrintHook(PrintHook hook) {
+    printHook() = std::move(hook);
+}
+void setMessageHook(MessageHook hook) {
+    messageHook() = std::move(hook);
+}
+void setModalHook(ModalHook hook) {
+    modalHook() = std::move(hook);
+}
 
 } // namespace Dialogs

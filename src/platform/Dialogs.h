@@ -30,7 +30,7 @@ void showMessage(QWidget* parent, const QString& caption, const QString& text);
 int execModal(QDialog& dialog);
 
 using FileHook = std::function<QString(const FileRequest&)>;
-using PrintHook = std::function<bool(QPrinter&)>;
+using PrintHook = std::function<bool(QWidget* parent, QPrinter&)>;
 using MessageHook = std::function<void(const QString& caption, const QString& text)>;
 using ModalHook = std::function<int(QDialog&)>;
 // An empty function restores the real dialog.

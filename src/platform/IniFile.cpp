@@ -30,7 +30,9 @@ QByteArray encode(const QString& text) {
     return encoder.encode(text);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 QByteArrayView trimBlanks(QByteArrayView v) {
     qsizetype b = 0;
@@ -99,7 +101,9 @@ bool splitKey(QByteArrayView v, QByteArrayView* key, QByteArrayView* value) {
     return !key->isEmpty();
 }
 
-bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QString cleanValue(QByteArrayView raw) {
     QString value = decode(trimBlanks(raw));
@@ -270,7 +274,8 @@ int parseInteger(const QString& text, int defaultValue, bool* ok) {
     return int(value);
 }
 
-QString readString(const QString& path, const QString& section, const QString& key, const QString& defaultValue) {
+QString readString(const QString& path, const QString& section, const QString& key,
+                   const QString& defaultValue) {
     bool exists = false;
     const QByteArray content = readFile(path, &exists);
     bool found = false;

@@ -13,7 +13,8 @@ inline constexpr int MaxValueLength = 2047;
 
 // Pure rules over a file's bytes, for tests and fuzzers.
 // readValue: the value of the first matching key, or nullopt-like `found == false`.
-QString readValue(const QByteArray& content, const QString& section, const QString& key, bool* found = nullptr);
+QString readValue(const QByteArray& content, const QString& section, const QString& key,
+                  bool* found = nullptr);
 QByteArray writeValue(const QByteArray& content, const QString& section, const QString& key,
                       const QString& value);
 
@@ -22,7 +23,8 @@ QByteArray writeValue(const QByteArray& content, const QString& section, const Q
 int parseInteger(const QString& text, int defaultValue, bool* ok = nullptr);
 
 // One complete file access per call: nothing is cached between calls.
-QString readString(const QString& path, const QString& section, const QString& key, const QString& defaultValue);
+QString readString(const QString& path, const QString& section, const QString& key,
+                   const QString& defaultValue);
 int readInteger(const QString& path, const QString& section, const QString& key, int defaultValue);
 // Raises EIniFileException("Unable to write to <path>") when the file cannot be replaced; the old
 // file then stays as it was. The new content is written to a temporary file and renamed over the

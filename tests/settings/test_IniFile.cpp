@@ -21,8 +21,8 @@ class IniRead : public ::testing::TestWithParam<ReadCase> {};
 TEST_P(IniRead, FollowsTheProfileRules) {
     const ReadCase& c = GetParam();
     bool found = false;
-    const QString value =
-        IniFile::readValue(QByteArray(c.content), QString::fromUtf8(c.section), QString::fromUtf8(c.key), &found);
+    const QString value = IniFile::readValue(QByteArray(c.content), QString::fromUtf8(c.section),
+                                             QString::fromUtf8(c.key), &found);
     if (!c.expected) {
         EXPECT_FALSE(found);
     } else {
@@ -66,10 +66,24 @@ struct IntCase {
 };
 
 TEST(IniInteger, ParsesDecimalAndHexOrGivesTheDefault) {
-    const IntCase cases[] = {{"0", 0},         {"1", 1},           {"2", 2},          {"-7", -7},  {"+3", 3},
-                             {"0x1", 1},       {"0X1F", 31},       {"$10", 16},       {"$FFFFFFFF", -1},
-                             {"abc", 99},      {"", 99},           {"true", 99},      {"5", 5},    {"1.5", 99},
-                             {"0x", 99},       {"99999999999", 99}, {"-2147483648", -2147483648}, {"12a", 99}};
+    const IntCase cases[] = {{"0", 0},
+                             {"1", 1},
+                             {"2", 2},
+                             {"-7", -7},
+                             {"+3", 3},
+                             {"0x1", 1},
+                             {"0X1F", 31},
+                             {"$10", 16},
+                             {"$FFFFFFFF", -1},
+                             {"abc", 99},
+                             {"", 99},
+                             {"true", 99},
+                             {"5", 5},
+                             {"1.5", 99},
+                             {"0x", 99},
+                             {"99999999999", 99},
+                             {"-2147483648", -2147483648},
+                             {"12a", 99}};
     for (const IntCase& c : cases)
         EXPECT_EQ(IniFile::parseInteger(QString::fromUtf8(c.text), 99), c.expected) << c.text;
 }
@@ -96,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, IniWrite,
     ::testing::Values(
         WriteCase{"empty_file", "", "General", "Direction", "1", "[General]\nDirection=1\n"},
-        WriteCase{"replace_in_place", "; note\n[General]\nDirection=0 ; old\nOther=x\n", "General", "Direction", "1",
-                  "; note\n[General]\nDirection=1\nOther=x\n"},
+        WriteCase{"replace_in_place", "; note\n[General]\nDirection=0 ; old\nOther=x\n", "General",
+                  "Direction", "1", "; note\n[General]\nDirection=1\nOther=x\n"},
         WriteCase{"keeps_key_spelling", "[general]\ndirection=0\n", "General", "Direction", "1",
                   "[general]\ndirection=1\n"},
         WriteCase{"new_key_at_end_of_section", "[General]\na=1\n\n[Connection]\nb=2\n", "General", "c", "3",
@@ -150,7 +164,8 @@ TEST(IniFileAccess, RefusedWriteRaisesAndLeavesTheFileAlone) {
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     expectRefused(file);
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), original);
 
     expectRefused(dir.file(QStringLiteral("missing/Parlivo.ini")));

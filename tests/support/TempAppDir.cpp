@@ -39,13 +39,17 @@ TempAppDir::~TempAppDir() {
         qputenv("XDG_CONFIG_HOME", m_oldConfigHome);
     // Tests make files read-only; give the write bits back so the folder can be removed.
     QDir dir(m_dir.path());
-    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+    QFile::setPermissions(m_dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QFileInfo& entry :
+         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
         QFile::setPermissions(entry.absoluteFilePath(),
                               entry.permissions() | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-QString TempAppDir::path() const { return m_dir.path() + u'/'; }
+QString TempAppDir::path() const {
+    return m_dir.path() + u'/';
+}
 
 void TempAppDir::write(const QString& name, const QByteArray& content) const {
     const QString full = file(name);

@@ -1,0 +1,97 @@
+#include "platform/IniFile.h"
+#include "support/MainWindowFixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class Direction : public MainWindowFixture {};
+
+struct StartCase {
+    const char* name;
+    const char* direction; // nullptr: no key
+    bool spanishToEnglish;
+    const char* written; // the Direction key after showing; nullptr: not present
+};
+
+// What the window shows for a stored direction, and what showing it writes back.
+TEST_F(Direction, StartUpShowsAndNormalisesTheStoredDirection) {
+    const StartCase cases[] = {
+        {"missing", nullptr, false, nullptr}, {"zero", "0", false, "0"},  {"two", "2", true, "1"},
+        {"hex_one", "0x1", true, "1"},        {"minus", "-3", true, "1"}, {"abc", "abc", false, "abc"}};
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Params = TParams{};
+        QFile::remove(dir.settingsFile());
+        if (c.direction)
+            dir.write(QStringLiteral("Parlivo.ini"),
+                      QByteArray("[General]\nDirection=") + c.direction + "\n");
+        create();
+        const QByteArray beforeShow = settings();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_EQ(window->rbChnToEng->isChecked(), c.spanishToEnglish);
+        EXPECT_EQ(window->rbEngToChn->isChecked(), !c.spanishToEnglish);
+        EXPECT_EQ(window->labFromLang->text(),
+                  c.spanishToEnglish ? QStringLiteral("Spanish") : QStringLiteral("English"));
+        EXPECT_EQ(window->labToLang->text(),
+                  c.spanishToEnglish ? QStringLiteral("English") : QStringLiteral("Spanish"));
+        bool found = false;
+        const QString written =
+            IniFile::readValue(settings(), QStringLiteral("General"), QStringLiteral("Direction"), &found);
+        EXPECT_EQ(found, c.written != nullptr);
+        if (c.written) {
+            EXPECT_EQ(written, QLatin1String(c.written));
+        }
+        if (!c.spanishToEnglish) {
+            EXPECT_EQ(settings(), beforeShow) << "showing English to Spanish writes nothing";
+        }
+        window.reset();
+    }
+}
+
+TEST_F(Direction, ClickingTheOtherButtonWritesAndSwapsTheNames) {
+    TfrmMain& w = createAndShow();
+    const int toLangBefore = w.labToLang->x();
+    QTest::mouseClick(w.rbChnToEng, Qt::LeftButton);
+    EXPECT_EQ(Params.Direction, 1);
+    EXPECT_EQ(IniFile::readValue(settings(), QStringLiteral("General"), QStringLiteral("Direction")),
+              QStringLiteral("1"));
+    EXPECT_EQ(w.labFromLang->text(), QStringLiteral("Spanish"));
+    EXPECT_EQ(w.labToLang->text(), QStringLiteral("English"));
+    EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
+    EXPECT_EQ(w.labToLang->x(), toLangBefore) << "the caption before it did not change";
+    EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
+
+    QTest::mouseClick(w.rbEngToChn, Qt::LeftButton);
+    EXPECT_EQ(Params.Direction, 0);
+    EXPECT_EQ(IniFile::readValue(settings(), QStringLiteral("General"), QStringLiteral("Direction")),
+              QStringLiteral("0"));
+    EXPECT_EQ(w.labFromLang->text(), QStringLiteral("English"));
+}
+
+TEST_F(Direction, ClickingTheCheckedButtonWritesNothing) {
+    TfrmMain& w = createAndShow();
+    const QByteArray before = settings();
+    QTest::mouseClick(w.rbEngToChn, Qt::LeftButton);
+    EXPECT_TRUE(w.rbEngToChn->isChecked());
+    EXPECT_EQ(settings(), before);
+}
+
+TEST_F(Direction, RefusedWriteShowsTheMessageAndKeepsTheOldNames) {
+    TfrmMain& w = createAndShow();
+    const QByteArray before = settings();
+    QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    QTest::mouseClick(w.rbChnToEng, Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
+    EXPECT_TRUE(w.rbChnToEng->isChecked());
+    EXPECT_EQ(Params.Direction, 1);
+    EXPECT_EQ(w.labFromLang->text(), QStringLiteral("English"));
+    EXPECT_EQ(w.labToLang->text(), QStringLiteral("Spanish"));
+    EXPECT_EQ(settings(), before);
+}
+
+} // namespace

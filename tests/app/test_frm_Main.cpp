@@ -1,0 +1,228 @@
+#include "BuildConfig.h"
+#include "app/frm_Main.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/ProfDHTMLEdit2.h"
+#include "settings/TParams.h"
+#include "support/MainWindowFixture.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class MainWindow : public MainWindowFixture {
+protected:
+    QObject* component(const char* name) const {
+        for (QObject* c : window->Components())
+            if (c->objectName() == QLatin1String(name))
+                return c;
+        return nullptr;
+    }
+};
+
+TEST_F(MainWindow, WindowPropertiesAndStatusBar) {
+    TfrmMain& w = createAndShow();
+    EXPECT_EQ(w.objectName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(w.ClassName(), QStringLiteral("TfrmMain"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("FREE Parlivo"));
+    EXPECT_EQ(w.size(), QSize(528, 545));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "the window is not resizable";
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(w.font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(w.font().pixelSize(), 12);
+    EXPECT_EQ(w.BarPanel->text(), QLatin1String(BuildConfig::Copyright));
+    EXPECT_TRUE(w.btnTranslate->isDefault());
+    EXPECT_FALSE(w.btnHelp->isDefault());
+    EXPECT_TRUE(w.ImgLoad->pixmap().isNull());
+    EXPECT_EQ(w.ImgLoad->movie(), nullptr);
+    EXPECT_EQ(SettingsFileName, dir.settingsFile());
+}
+
+// Every control of the window, by the name the language files use.
+TEST_F(MainWindow, ControlsTable) {
+    create();
+    struct Row {
+        const char* name;
+        const char* vclClass;
+        const char* caption; // nullptr: not checked
+        const char* hint;
+        int tag; // -1: none
+        QRect geometry;
+    };
+    const Row rows[] = {
+        {"labFrom", "TLabel", "Translate from :", "", -1, {9, 17, 0, 0}},
+        {"labFromLang", "TLabel", "English", "", -1, {-1, 17, 0, 0}},
+        {"E1", "TProfDHTMLEdit2", nullptr, "", -1, {8, 37, 478, 180}},
+        {"labTo", "TLabel", "Translate into :", "", -1, {9, 223, 0, 0}},
+        {"labToLang", "TLabel", "Spanish", "", -1, {-1, 223, 0, 0}},
+        {"ImgLoad", "TImage", nullptr, "", -1, {-1, 223, 16, 13}},
+        {"e2", "TProfDHTMLEdit2", nullptr, "", -1, {8, 245, 478, 180}},
+        {"btnOpen", "TSpeedButton", nullptr, "Open", 0, {491, 52, 25, 25}},
+        {"btnClear", "TSpeedButton", nullptr, "Clear", 0, {491, 82, 25, 25}},
+        {"btnSave", "TSpeedButton", nullptr, "Save", 0, {491, 112, 25, 25}},
+        {"btnCopy", "TSpeedButton", nullptr, "Copy To Clipboard", 0, {491, 142, 25, 25}},
+        {"btnPaste", "TSpeedButton", nullptr, "Paste From Clipboard", 0, {491, 172, 25, 25}},
+        {"btnSwap", "TSpeedButton", nullptr, "Swap", -1, {491, 215, 25, 25}},
+        {"btnClear2", "TSpeedButton", nullptr, "Clear", 1, {491, 260, 25, 25}},
+        {"btnSave2", "TSpeedButton", nullptr, "Save", 1, {491, 290, 25, 25}},
+        {"btnCopy2", "TSpeedButton", nullptr, "Copy To Clipboard", 1, {491, 320, 25, 25}},
+        {"btnPaste2", "TSpeedButton", nullptr, "Paste From Clipboard", 1, {491, 350, 25, 25}},
+        {"btnPrint", "TSpeedButton", nullptr, "Print", -1, {491, 380, 25, 25}},
+        {"rgDirection", "TGroupBox", "Translation Direction", "", -1, {12, 429, 475, 48}},
+        {"rbEngToChn", "TRadioButton", "Translate Englisth to Spanish", "", -1, {27, 20, 203, 17}},
+        {"rbChnToEng", "TRadioButton", "Translate Spanish to English", "", -1, {251, 20, 203, 17}},
+        {"btnHelp", "TBitBtn", "&Help", "", -1, {13, 488, 88, 25}},
+        {"btnTranslate", "TBitBtn", "&Translate", "", -1, {373, 488, 113, 25}},
+        {"Bar", "TStatusBar", nullptr, "", -1, {0, 523, 528, 22}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QObject* object = component(row.name);
+        ASSERT_NE(object, nullptr);
+        auto* widget = qobject_cast<QWidget*>(object);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(object->property("vclClass").toString(), QLatin1String(row.vclClass));
+        EXPECT_EQ(widget->toolTip(), QLatin1String(row.hint));
+        // A left of -1: placed behind its caption when the language is applied.
+        if (row.geometry.left() >= 0) {
+            EXPECT_EQ(widget->pos(), row.geometry.topLeft());
+        }
+        EXPECT_EQ(widget->y(), row.geometry.top());
+        if (row.geometry.width() > 0) {
+            EXPECT_EQ(widget->size(), row.geometry.size());
+        }
+        if (row.caption) {
+            if (auto* label = qobject_cast<QLabel*>(widget)) {
+                EXPECT_EQ(label->text(), QLatin1String(row.caption));
+            } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+                EXPECT_EQ(box->title(), QLatin1String(row.caption));
+            } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                EXPECT_EQ(button->text(), QLatin1String(row.caption));
+            }
+        }
+        if (row.tag >= 0) {
+            EXPECT_EQ(object->property("Tag").toInt(), row.tag);
+        } else if (auto* pane = qobject_cast<TProfDHTMLEdit2*>(widget)) {
+            EXPECT_EQ(pane->Tag(), row.name == std::string("E1") ? 0 : 1);
+        } else {
+            EXPECT_FALSE(object->property("Tag").isValid());
+        }
+        if (auto* tool = qobject_cast<QToolButton*>(widget)) {
+            EXPECT_EQ(tool->focusPolicy(), Qt::NoFocus);
+            EXPECT_TRUE(tool->autoRaise());
+            EXPECT_FALSE(tool->icon().isNull());
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget); label && row.caption) {
+            EXPECT_TRUE(label->font().bold());
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
+            EXPECT_EQ(label->size(), label->sizeHint()) << "labels fit their caption";
+        }
+    }
+    EXPECT_FALSE(window->btnHelp->icon().isNull());
+    EXPECT_FALSE(window->btnTranslate->icon().isNull());
+    EXPECT_TRUE(window->rbEngToChn->isChecked());
+}
+
+TEST_F(MainWindow, HelpMenuEntriesAndPosition) {
+    TfrmMain& w = createAndShow();
+    const QList<QAction*> actions = w.pmHelp->actions();
+    ASSERT_EQ(actions.size(), 6);
+    const char* names[] = {"miOptions", "N2", "miWebSite", "miContactUs", "N1", "miAbout"};
+    const char* captions[] = {"Options", "", "Visit Home", "Contact Us", "", "About"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(actions[i]->objectName(), QLatin1String(names[i]));
+        EXPECT_EQ(actions[i]->isSeparator(), captions[i][0] == '\0');
+        if (!actions[i]->isSeparator()) {
+            EXPECT_EQ(actions[i]->text(), QLatin1String(captions[i]));
+            EXPECT_FALSE(actions[i]->icon().isNull()) << names[i];
+        }
+    }
+    EXPECT_EQ(w.HelpMenuPosition(), w.mapToGlobal(QPoint(13, 515)));
+    w.btnHelpClick();
+    EXPECT_TRUE(w.pmHelp->isVisible());
+    w.pmHelp->hide();
+}
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+TEST_F(MainWindow, WebSiteAndContactOpenTheirAddresses) {
+    TfrmMain& w = create();
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    w.miContactUs->trigger();
+    w.miWebSite->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(recorder.urls.size(), 2);
+    EXPECT_EQ(recorder.urls[0].toString(QUrl::FullyEncoded),
+              QStringLiteral("mailto:") + QLatin1String(BuildConfig::SupportMail) +
+                  QStringLiteral("?subject=Question%20for%20Parlivo"));
+    EXPECT_EQ(recorder.urls[1], QUrl(QLatin1String(BuildConfig::HomePageUrl)));
+}
+
+TEST_F(MainWindow, ArrangeLabelsPlacesNamesBehindTheirCaptions) {
+    TfrmMain& w = createAndShow();
+    EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
+    EXPECT_EQ(w.labToLang->x(), w.labTo->x() + w.labTo->width() + 4);
+    EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
+    const int before = w.labFromLang->x();
+    w.labFrom->setText(QStringLiteral("A much longer caption for translate from :"));
+    w.labFrom->adjustSize();
+    w.ArrangeLabels();
+    EXPECT_GT(w.labFromLang->x(), before);
+    EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
+    EXPECT_EQ(w.labFromLang->y(), 17) << "tops do not change";
+}
+
+TEST_F(MainWindow, TabOrder) {
+    TfrmMain& w = createAndShow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.E1->setFocus();
+    QWidget* expected[] = {w.e2, w.rbEngToChn, w.btnHelp, w.btnTranslate, w.E1};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+    }
+}
+
+TEST_F(MainWindow, ErrorsLeavingAHandlerAreShownAndTheProgramGoesOn) {
+    create();
+    bool after = false;
+    QTimer::singleShot(0, [] { throw Exception(QStringLiteral("Something broke")); });
+    QTimer::singleShot(0, [&after] { after = true; });
+    QTest::qWait(20);
+    EXPECT_TRUE(after);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Something broke")});
+}
+
+TEST_F(MainWindow, EscapeDoesNotCloseTheWindow) {
+    TfrmMain& w = createAndShow();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+}
+
+} // namespace
+
+#include "test_frm_Main.moc"

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Black-box smoke test: installs Parlivo into a portable folder, runs the real binary under Xvfb
+against a local translation service on 127.0.0.1, types text, presses Alt+T and checks the request
+the service received; then checks start-up effects on the settings file from outside."""
+import http.server
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SKIP = 77
+BUILD_DIR = sys.argv[1]
+
+
+class Service(http.server.BaseHTTPRequestHandler):
+    requests = []
+
+    def do_GET(self):
+        Service.requests.append((self.path, dict(self.headers.items())))
+        body = b'{"sentences":[{"trans":"Hola "},{"trans":"mundo"}]}'
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json; charset=UTF-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, capture_output=True, text=True, **kw)
+
+
+def wait_for(predicate, seconds, what):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def find_window(env):
+    r = subprocess.run(["xdotool", "search", "--name", "FREE Parlivo"], env=env, capture_output=True, text=True)
+    ids = r.stdout.split()
+    return ids[0] if ids else None
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+class Program:
+    def __init__(self, app_dir, env):
+        self.env = env
+        self.proc = subprocess.Popen([os.path.join(app_dir, "parlivo")], cwd=app_dir, env=env,
+                                     stdout=subprocess.DEVNULL, stderr=None if os.environ.get("PARLIVO_SMOKE_VERBOSE") else subprocess.DEVNULL)
+        self.window = wait_for(lambda: find_window(env) or self.exited(), 30, "the main window")
+        if self.proc.poll() is not None:
+            raise AssertionError("parlivo exited with %s before showing its window" % self.proc.returncode)
+
+    def exited(self):
+        return self.proc.poll() is not None
+
+    def close(self):
+        subprocess.run(["xdotool", "windowclose", self.window], env=self.env, capture_output=True)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.send_signal(signal.SIGTERM)
+            self.proc.wait(timeout=10)
+
+
+def main():
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            print(tool + " is missing; skipped")
+            return SKIP
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Service)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    display = os.read(read_fd, 16).decode().strip()
+    os.close(read_fd)
+
+    failures = []
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            app = os.path.join(tmp, "app")
+            run(["cmake", "--install", BUILD_DIR, "--prefix", app])
+            for needed in ("parlivo", "Languages/English.lng", "MorvaneSys.DLL"):
+                if not os.path.exists(os.path.join(app, needed)):
+                    failures.append("install lacks " + needed)
+            env = dict(os.environ, DISPLAY=":" + display, XDG_CONFIG_HOME=os.path.join(tmp, "config"),
+                       PARLIVO_SERVICE_URL="http://127.0.0.1:%d" % server.server_address[1], LANG="en_US.UTF-8")
+            env.pop("QT_QPA_PLATFORM", None)
+            ini = os.path.join(app, "Parlivo.ini")
+
+            # First start: no settings file; the display language is chosen and written.
+            program = Program(app, env)
+            if "DisplayLanguage=English" not in read(ini):
+                failures.append("first start did not write DisplayLanguage=English: " + read(ini))
+            # Type into the source pane and press Alt+T.
+            run(["xdotool", "mousemove", "--window", program.window, "100", "100", "click", "1"], env=env)
+            run(["xdotool", "type", "--delay", "20", "Hello world"], env=env)
+            run(["xdotool", "key", "alt+t"], env=env)
+            wait_for(lambda: Service.requests, 30, "the translation request")
+            path, headers = Service.requests[0]
+            if path != "/translate_a/t?client=o&text=Hello+world&sl=en&tl=es":
+                failures.append("request path was " + path)
+            if headers.get("User-Agent", "").endswith("Safari/534") is False:
+                failures.append("user agent was " + headers.get("User-Agent", ""))
+            program.close()
+
+            # Direction 2 is shown as Spanish to English and written back as 1.
+            with open(ini, "w", encoding="utf-8") as f:
+                f.write("[General]\nDisplayLanguage=English\nDirection=2\n")
+            program = Program(app, env)
+            wait_for(lambda: "Direction=1" in read(ini), 10, "Direction rewritten as 1")
+            program.close()
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        server.shutdown()
+
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("blackbox smoke: %d failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,130 @@
+#include "platform/DataProtection.h"
+#include "settings/TParams.h"
+#include "support/TempAppDir.h"
+#include <QFileInfo>
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LoadCase {
+    const char* name;
+    const char* file; // nullptr: no settings file
+    std::int32_t direction;
+    bool autoPaste;
+    bool autoCopy;
+    bool noProxy;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoadSettingsFile : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadSettingsFile, ReadsEachKeyByItsRule) {
+    const LoadCase& c = GetParam();
+    TempAppDir dir;
+    if (c.file)
+        dir.write(QStringLiteral("Parlivo.ini"), QByteArray(c.file));
+    TParams params;
+    params.Translator = 7;
+    ReadSettingsFile(params, dir.settingsFile());
+    EXPECT_EQ(params.Translator, 0);
+    EXPECT_EQ(params.Direction, c.direction);
+    EXPECT_EQ(params.AutoPaste, c.autoPaste);
+    EXPECT_EQ(params.AutoCopy, c.autoCopy);
+    EXPECT_EQ(params.NoProxy, c.noProxy);
+    if (!c.file) {
+        EXPECT_FALSE(QFile::exists(dir.settingsFile())) << "reading must never create the file";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LoadSettingsFile,
+    ::testing::Values(LoadCase{"no_file", nullptr, 0, false, false, true},
+                      LoadCase{"noproxy_missing", "[General]\n", 0, false, false, true},
+                      LoadCase{"noproxy_empty", "[Connection]\nNoProxy=\n", 0, false, false, true},
+                      LoadCase{"noproxy_zero", "[Connection]\nNoProxy=0\n", 0, false, false, false},
+                      LoadCase{"noproxy_abc", "[Connection]\nNoProxy=abc\n", 0, false, false, false},
+                      LoadCase{"noproxy_one", "[Connection]\nNoProxy=1\n", 0, false, false, true},
+                      LoadCase{"direction_2", "[General]\nDirection=2\n", 2, false, false, true},
+                      LoadCase{"direction_hex", "[General]\nDirection=0x1\n", 1, false, false, true},
+                      LoadCase{"direction_abc", "[General]\nDirection=abc\n", 0, false, false, true},
+                      LoadCase{"autocopy_true_word", "[General]\nAutoCopy=true\n", 0, false, false, true},
+                      LoadCase{"autocopy_5", "[General]\nAutoCopy=5\n", 0, false, true, true},
+                      LoadCase{"other_case", "[general]\nautopaste=1\nTRANSLATOR=3\n", 0, true, false, true}),
+    [](const ::testing::TestParamInfo<LoadCase>& row) { return std::string(row.param.name); });
+
+TEST(LoadSettingsFile, ReadsTheProxyStrings) {
+    TempAppDir dir;
+    dir.write(QStringLiteral("Parlivo.ini"),
+              "[General]\nDisplayLanguage=Spanish\n[Connection]\nNoProxy=0\nAddress= proxy.lan \nPort=8080\n"
+              "UserName=\"ann\"\nPassword=plain-old\n");
+    TParams params;
+    ReadSettingsFile(params, dir.settingsFile());
+    EXPECT_EQ(params.DisplayLanguage, QStringLiteral("Spanish"));
+    EXPECT_EQ(params.Address, QStringLiteral("proxy.lan"));
+    EXPECT_EQ(params.Port, QStringLiteral("8080"));
+    EXPECT_EQ(params.UserName, QStringLiteral("ann"));
+    EXPECT_EQ(params.Password, QStringLiteral("plain-old"))
+        << "a plain password from an older file is used as is";
+}
+
+TEST(ProtectedPassword, RoundTripsThroughTheSettingsFile) {
+    TempAppDir dir;
+    const QString secret = QStringLiteral("s3cr=t ñ \"quoted\"");
+    const QString stored = DataProtection::protect(secret);
+    EXPECT_TRUE(stored.startsWith(QLatin1String(DataProtection::Prefix)));
+    EXPECT_FALSE(stored.contains(secret));
+    EXPECT_FALSE(stored.contains(u'\n'));
+    EXPECT_NE(stored, DataProtection::protect(secret)) << "each protection uses a fresh nonce";
+    IniWriteString(dir.settingsFile(), QStringLiteral("Connection"), QStringLiteral("Password"), stored);
+    EXPECT_FALSE(dir.read(QStringLiteral("Parlivo.ini")).contains(secret.toUtf8()));
+    TParams params;
+    ReadSettingsFile(params, dir.settingsFile());
+    EXPECT_EQ(params.Password, secret);
+}
+
+TEST(ProtectedPassword, KeyFileIsPrivateToTheUser) {
+    TempAppDir dir;
+    DataProtection::protect(QStringLiteral("x"));
+    const QFileInfo key(DataProtection::keyFilePath());
+    ASSERT_TRUE(key.exists());
+    // Owner bits and the group and other bits; the "user" bits only mirror whoever runs the test.
+    const int ownerGroupOther = 0x7077;
+    EXPECT_EQ(int(key.permissions()) & ownerGroupOther,
+              int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    EXPECT_EQ(int(QFileInfo(key.absolutePath()).permissions()) & ownerGroupOther,
+              int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    EXPECT_EQ(QFile(key.absoluteFilePath()).size(), 32);
+}
+
+TEST(ProtectedPassword, UnreadableValuesGiveTheEmptyPassword) {
+    TempAppDir dir;
+    const QString stored = DataProtection::protect(QStringLiteral("secret"));
+    QString tampered = stored;
+    const qsizetype at = qsizetype(strlen(DataProtection::Prefix)) + 30; // inside the ciphertext
+    tampered[at] = tampered[at] == u'A' ? u'B' : u'A';
+    const QString prefix = QLatin1String(DataProtection::Prefix);
+    for (const QString& value :
+         {tampered, prefix, prefix + QStringLiteral("!!not base64!!"), prefix + QStringLiteral("QUJD")})
+        EXPECT_EQ(DataProtection::unprotect(value), QString());
+
+    // Another user's key: the value was sealed with a key that is not ours.
+    QFile::remove(DataProtection::keyFilePath());
+    DataProtection::protect(QStringLiteral("new key"));
+    EXPECT_EQ(DataProtection::unprotect(stored), QString());
+}
+
+TEST(ProtectedPassword, ReadingNeverCreatesAKey) {
+    TempAppDir dir;
+    EXPECT_EQ(
+        DataProtection::unprotect(QLatin1String(DataProtection::Prefix) +
+                                  QStringLiteral("QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVphYmNkZWZnaGlqa2xtbm9w")),
+        QString());
+    EXPECT_FALSE(QFile::exists(DataProtection::keyFilePath()));
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#include "support/MainWindowFixture.h"
+
+#include <QTest>
+
+void MainWindowFixture::SetUp() {
+    Params = TParams{};
+    LanguageFileName.clear();
+    Dialogs::setMessageHook([this](const QString& caption, const QString& text) {
+        messages.append(caption + QStringLiteral(": ") + text);
+    });
+}
+
+void MainWindowFixture::TearDown() {
+    window.reset();
+    frmMain = nullptr;
+    Dialogs::setMessageHook({});
+    Dialogs::setFileHook({});
+    Dialogs::setPrintHook({});
+    Dialogs::setModalHook({});
+}
+
+TfrmMain& MainWindowFixture::create() {
+    window = std::make_unique<TfrmMain>();
+    frmMain = window.get();
+    return *window;
+}
+
+TfrmMain& MainWindowFixture::createAndShow() {
+    create().show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return *window;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/frm_Main.h"
+#include "platform/Dialogs.h"
+#include "settings/TParams.h"
+#include "support/TempAppDir.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The real main window in a throw-away program directory (with the built language files and
+// resource bundle), with message boxes captured instead of shown.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TfrmMain& create();        // FormCreate only
+    TfrmMain& createAndShow(); // FormCreate, FormShow, FormActivate
+    QByteArray settings() const { return dir.read(QStringLiteral("Parlivo.ini")); }
+
+    TempAppDir dir{true};
+    std::unique_ptr<TfrmMain> window;
+    QStringList messages; // "caption: text" of every message box
+};
