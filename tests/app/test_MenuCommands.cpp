@@ -4,7 +4,7 @@
 #include "settings/TParams.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
-#include "support/TempAppDir.h"
+#include "support/MainWindowFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,25 +26,16 @@ void PrintTo(const QString& text, std::ostream* os) {
 namespace {
 
 // The Options and About entries of the main window's Help menu.
-class MenuCommands : public ::testing::Test {
+class MenuCommands : public MainWindowFixture {
 protected:
-    void TearDown() override {
-        Dialogs::setModalHook({});
-        frmMain = nullptr;
-        main.reset();
+    // Each test lays out its own language files.
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
     }
 
-    void start() {
-        Params = TParams{};
-        LanguageFileName.clear();
-        main = std::make_unique<TfrmMain>();
-        frmMain = main.get();
-        main->LoadSettings();
-    }
-
-    TempAppDir dir{true};
-    bool languagesCleared = QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
-    std::unique_ptr<TfrmMain> main;
+    // Creates the main window as the program does and reads the settings file into Params.
+    void start() { create().LoadSettings(); }
 };
 
 TEST_F(MenuCommands, DialogsAreDestroyedWhenTheCommandEndsAlsoOnFailure) {
@@ -57,7 +48,7 @@ TEST_F(MenuCommands, DialogsAreDestroyedWhenTheCommandEndsAlsoOnFailure) {
                 seen = &dialog;
                 EXPECT_EQ(options, qobject_cast<TfrmOptions*>(&dialog) != nullptr);
                 EXPECT_EQ(!options, qobject_cast<TfrmAbout*>(&dialog) != nullptr);
-                EXPECT_EQ(dialog.parentWidget(), main.get());
+                EXPECT_EQ(dialog.parentWidget(), window.get());
                 if (fail)
                     throw Exception(QStringLiteral("broken"));
                 dialog.show();
@@ -66,15 +57,15 @@ TEST_F(MenuCommands, DialogsAreDestroyedWhenTheCommandEndsAlsoOnFailure) {
             });
             if (options) {
                 if (fail) {
-                    EXPECT_THROW(main->miOptionsClick(), Exception);
+                    EXPECT_THROW(window->miOptionsClick(), Exception);
                 } else {
-                    main->miOptionsClick();
+                    window->miOptionsClick();
                 }
             } else {
                 if (fail) {
-                    EXPECT_THROW(main->miAboutClick(), Exception);
+                    EXPECT_THROW(window->miAboutClick(), Exception);
                 } else {
-                    main->miAboutClick();
+                    window->miAboutClick();
                 }
             }
             EXPECT_TRUE(seen.isNull()) << "the dialog is destroyed";
@@ -96,16 +87,16 @@ TEST_F(MenuCommands, AfterOptionsTheMainWindowTakesUpTheSettingsAndTheLanguage) 
         options.cmbLang->setCurrentIndex(options.cmbLang->findText(QStringLiteral("Deutsch")) - 1);
         QTest::keyClick(options.cmbLang, Qt::Key_Down); // the user picks Deutsch
         EXPECT_FALSE(Params.AutoCopy);                  // written, not yet read back
-        EXPECT_EQ(main->labFromLang->text(), u"English");
+        EXPECT_EQ(window->labFromLang->text(), u"English");
         dialog.close();
         return dialog.result();
     });
-    main->miOptionsClick();
+    window->miOptionsClick();
     EXPECT_TRUE(Params.AutoCopy);
     EXPECT_EQ(Params.DisplayLanguage, u"Deutsch");
-    EXPECT_EQ(main->labFrom->text(), u"Uebersetzen aus :");
-    EXPECT_EQ(main->labFromLang->text(), u"Englisch");
-    EXPECT_EQ(main->labToLang->text(), u"Spanisch");
+    EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
+    EXPECT_EQ(window->labFromLang->text(), u"Englisch");
+    EXPECT_EQ(window->labToLang->text(), u"Spanisch");
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "settings/TParams.h"
 #include "settings/frm_About.h"
-#include "support/TempAppDir.h"
+#include "support/MainWindowFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,22 +27,16 @@ void PrintTo(const QString& text, std::ostream* os) {
 
 namespace {
 
-class AboutDialog : public ::testing::Test {
+class AboutDialog : public MainWindowFixture {
 protected:
-    void TearDown() override {
-        Dialogs::setModalHook({});
-        Dialogs::setMessageHook({});
-        frmMain = nullptr;
-        main.reset();
+    // Each test lays out its own language files.
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
     }
 
-    void start() {
-        Params = TParams{};
-        LanguageFileName.clear();
-        main = std::make_unique<TfrmMain>();
-        frmMain = main.get();
-        main->LoadSettings();
-    }
+    // Creates the main window as the program does and reads the settings file into Params.
+    void start() { create().LoadSettings(); }
 
     // Runs the About command of the main window; `user` plays the user while the dialog is up.
     void runAbout(const std::function<void(TfrmAbout&)>& user) {
@@ -57,20 +51,15 @@ protected:
             user(*about);
             return dialog.result();
         });
-        main->miAboutClick();
+        window->miAboutClick();
         Dialogs::setModalHook({});
         EXPECT_TRUE(ran);
     }
-
-    // Each test lays out its own language files.
-    TempAppDir dir{true};
-    bool languagesCleared = QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
-    std::unique_ptr<TfrmMain> main;
 };
 
 TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
     start();
-    TfrmAbout dialog(main.get());
+    TfrmAbout dialog(window.get());
     EXPECT_EQ(dialog.objectName(), u"frmAbout");
     EXPECT_EQ(dialog.ClassName(), u"TfrmAbout");
     EXPECT_EQ(dialog.windowTitle(), u"About");
@@ -176,8 +165,6 @@ TEST_F(AboutDialog, OpensTheSameWhateverTheSettingsFile) {
     start();
     const QByteArray before = dir.read(QStringLiteral("Parlivo.ini"));
     QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner);
-    QStringList messages;
-    Dialogs::setMessageHook([&](const QString&, const QString& text) { messages.append(text); });
     runAbout([&](TfrmAbout& d) {
         EXPECT_EQ(d.labProduct->text(), u"FREE Parlivo");
         d.close();

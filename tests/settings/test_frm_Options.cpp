@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "settings/TParams.h"
 #include "settings/frm_Options.h"
-#include "support/TempAppDir.h"
+#include "support/MainWindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,13 +48,12 @@ const QString Connection = QStringLiteral("Connection");
 
 // A program directory with a settings file and language files, the main window on it, and the
 // Options command driven through the modal hook.
-class OptionsDialog : public ::testing::Test {
+class OptionsDialog : public MainWindowFixture {
 protected:
-    void TearDown() override {
-        Dialogs::setModalHook({});
-        Dialogs::setMessageHook({});
-        frmMain = nullptr;
-        main.reset();
+    // Each test lays out its own language files.
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
     }
 
     void writeSettings(const QByteArray& content) { dir.write(QStringLiteral("Parlivo.ini"), content); }
@@ -63,13 +62,7 @@ protected:
     }
 
     // Creates the main window as the program does and reads the settings file into Params.
-    void start() {
-        Params = TParams{};
-        LanguageFileName.clear();
-        main = std::make_unique<TfrmMain>();
-        frmMain = main.get();
-        main->LoadSettings();
-    }
+    void start() { create().LoadSettings(); }
 
     // Runs the Options command of the main window; `user` plays the user while the dialog is up
     // and normally closes it.
@@ -85,7 +78,7 @@ protected:
             user(*options);
             return dialog.result();
         });
-        main->miOptionsClick();
+        window->miOptionsClick();
         Dialogs::setModalHook({});
         EXPECT_TRUE(ran);
     }
@@ -135,11 +128,6 @@ protected:
     static QList<QLineEdit*> proxyEdits(TfrmOptions& d) {
         return {d.edtAddress, d.edtPort, d.edtUserName, d.edtPassword};
     }
-
-    // Each test lays out its own language files.
-    TempAppDir dir{true};
-    bool languagesCleared = QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
-    std::unique_ptr<TfrmMain> main;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -155,7 +143,7 @@ struct ControlRow {
 
 TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     start();
-    TfrmOptions dialog(main.get());
+    TfrmOptions dialog(window.get());
     const ControlRow rows[] = {
         {"PageControl1", "TPageControl", "frmOptions", nullptr, QRect(8, 14, 438, 226)},
         {"tsGeneral", "TTabSheet", nullptr, nullptr, QRect()},
@@ -248,7 +236,7 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
 
 TEST_F(OptionsDialog, TabOrderFollowsTheDesign) {
     start();
-    TfrmOptions dialog(main.get());
+    TfrmOptions dialog(window.get());
     const QList<QWidget*> expected = {dialog.PageControl1, dialog.chkAutoPaste, dialog.chkAutoCopy,
                                       dialog.cmbLang,      dialog.rbNoProxy,    dialog.rbManuallyProxy,
                                       dialog.edtAddress,   dialog.edtPort,      dialog.edtUserName,
@@ -265,9 +253,9 @@ TEST_F(OptionsDialog, TabOrderFollowsTheDesign) {
 
 TEST_F(OptionsDialog, OpensCentredOverTheMainWindow) {
     start();
-    main->move(300, 200);
+    window->move(300, 200);
     runOptions([&](TfrmOptions& d) {
-        const QPoint delta = d.frameGeometry().center() - main->frameGeometry().center();
+        const QPoint delta = d.frameGeometry().center() - window->frameGeometry().center();
         EXPECT_LE(delta.manhattanLength(), 2);
         d.close();
     });
@@ -334,7 +322,7 @@ TEST_F(OptionsDialog, NoProxyAfterTypingKeepsAndWritesTheTypedValues) {
 
 TEST_F(OptionsDialog, CheckingARadioButtonFromCodeRunsTheHandler) {
     start();
-    TfrmOptions dialog(main.get());
+    TfrmOptions dialog(window.get());
     dialog.rbManuallyProxy->setChecked(true);
     EXPECT_TRUE(looksEditable(dialog.edtAddress));
     dialog.rbNoProxy->setChecked(true);
@@ -469,10 +457,6 @@ class OptionsRefusedWrite : public OptionsDialog, public ::testing::WithParamInt
 TEST_P(OptionsRefusedWrite, KeepsTheDialogOpenAndShowsTheError) {
     writeSettings("[General]\nAutoPaste=0\n");
     start();
-    QStringList messages;
-    Dialogs::setMessageHook([&](const QString& caption, const QString& text) {
-        messages.append(caption + QStringLiteral(": ") + text);
-    });
     const QFileDevice::Permissions writable = QFile::permissions(dir.settingsFile());
     runOptions([&](TfrmOptions& d) {
         click(d.chkAutoPaste);
@@ -534,7 +518,7 @@ TEST_F(OptionsDialog, ListsLanguageFilesWithoutTheirLastExtensionInDirectoryOrde
         writeLanguage(QLatin1String(name));
     start();
     QStringList listed = TfrmOptions::ListLanguages();
-    TfrmOptions dialog(main.get());
+    TfrmOptions dialog(window.get());
     QStringList shown;
     for (int i = 0; i < dialog.cmbLang->count(); ++i)
         shown.append(dialog.cmbLang->itemText(i));
@@ -679,13 +663,11 @@ TEST_F(OptionsDialog, ARefusedWriteWhilePickingALanguageIsShownAndTheLanguageSta
     writeLanguage(QStringLiteral("Deutsch.lng"));
     writeSettings("[General]\nDisplayLanguage=English\n");
     start();
-    QStringList messages;
-    Dialogs::setMessageHook([&](const QString&, const QString& text) { messages.append(text); });
     runOptions([&](TfrmOptions& d) {
         const QFileDevice::Permissions writable = QFile::permissions(dir.settingsFile());
         QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner);
         pickLanguage(d, QStringLiteral("Deutsch"));
-        EXPECT_EQ(messages, QStringList{QStringLiteral("Unable to write to ") + dir.settingsFile()});
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
         EXPECT_EQ(LanguageFileName, u"./Languages/English.lng");
         QFile::setPermissions(dir.settingsFile(), writable);
         d.close();
@@ -704,17 +686,17 @@ TEST_F(OptionsDialog, PickedLanguageAppliesToTheDialogAtOnceAndToTheMainWindowAf
                   "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\n");
     writeSettings("[General]\nDisplayLanguage=English\n");
     start();
-    ASSERT_EQ(main->labFrom->text(), u"Translate from :");
+    ASSERT_EQ(window->labFrom->text(), u"Translate from :");
     runOptions([&](TfrmOptions& d) {
         EXPECT_EQ(d.chkAutoPaste->text(), u"Auto paste");
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
         EXPECT_EQ(d.PageControl1->tabText(1), u"Verbindung");
         EXPECT_EQ(d.windowTitle(), u"Options"); // the caption is never translated
-        EXPECT_EQ(main->labFrom->text(), u"Translate from :");
+        EXPECT_EQ(window->labFrom->text(), u"Translate from :");
         click(d.btnOk);
     });
-    EXPECT_EQ(main->labFrom->text(), u"Uebersetzen aus :");
+    EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
 }
 
 TEST_F(OptionsDialog, OpeningResolvesTheLanguageFile) {
