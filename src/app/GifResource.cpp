@@ -1,4 +1,80 @@
+#include "BuildConfig.h"
 #include "app/untCommon.h"
+#include "platform/Exception.h"
 
-// Placeholder; completed with the translate command.
-void LoadGifResource(QLabel*, const QString&) {}
+#include <QBuffer>
+#include <QFile>
+#include <QLabel>
+#include <QMovie>
+#include <QResource>
+
+namespace {
+
+const char* const MovieObjectName = "busyAnimation";
+
+// The bundle's resources are visible only while it is registered.
+class BundleRegistration {
+public:
+    explicit BundleRegistration(const QString& path)
+        : m_path(path), m_registered(QFile::exists(path) && QResource::registerResource(path)) {}
+    ~BundleRegistration() {
+        if (m_registered)
+            QResource::unregisterResource(m_path);
+    }
+    BundleRegistration(const BundleRegistration&) = delete;
+    BundleRegistration& operator=(const BundleRegistration&) = delete;
+
+private:
+    QString m_path;
+    bool m_registered;
+};
+
+QByteArray readResource(const QString& name) {
+    const BundleRegistration bundle(GetAppPath() + QLatin1String(BuildConfig::ResourceBundle));
+    QFile resource(QStringLiteral(":/GIF/") + name);
+    if (!resource.open(QIODevice::ReadOnly))
+        throw Exception(QStringLiteral("Resource %1 not found").arg(name));
+    // A copy of our own: the bundle's memory goes away when it is unregistered.
+    QByteArray data = resource.readAll();
+    data.detach();
+    return data;
+}
+
+} // namespace
+
+void LoadGifResource(QLabel* image, const QString& name) {
+    const QString upper = name.toUpper();
+    const QByteArray data = readResource(upper);
+
+    auto* movie = new QMovie(image);
+    movie->setObjectName(QLatin1String(MovieObjectName));
+    auto* buffer = new QBuffer(movie);
+    buffer->setData(data);
+    buffer->open(QIODevice::ReadOnly);
+    movie->setFormat("gif");
+    movie->setDevice(buffer);
+    if (movie->isValid())
+        movie->start();
+    if (movie->currentPixmap().isNull()) {
+        const QString reason = movie->lastErrorString();
+        delete movie;
+        throw Exception(QStringLiteral("Resource %1 is not a valid GIF image: %2").arg(upper, reason));
+    }
+
+    // Animations of earlier calls that the label no longer shows.
+    const QList<QMovie*> old =
+        image->findChildren<QMovie*>(QLatin1String(MovieObjectName), Qt::FindDirectChildrenOnly);
+    image->setMovie(movie);
+    for (QMovie* stale : old) {
+        if (stale != movie)
+            delete stale;
+    }
+    // Once the label shows something else (ClearImage), the animation stops and goes away.
+    QObject::connect(movie, &QMovie::frameChanged, movie, [image, movie] {
+        if (image->movie() != movie) {
+            movie->stop();
+            movie->deleteLater();
+        }
+    });
+    image->resize(movie->currentPixmap().size());
+}

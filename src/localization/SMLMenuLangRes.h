@@ -2,11 +2,12 @@
 
 #include "localization/SMLLangRes.h"
 
-#include <QPointer>
+#include <QMetaObject>
 
 class QMenu;
 
-// Translates the item captions of one menu. The link to the menu clears itself when the menu is
+// Translates the item captions of one menu (key: item name + "_Caption"); separators and
+// everything below them are left alone. The link to the menu clears itself when the menu is
 // destroyed.
 class TsmlMenuLangRes : public TsmlLangRes {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
     void setMenu(QMenu* menu); // stores and applies again
 
     enum class Operation { Insert, Remove };
+    // A removal notice for the menu in use drops the link.
     void Notification(QObject* component, Operation operation);
 
 protected:
@@ -24,4 +26,5 @@ protected:
 
 private:
     QMenu* m_menu = nullptr;
+    QMetaObject::Connection m_menuDestroyed;
 };

@@ -4,6 +4,6 @@
 
 class QObject;
 
-// True when the component's class (by its "vclClass" property) exposes a run-time named property
-// `propName`, compared without regard to case.
+// True when the component's class (its "vclClass") exposes a run-time named property
+// `propName`, compared without regard to case. A component without a class exposes nothing.
 bool HasProperty(const QObject* component, const QString& propName);

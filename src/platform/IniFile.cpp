@@ -21,7 +21,8 @@ struct Line {
 };
 
 QString decode(QByteArrayView bytes) {
-    QStringDecoder decoder(QStringConverter::System);
+    // The file's own BOM is skipped by the line reader; one inside a value is part of the value.
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 
@@ -53,7 +54,9 @@ std::vector<Line> splitLines(const QByteArray& content) {
         line.begin = pos;
         qsizetype nl = content.indexOf('\n', pos);
         if (nl < 0) {
-            line.bodyEnd = line.end = n;
+            // A last line without a line break; a stray CR there still ends its text.
+            line.end = n;
+            line.bodyEnd = (n > pos && content[n - 1] == '\r') ? n - 1 : n;
         } else {
             line.end = nl + 1;
             line.bodyEnd = (nl > pos && content[nl - 1] == '\r') ? nl - 1 : nl;
@@ -216,7 +219,7 @@ QByteArray writeValue(const QByteArray& content, const QString& section, const Q
     if (loc.sectionLine >= 0) {
         const Line& after = lines[size_t(loc.lastInSection)];
         result.append(content.constData(), after.end);
-        if (after.end == after.bodyEnd) // the file ended without a line break
+        if (content[after.end - 1] != '\n') // the file ended without a line break
             result.append(eol);
         result.append(newLine);
         result.append(content.constData() + after.end, content.size() - after.end);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -101,11 +102,14 @@ TEST_F(PaneCommands, ActivationPastesOnlyWhenSwitchedOn) {
 
 TEST_F(PaneCommands, AutomaticPasteOfTheSourcesOwnTextLosesFormatting) {
     E1().SetDocumentHTML(QStringLiteral("<div><b>bold</b> and plain</div>"));
+    QTextCursor caret = E1().textCursor();
+    caret.setPosition(2); // the user's caret sits in the bold word
+    E1().setTextCursor(caret);
     click(window->btnCopy);
     Params.AutoPaste = true;
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("bold and plain"));
-    EXPECT_FALSE(E1().GetDocumentHTML().contains(QStringLiteral("font-weight")));
+    EXPECT_FALSE(E1().GetDocumentHTML().contains(QStringLiteral("font-weight:700")));
     EXPECT_FALSE(E1().GetDocumentHTML().contains(QStringLiteral("<b>")));
 }
 

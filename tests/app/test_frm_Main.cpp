@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -54,6 +55,8 @@ TEST_F(MainWindow, WindowPropertiesAndStatusBar) {
 
 // Every control of the window, by the name the language files use.
 TEST_F(MainWindow, ControlsTable) {
+    // The design texts, before any language file replaces them.
+    QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
     create();
     struct Row {
         const char* name;

@@ -53,6 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"garbage_around", "\x01\xff\xfe\n[G]\n\x80\x81=\n k = v\n", "G", "k", "v"}),
     [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
 
+// A byte-order mark is skipped at the head of the file only; inside a value it is text.
+TEST(IniRead, KeepsAByteOrderMarkInsideAValue) {
+    const QString value = QChar(0xFEFF) + QStringLiteral("[a>");
+    const QByteArray written =
+        IniFile::writeValue(QByteArray(), QStringLiteral("S"), QStringLiteral("k"), value);
+    EXPECT_EQ(IniFile::readValue(written, QStringLiteral("S"), QStringLiteral("k")), value);
+}
+
 TEST(IniRead, CutsAValueAt2047Characters) {
     const QByteArray content = "[G]\nk=" + QByteArray(5000, 'x') + "\n";
     EXPECT_EQ(IniFile::readValue(content, QStringLiteral("G"), QStringLiteral("k")).size(), 2047);
@@ -122,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"crlf_kept", "[General]\r\na=1\r\n", "General", "b", "2", "[General]\r\na=1\r\nb=2\r\n"},
         WriteCase{"garbage_kept", "\xff\xfe\x01\n[General]\na=1\n\x80junk\n", "General", "a", "2",
                   "\xff\xfe\x01\n[General]\na=2\n\x80junk\n"},
-        WriteCase{"empty_value", "[G]\nk=v\n", "G", "k", "", "[G]\nk=\n"}),
+        WriteCase{"empty_value", "[G]\nk=v\n", "G", "k", "", "[G]\nk=\n"},
+        WriteCase{"stray_cr_at_end", "\n[Y\r", "Y", "k", "v", "\n[Y\r\nk=v\n"}),
     [](const ::testing::TestParamInfo<WriteCase>& row) { return std::string(row.param.name); });
 
 TEST(IniFileAccess, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {

@@ -1,0 +1,293 @@
+#include "app/ParlivoApplication.h"
+#include "app/frm_Main.h"
+#include "platform/AppDirectory.h"
+#include "platform/HttpClient.h"
+#include "platform/ProfDHTMLEdit2.h"
+#include "translation/FormEncode.h"
+#include "translation/ParseTranslation.h"
+#include "translation/PrepareRequestHeaders.h"
+#include "translation/RequestTranslation.h"
+#include "translation/ServiceAddress.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr qsizetype OneMegabyte = 1 << 20;
+
+// About 1 MB of source text: words, blanks, punctuation, line breaks and accented letters.
+QByteArray sourceText() {
+    const QByteArray piece = "The year (año) was long: it's 50% done & \"more\" = ~fine!\r\n";
+    QByteArray text;
+    while (text.size() < OneMegabyte)
+        text += piece;
+    text.truncate(OneMegabyte);
+    return text;
+}
+
+// About 1 MB of answer in the service's form.
+QString answerText() {
+    QString answer = QStringLiteral("{\"sentences\":[");
+    int i = 0;
+    while (answer.size() < OneMegabyte) {
+        answer +=
+            QStringLiteral(
+                "{\"trans\":\"El año %1 fue largo \\u0026lt;b\\u0026gt;.\\r\\n\",\"orig\":\"The year %1 "
+                "was long.\",\"backend\":1},")
+                .arg(i++);
+    }
+    answer += QStringLiteral("{\"trans\":\"fin\"}],\"src\":\"en\"}");
+    return answer;
+}
+
+void BM_FormEncode(benchmark::State& state) {
+    const QByteArray text = sourceText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FormEncode(text));
+    state.SetBytesProcessed(state.iterations() * text.size());
+}
+BENCHMARK(BM_FormEncode)->Unit(benchmark::kMillisecond);
+
+void BM_ParseTranslation(benchmark::State& state) {
+    const QString answer = answerText();
+    QString translation;
+    for (auto _ : state) {
+        const QString error = ParseTranslation(answer, translation);
+        benchmark::DoNotOptimize(error);
+    }
+    if (translation.isEmpty())
+        state.SkipWithError("nothing parsed");
+    state.SetBytesProcessed(state.iterations() * answer.size());
+}
+BENCHMARK(BM_ParseTranslation)->Unit(benchmark::kMillisecond);
+
+// A minimal service on 127.0.0.1: every request gets the same complete answer, then the
+// connection is closed (the client asks for "Connection: close").
+class FixedAnswerServer {
+public:
+    explicit FixedAnswerServer(QByteArray body) {
+        m_reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=UTF-8\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int yes = 1;
+        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listen, 128);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_stop = ::eventfd(0, EFD_CLOEXEC);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~FixedAnswerServer() {
+        const quint64 one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_stop, &one, sizeof one);
+        m_thread.join();
+        ::close(m_listen);
+        ::close(m_stop);
+    }
+    FixedAnswerServer(const FixedAnswerServer&) = delete;
+    FixedAnswerServer& operator=(const FixedAnswerServer&) = delete;
+
+    QByteArray url() const {
+        return "http://127.0.0.1:" + QByteArray::number(m_port) +
+               "/translate_a/t?client=o&text=Hello+world&sl=en&tl=es";
+    }
+    QByteArray base() const { return "http://127.0.0.1:" + QByteArray::number(m_port); }
+
+private:
+    void serve() {
+        char buffer[8192];
+        for (;;) {
+            pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_stop, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0)
+                continue;
+            if (fds[1].revents)
+                return;
+            const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                continue;
+            // Keep-alive clients (curl given several URLs) may send more than one request.
+            QByteArray pending;
+            for (;;) {
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                pending.append(buffer, n);
+                qsizetype end;
+                while ((end = pending.indexOf("\r\n\r\n")) >= 0) {
+                    pending.remove(0, end + 4);
+                    ::send(fd, m_reply.constData(), static_cast<size_t>(m_reply.size()), MSG_NOSIGNAL);
+                }
+                if (pending.isEmpty())
+                    ::shutdown(fd, SHUT_WR); // Connection: close
+            }
+            ::close(fd);
+        }
+    }
+
+    QByteArray m_reply;
+    int m_listen = -1;
+    int m_stop = -1;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+const QByteArray SmallAnswer =
+    R"({"sentences":[{"trans":"Hola ","orig":"Hello "},{"trans":"mundo","orig":"world"}]})";
+
+// The whole request of the translate command: headers, URL, GET on the worker thread with the
+// local event loop, UTF-8 decoding.
+void BM_RequestTranslation(benchmark::State& state) {
+    FixedAnswerServer server(SmallAnswer);
+    qputenv(ServiceAddress::EnvironmentVariable, server.base());
+    THttpClient client(nullptr);
+    QString answer;
+    for (auto _ : state) {
+        PrepareRequestHeaders(&client);
+        answer = RequestTranslation(&client, QStringLiteral("Hello world"), QStringLiteral("en"),
+                                    QStringLiteral("es"));
+    }
+    if (answer != QString::fromUtf8(SmallAnswer))
+        state.SkipWithError(answer.toUtf8().constData());
+    qunsetenv(ServiceAddress::EnvironmentVariable);
+}
+BENCHMARK(BM_RequestTranslation)->Unit(benchmark::kMicrosecond);
+
+// The curl program fetching the same URL from the same kind of server with the same headers;
+// `range(0)` URLs per process, so the process start can be told apart from the request.
+void BM_CurlProgram(benchmark::State& state) {
+    FixedAnswerServer server(SmallAnswer);
+    const int perProcess = static_cast<int>(state.range(0));
+    QStringList arguments{QStringLiteral("-s"), QStringLiteral("-H"), QStringLiteral("Connection: close")};
+    for (int i = 0; i < perProcess; ++i)
+        arguments << QStringLiteral("-o") << QStringLiteral("/dev/null") << QString::fromLatin1(server.url());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (auto _ : state) {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), arguments);
+        if (!curl.waitForFinished(60000) || curl.exitCode() != 0) {
+            state.SkipWithError("curl failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * perProcess);
+    state.counters["per_request_us"] =
+        elapsed.nsecsElapsed() / 1000.0 /
+        static_cast<double>(std::max<qint64>(1, state.iterations() * perProcess));
+}
+BENCHMARK(BM_CurlProgram)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The translate command's clean-up on a shown target pane: about 1 MB of displayed text holding
+// 10,000 escape sequences of the six kinds.
+void BM_FixEntities(benchmark::State& state) {
+    QTemporaryDir programDir;
+    AppDirectory::setOverride(programDir.path());
+    {
+        TfrmMain form;
+        form.show();
+        const QString sequences[] = {QStringLiteral("\\u0026lt;"),   QStringLiteral("\\u0026gt;"),
+                                     QStringLiteral("\\u0026quot;"), QStringLiteral("\\u0026amp;"),
+                                     QStringLiteral("\\u003d"),      QStringLiteral("\\u0026#39;")};
+        const QString filler =
+            QStringLiteral("El zorro marrón salta sobre el perro perezoso, otra vez y otra vez. ");
+        QString text;
+        for (int i = 0; i < 10000; ++i) {
+            // 100 displayed characters per sequence: about 1,000,000 in all.
+            const QString& sequence = sequences[i % 6];
+            QString segment = filler + filler;
+            segment.truncate(100 - sequence.size());
+            text += segment + sequence;
+            if (i % 10 == 9)
+                text += QStringLiteral("<br>");
+        }
+        const QString document = ContentTypeMeta + QStringLiteral("<div>") + text + QStringLiteral("</div>");
+        for (auto _ : state) {
+            state.PauseTiming();
+            form.e2->SetDocumentHTML(document);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+            form.FixEntities();
+            QCoreApplication::processEvents(); // the one redraw
+        }
+        const QString shown = form.e2->GetPlainText();
+        if (shown.contains(QStringLiteral("\\u00")))
+            state.SkipWithError("a sequence was left");
+        state.counters["characters"] = static_cast<double>(shown.size());
+    }
+    AppDirectory::setOverride(QString());
+}
+BENCHMARK(BM_FixEntities)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Console output plus the ratio of our request to curl's in the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const std::string name = run.benchmark_name();
+            if (name.rfind("BM_CurlProgram", 0) == 0) {
+                const auto it = run.counters.find("per_request_us");
+                if (it != run.counters.end())
+                    m_microseconds[name] = it->second.value;
+            } else if (name.rfind("BM_RequestTranslation", 0) == 0) {
+                m_microseconds[name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto ours = m_microseconds.find("BM_RequestTranslation");
+        if (ours == m_microseconds.end())
+            return;
+        for (const auto& [name, microseconds] : m_microseconds) {
+            if (name.rfind("BM_CurlProgram", 0) == 0 && microseconds > 0) {
+                std::printf("RequestTranslation %.1f us / %s %.1f us per request = %.2f\n", ours->second,
+                            name.c_str(), microseconds, ours->second / microseconds);
+            }
+        }
+    }
+
+private:
+    std::map<std::string, double> m_microseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ParlivoApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+// A reusable panel of controls that carries its own components, the way the language files see
+// one: the components it owns in creation order, each with its Name and its class (the dynamic
+// property "vclClass"). Its font and hint can be translated like a form's.
+class TFrame : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFrame(QWidget* parent = nullptr);
+
+    QString ClassName() const;
+    QString Name() const { return objectName(); }
+    // Destroyed components drop out.
+    QList<QObject*> Components() const;
+
+    template <class T> T* AddComponent(T* component, const char* name, const char* vclClass) {
+        registerComponent(component, name, vclClass);
+        return component;
+    }
+
+private:
+    void registerComponent(QObject* component, const char* name, const char* vclClass);
+    QList<QPointer<QObject>> m_components;
+};

@@ -1,0 +1,36 @@
+#include "translation/ParseTranslation.h"
+
+#include "platform/HttpClient.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+QString ParseTranslation(const QString& answer, QString& translation) {
+    translation.clear();
+    QString work = answer;
+    // The JSON escape of CR LF: the four characters backslash, r, backslash, n.
+    work.replace(QStringLiteral("\\r\\n"), QStringLiteral("<br>"));
+    if (answer == THttpClient::ConnectionClosedGracefully)
+        return QString::fromLatin1(ErrInternetConnectionClosed);
+
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(work.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        return QString::fromLatin1(ErrFailedToParse);
+    const QJsonValue sentences = document.object().value(QStringLiteral("sentences"));
+    if (!sentences.isArray())
+        return QString::fromLatin1(ErrFailedToParse);
+
+    QString accumulator;
+    const QJsonArray items = sentences.toArray();
+    for (const QJsonValue& item : items) {
+        // An element without a string "trans" adds nothing.
+        const QJsonValue trans = item.toObject().value(QStringLiteral("trans"));
+        if (trans.isString())
+            accumulator += trans.toString();
+    }
+    translation = accumulator;
+    return QString();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+inline constexpr const char* ErrInternetConnectionClosed = "Internet Connection Closed.";
+inline constexpr const char* ErrFailedToParse = "ERROR: Failed to parse translation results.";
+
+// Turns the answer of a translation request into the translated text: the "trans" texts of the
+// "sentences" array joined in order, with "<br>" where the answer had an escaped CR LF. Returns
+// the error text, empty on success; `translation` is then empty. Never raises.
+QString ParseTranslation(const QString& answer, QString& translation);

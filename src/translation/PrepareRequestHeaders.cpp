@@ -1,0 +1,23 @@
+#include "translation/PrepareRequestHeaders.h"
+
+#include "BuildConfig.h"
+#include "platform/HttpClient.h"
+#include "translation/ServiceAddress.h"
+
+void PrepareRequestHeaders(THttpClient* client) {
+    client->ResetRequest();
+    THttpClient::RequestHeaders& request = client->Request();
+    request.Connection = "close";
+    request.Host = ServiceAddress::ServiceHost();
+    request.CacheControl = "no-cache";
+    request.Pragma = "no-cache";
+    request.Accept = "*/*";
+    request.UserAgent = TranslationUserAgent;
+    request.Referer = BuildConfig::HomePageUrl;
+    // The same in both directions.
+    request.AcceptLanguage = "en";
+    // Although a GET carries no body.
+    request.ContentType = "application/x-www-form-urlencoded";
+    client->SetKeepOrigProtocol(true);
+    client->SetVersion(THttpClient::ProtocolVersion::Http1_1);
+}

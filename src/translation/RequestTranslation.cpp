@@ -1,0 +1,37 @@
+#include "translation/RequestTranslation.h"
+
+#include "platform/Exception.h"
+#include "platform/HttpClient.h"
+#include "translation/FormEncode.h"
+#include "translation/ServiceAddress.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+QString decodeUtf8(const QByteArray& body) {
+    // Stateless: a body that breaks off inside a sequence is an error too.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(body);
+    return decoder.hasError() ? QString() : text;
+}
+
+} // namespace
+
+QByteArray TranslationUrl(const QString& sourceText, const QString& sourceLanguage,
+                          const QString& targetLanguage) {
+    return ServiceAddress::BaseUrl() + TranslationRequestPath +
+           "?client=o&text=" + FormEncode(sourceText.toUtf8()) + "&sl=" + sourceLanguage.toLatin1() +
+           "&tl=" + targetLanguage.toLatin1();
+}
+
+QString RequestTranslation(THttpClient* client, const QString& sourceText, const QString& sourceLanguage,
+                           const QString& targetLanguage) {
+    QString answer;
+    try {
+        answer = decodeUtf8(client->Get(TranslationUrl(sourceText, sourceLanguage, targetLanguage)));
+    } catch (const Exception& error) {
+        answer = error.message();
+    }
+    return answer;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The keys each of the program's windows reads from a language file, with its design texts:
+// the main window's from its controls, the dialogs' from their control tables. English.lng
+// carries exactly these texts, except where it corrects a misspelt design text.
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace FormKeys {
+
+using Texts = QList<QPair<QString, QString>>; // key, design text ("" for none)
+
+inline QStringList keysOf(const Texts& texts) {
+    QStringList keys;
+    for (const auto& kv : texts)
+        keys.append(kv.first);
+    return keys;
+}
+
+inline QStringList fontKeys(const QString& form) {
+    return {form + QStringLiteral("_FontName"), form + QStringLiteral("_FontSize"),
+            form + QStringLiteral("_FontCharset")};
+}
+
+// [TfrmMain]: the font keys, frmMain_Hint, Caption and Hint of the labels, buttons and the
+// direction group, the Hint only of the busy image, the status bar and the panes, three
+// messages and four menu captions.
+inline QStringList mainWindowKeys() {
+    QStringList keys = fontKeys(QStringLiteral("frmMain"));
+    keys.append(QStringLiteral("frmMain_Hint"));
+    for (const char* name :
+         {"labFromLang", "labToLang", "labFrom",      "labTo",       "btnPaste",   "btnCopy",   "btnSwap",
+          "btnClear",    "btnClear2", "btnPrint",     "btnOpen",     "btnCopy2",   "btnPaste2", "btnSave2",
+          "btnSave",     "btnHelp",   "btnTranslate", "rgDirection", "rbEngToChn", "rbChnToEng"}) {
+        keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
+        keys.append(QLatin1String(name) + QStringLiteral("_Hint"));
+    }
+    for (const char* name : {"ImgLoad", "Bar", "E1", "e2"})
+        keys.append(QLatin1String(name) + QStringLiteral("_Hint"));
+    keys << QStringLiteral("strInfomation") << QStringLiteral("strEnglish") << QStringLiteral("strSpanish");
+    for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
+        keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
+    return keys;
+}
+
+// [TfrmOptions]: Caption only (its StringProperties), no form hint.
+inline Texts optionsTexts() {
+    return {
+        {"tsGeneral_Caption", "General"},
+        {"tsConnection_Caption", "Connection"},
+        {"chkAutoPaste_Caption", "Auto paste from clipboard in source language."},
+        {"chkAutoCopy_Caption", "Auto copy to clipboard in target language."},
+        {"rgLang_Caption", "Infterface language setting"},
+        {"labLang_Caption", "Please select a default Language :"},
+        {"rgProxySettings_Caption", "Proxy Settings"},
+        {"labAddress_Caption", "Address :"},
+        {"labPort_Caption", "Port :"},
+        {"labUserName_Caption", "User name :"},
+        {"labPassword_Caption", "Password :"},
+        {"rbNoProxy_Caption", "No Proxy (direct connection)"},
+        {"rbManuallyProxy_Caption", "Manually enter proxy settings"},
+        {"btnOk_Caption", "&OK"},
+        {"btnDefault_Caption", "Default"},
+        {"strInfomation", "Information"},
+    };
+}
+
+// [TfrmAbout]: Caption and Hint; the three information labels are exempt.
+inline Texts aboutTexts() {
+    return {
+        {"frmAbout_Hint", ""},     {"btnOk_Caption", "OK"}, {"btnOk_Hint", ""},
+        {"GroupBox1_Caption", ""}, {"GroupBox1_Hint", ""},  {"strInfomation", "Information"},
+    };
+}
+
+} // namespace FormKeys

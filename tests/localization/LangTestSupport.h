@@ -1,0 +1,201 @@
+#pragma once
+
+// Helpers shared by the localization tests: a language file's keys as written, and a test
+// window that carries one control of every kind the language files know.
+
+#include "app/frm_Root.h"
+#include "localization/SMLFormLangRes.h"
+#include "localization/SMLLangRes.h"
+#include "localization/SMLMenuLangRes.h"
+#include "localization/SMLMsgLangRes.h"
+#include "support/TempAppDir.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QMenu>
+#include <QPair>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace LangTest {
+
+using KeyValues = QList<QPair<QString, QString>>;
+
+// The key=value lines of one section, in file order (blank lines and ";" comments skipped).
+inline KeyValues sectionLines(const QByteArray& content, const QString& section) {
+    KeyValues result;
+    bool inSection = false;
+    for (const QByteArray& raw : content.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[')) {
+            inSection = line.mid(1, line.indexOf(u']') - 1).compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (inSection && eq > 0)
+            result.append({line.first(eq).trimmed(), line.sliced(eq + 1).trimmed()});
+    }
+    return result;
+}
+
+inline QStringList sectionKeys(const QByteArray& content, const QString& section) {
+    QStringList keys;
+    for (const auto& kv : sectionLines(content, section))
+        keys.append(kv.first);
+    return keys;
+}
+
+// The section names of a file, in file order.
+inline QStringList sectionNames(const QByteArray& content) {
+    QStringList names;
+    for (const QByteArray& raw : content.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(u'['))
+            names.append(line.mid(1, line.indexOf(u']') - 1));
+    }
+    return names;
+}
+
+inline QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// What one apply of a window's language components reads: fresh components, configured like the
+// window's own (found by their names) but in auto-create mode with empty texts written, are
+// applied against an empty file `name` in `dir`. Gives the lines written to the window's section,
+// which hold the window's current texts, or nothing when the window carries no form resource.
+inline std::optional<KeyValues> keysReadBy(TfrmRoot& w, const TempAppDir& dir, const QString& name) {
+    const auto* ownForm = w.findChild<TsmlFormLangRes*>(QStringLiteral("smlFormLangRes1"));
+    if (!ownForm)
+        return std::nullopt;
+    dir.write(name, QByteArray());
+    auto point = [&name](TsmlLangRes* res) {
+        res->setLangFileName(name);
+        res->setAutoCreateMode(true);
+        res->setIgnoreEmptyString(false);
+    };
+    auto* form = new TsmlFormLangRes(&w);
+    point(form);
+    form->setStringProperties(ownForm->StringProperties());
+    form->setStringsProperties(ownForm->StringsProperties());
+    form->setIgnoreControls(ownForm->IgnoreControls());
+    form->setIgnoreFormCaption(ownForm->IgnoreFormCaption());
+    form->setIncludeListViewHead(ownForm->IncludeListViewHead());
+    form->setIncludeListViewItems(ownForm->IncludeListViewItems());
+    form->setIncludeTreeViewItems(ownForm->IncludeTreeViewItems());
+    form->setActive(true);
+    if (const auto* ownMsg = w.findChild<TsmlMsgLangRes*>(QStringLiteral("smlMsgLangRes1"))) {
+        auto* msg = new TsmlMsgLangRes(&w);
+        point(msg);
+        msg->setMsgList(ownMsg->MsgList().Lines);
+        msg->setActive(true);
+    }
+    if (const auto* ownMenu = w.findChild<TsmlMenuLangRes*>(QStringLiteral("smlMenuLangRes1"))) {
+        auto* menu = new TsmlMenuLangRes(&w);
+        point(menu);
+        menu->setMenu(ownMenu->Menu());
+        menu->setActive(true);
+    }
+    const QByteArray written = dir.read(name);
+    EXPECT_EQ(sectionNames(written), QStringList{w.ClassName()});
+    return sectionLines(written, w.ClassName());
+}
+
+// A window (section [TfrmRoot], name frmTest) with one control of each kind, named by kind.
+struct TestForm {
+    std::unique_ptr<TfrmRoot> form = std::make_unique<TfrmRoot>();
+    QLabel* labOne = nullptr;
+    QToolButton* btnSpeed = nullptr;
+    QPushButton* btnPush = nullptr;
+    QGroupBox* rgBox = nullptr;
+    QRadioButton* rbOne = nullptr;
+    QCheckBox* chkOne = nullptr;
+    QLineEdit* edtOne = nullptr;
+    QComboBox* cmbOne = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tsFirst = nullptr;
+    QTabBar* TabControl1 = nullptr;
+    QLabel* imgOne = nullptr;
+    QStatusBar* sbOne = nullptr;
+    QMenu* pmOne = nullptr;
+    QAction* miOne = nullptr;
+    QObject* dgOne = nullptr;
+    QTimer* tmOne = nullptr;
+
+    TestForm() {
+        TfrmRoot* f = form.get();
+        f->setObjectName(QStringLiteral("frmTest"));
+        f->setWindowTitle(QStringLiteral("Test"));
+        labOne = f->AddComponent(new QLabel(QStringLiteral("Label"), f), "labOne", "TLabel");
+        btnSpeed = f->AddComponent(new QToolButton(f), "btnSpeed", "TSpeedButton");
+        btnSpeed->setToolTip(QStringLiteral("Speed"));
+        btnPush = f->AddComponent(new QPushButton(QStringLiteral("&Push"), f), "btnPush", "TButton");
+        rgBox = f->AddComponent(new QGroupBox(QStringLiteral("Box"), f), "rgBox", "TGroupBox");
+        rbOne = f->AddComponent(new QRadioButton(QStringLiteral("Radio"), rgBox), "rbOne", "TRadioButton");
+        chkOne = f->AddComponent(new QCheckBox(QStringLiteral("Check"), f), "chkOne", "TCheckBox");
+        edtOne = f->AddComponent(new QLineEdit(QStringLiteral("typed"), f), "edtOne", "TEdit");
+        cmbOne = f->AddComponent(new QComboBox(f), "cmbOne", "TComboBox");
+        cmbOne->addItems({QStringLiteral("Red"), QStringLiteral("Green")});
+        PageControl1 = f->AddComponent(new QTabWidget(f), "PageControl1", "TPageControl");
+        tsFirst = f->AddComponent(new QWidget, "tsFirst", "TTabSheet");
+        PageControl1->addTab(tsFirst, QStringLiteral("First"));
+        TabControl1 = f->AddComponent(new QTabBar(f), "TabControl1", "TTabControl");
+        TabControl1->addTab(QStringLiteral("One"));
+        TabControl1->addTab(QStringLiteral("Two"));
+        imgOne = f->AddComponent(new QLabel(f), "imgOne", "TImage");
+        sbOne = f->AddComponent(new QStatusBar(f), "sbOne", "TStatusBar");
+        pmOne = f->AddComponent(new QMenu(f), "pmOne", "TPopupMenu");
+        miOne = f->AddComponent(pmOne->addAction(QStringLiteral("Item")), "miOne", "TMenuItem");
+        dgOne = f->AddComponent(new QObject(f), "dgOne", "TOpenDialog");
+        tmOne = f->AddComponent(new QTimer(f), "tmOne", "TTimer");
+    }
+};
+
+// A list view of `items` rows, each with a caption and `subItems` further texts.
+inline QTreeWidget* addListView(TfrmRoot* form, const char* name, int items, int subItems) {
+    auto* view = form->AddComponent(new QTreeWidget(form), name, "TListView");
+    view->setColumnCount(subItems + 1);
+    QStringList head;
+    for (int c = 0; c <= subItems; ++c)
+        head.append(QStringLiteral("Col%1").arg(c));
+    view->setHeaderLabels(head);
+    for (int i = 0; i < items; ++i) {
+        QStringList texts{QStringLiteral("Item%1").arg(i)};
+        for (int j = 0; j < subItems; ++j)
+            texts.append(QStringLiteral("Sub%1.%2").arg(i).arg(j));
+        view->addTopLevelItem(new QTreeWidgetItem(texts));
+    }
+    return view;
+}
+
+} // namespace LangTest

@@ -1,0 +1,180 @@
+// Choosing the display language: the setting, the locale on a first start, the fallback to
+// English, and a settings file that refuses the write.
+
+#include "LangTestSupport.h"
+
+#include "app/frm_Main.h"
+#include "localization/SMLFormLangRes.h"
+#include "platform/Exception.h"
+#include "platform/IniFile.h"
+#include "settings/TParams.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace LangTest;
+
+namespace {
+
+// Sets the locale variables for one test and puts the old ones back afterwards.
+class LocaleEnvironment {
+public:
+    explicit LocaleEnvironment(const char* lang) {
+        for (const char* name : Names) {
+            m_saved.push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                                              : std::nullopt);
+            qunsetenv(name);
+        }
+        qputenv("LANG", lang);
+    }
+    ~LocaleEnvironment() {
+        for (size_t i = 0; i < std::size(Names); ++i) {
+            if (m_saved[i])
+                qputenv(Names[i], *m_saved[i]);
+            else
+                qunsetenv(Names[i]);
+        }
+    }
+    LocaleEnvironment(const LocaleEnvironment&) = delete;
+    LocaleEnvironment& operator=(const LocaleEnvironment&) = delete;
+
+private:
+    static constexpr const char* Names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<QByteArray>> m_saved;
+};
+
+QString displayLanguage(const TempAppDir& dir) {
+    return IniFile::readString(dir.settingsFile(), QStringLiteral("General"),
+                               QStringLiteral("DisplayLanguage"), QStringLiteral("(absent)"));
+}
+
+TEST(DisplayLanguage, FirstStartFollowsTheSystemLocale) {
+    const struct {
+        const char* lang;
+        bool withTraditional; // Languages/Chinese-Trad.lng present
+        const char* written;
+        const char* labFrom;
+        const char* rbEngToChn;
+    } cases[] = {
+        {"zh_CN.UTF-8", true, "Chinese-Simp", "翻译自 :", "英语译为西班牙语"},
+        {"zh_TW.UTF-8", true, "Chinese-Trad", "翻譯自 :", "英語譯為西班牙語"},
+        {"zh_TW.UTF-8", false, "English", "Translate from :", "Translate English to Spanish"},
+        {"en_US.UTF-8", true, "English", "Translate from :", "Translate English to Spanish"},
+        {"es_ES.UTF-8", true, "English", "Translate from :", "Translate English to Spanish"},
+        {"C", true, "English", "Translate from :", "Translate English to Spanish"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + (c.withTraditional ? "" : " without Chinese-Trad.lng"));
+        LocaleEnvironment locale(c.lang);
+        TempAppDir dir(true);
+        if (!c.withTraditional) {
+            ASSERT_TRUE(QFile::remove(dir.file(QStringLiteral("Languages/Chinese-Trad.lng"))));
+        }
+        TfrmMain w;
+        EXPECT_EQ(displayLanguage(dir), QLatin1String(c.written));
+        EXPECT_EQ(LanguageFileName,
+                  QStringLiteral("./Languages/") + QLatin1String(c.written) + QStringLiteral(".lng"));
+        EXPECT_EQ(w.smlFormLangRes1->LangFileName(), QLatin1String(c.written) + QStringLiteral(".lng"));
+        EXPECT_EQ(w.labFrom->text(), QString::fromUtf8(c.labFrom));
+        EXPECT_EQ(w.rbEngToChn->text(), QString::fromUtf8(c.rbEngToChn));
+    }
+}
+
+TEST(DisplayLanguage, AChosenLanguageIsKeptAndAMissingOneFallsBackToEnglish) {
+    LocaleEnvironment locale("zh_CN.UTF-8"); // never consulted while a language is chosen
+    const struct {
+        const char* chosen;
+        const char* kept;
+        const char* labFrom;
+    } cases[] = {
+        {"Spanish", "Spanish", "Traducir desde :"},
+        {"spanish", "spanish", "Traducir desde :"}, // file names are looked up as given
+        {"Klingon", "English", "Translate from :"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        TempAppDir dir(true);
+        if (QString::fromLatin1(c.chosen) == u"spanish")
+            QFile::rename(dir.file(QStringLiteral("Languages/Spanish.lng")),
+                          dir.file(QStringLiteral("Languages/spanish.lng")));
+        dir.write(QStringLiteral("Parlivo.ini"), QByteArray("[General]\nDisplayLanguage=") + c.chosen + "\n");
+        TfrmMain w;
+        EXPECT_EQ(displayLanguage(dir), QLatin1String(c.kept));
+        EXPECT_EQ(w.labFrom->text(), QString::fromUtf8(c.labFrom));
+    }
+}
+
+TEST(DisplayLanguage, AnotherCurrentDirectoryKeepsAValidChoice) {
+    // The language file is looked for under the program's directory, where the components read
+    // it, so starting from elsewhere neither loses the choice nor changes the texts.
+    LocaleEnvironment locale("en_US.UTF-8");
+    TempAppDir dir(true);
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Spanish\n");
+    QTemporaryDir elsewhere;
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    struct Restore {
+        QString path;
+        ~Restore() { QDir::setCurrent(path); }
+    } restore{previous};
+
+    TfrmMain w;
+    EXPECT_EQ(displayLanguage(dir), QStringLiteral("Spanish"));
+    EXPECT_EQ(LanguageFileName, QStringLiteral("./Languages/Spanish.lng"));
+    EXPECT_EQ(w.labFrom->text(), QStringLiteral("Traducir desde :"));
+    EXPECT_EQ(w.GetMsg(QStringLiteral("strSpanish")), QStringLiteral("Español"));
+    EXPECT_FALSE(QDir(elsewhere.path()).exists(QStringLiteral("Parlivo.ini")));
+}
+
+TEST(DisplayLanguage, AReadOnlySettingsFileStopsTheResolution) {
+    LocaleEnvironment locale("zh_CN.UTF-8");
+    TempAppDir dir(true);
+    const QString settings = dir.settingsFile();
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+
+    // At start-up: the error reaches whoever creates the window.
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDirection=0\n");
+    QFile::setPermissions(settings, readOnly);
+    try {
+        TfrmMain refused;
+        ADD_FAILURE() << "the window was created";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + settings);
+    }
+
+    // Later, on a running window: the write of the locale default (step 2) and the write of the
+    // English fallback (step 4) are refused; what was resolved before the write stays.
+    QFile::setPermissions(settings, readOnly | QFileDevice::WriteOwner);
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Spanish\n");
+    TfrmMain w;
+    ASSERT_EQ(LanguageFileName, QStringLiteral("./Languages/Spanish.lng"));
+    const struct {
+        const char* content;
+        const char* languageFileAfter;
+    } cases[] = {
+        {"[General]\nDisplayLanguage=\n", "./Languages/Spanish.lng"},
+        {"[General]\nDisplayLanguage=Klingon\n", "./Languages/English.lng"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        QFile::setPermissions(settings, readOnly | QFileDevice::WriteOwner);
+        dir.write(QStringLiteral("Parlivo.ini"), c.content);
+        QFile::setPermissions(settings, readOnly);
+        LanguageFileName = QStringLiteral("./Languages/Spanish.lng");
+        try {
+            w.ResolveLanguageFile();
+            ADD_FAILURE() << "no error";
+        } catch (const EIniFileException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + settings);
+        }
+        EXPECT_EQ(LanguageFileName, QLatin1String(c.languageFileAfter));
+        EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), QByteArray(c.content));
+    }
+}
+
+} // namespace
