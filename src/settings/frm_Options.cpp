@@ -176,6 +176,23 @@ void TfrmOptions::FormCreate() {
 void TfrmOptions::ApplyLanguage() {
     smlFormLangRes1->setLangFileName(LanguageFileName);
     smlMsgLangRes1->setLangFileName(LanguageFileName);
+    fitLabels();
+}
+
+void TfrmOptions::fitLabels() {
+    // The labels size themselves to their captions, which another language may make longer: a
+    // right-aligned label keeps its right edge, the others their left edge.
+    for (QLabel* label : {labLang, labAddress, labPort, labUserName, labPassword}) {
+        const int needed = label->sizeHint().width();
+        QRect bounds = label->geometry();
+        if (needed <= bounds.width())
+            continue;
+        if (label->alignment() & Qt::AlignRight)
+            bounds.setLeft(bounds.right() + 1 - needed);
+        else
+            bounds.setWidth(needed);
+        label->setGeometry(bounds);
+    }
 }
 
 QStringList TfrmOptions::ListLanguages() {

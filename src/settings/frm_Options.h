@@ -74,5 +74,6 @@ private:
     void createControls();
     void createLanguageResources();
     void setProxyEditsReadOnly(bool readOnly);
+    void fitLabels();
     bool m_placed = false;
 };

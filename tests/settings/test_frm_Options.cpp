@@ -3,6 +3,7 @@
 #include "localization/SMLMsgLangRes.h"
 #include "platform/DataProtection.h"
 #include "platform/Dialogs.h"
+#include "platform/Exception.h"
 #include "settings/TParams.h"
 #include "settings/frm_Options.h"
 #include "support/MainWindowFixture.h"
@@ -65,8 +66,9 @@ protected:
     void start() { create().LoadSettings(); }
 
     // Runs the Options command of the main window; `user` plays the user while the dialog is up
-    // and normally closes it.
-    void runOptions(const std::function<void(TfrmOptions&)>& user) {
+    // and normally closes it. Gives the error the command ended with, if any (the proxy is handed
+    // to the HTTP client after closing, which refuses a port that is not a number).
+    QString runOptionsCatching(const std::function<void(TfrmOptions&)>& user) {
         bool ran = false;
         Dialogs::setModalHook([&](QDialog& dialog) {
             auto* options = qobject_cast<TfrmOptions*>(&dialog);
@@ -78,9 +80,19 @@ protected:
             user(*options);
             return dialog.result();
         });
-        window->miOptionsClick();
+        QString error;
+        try {
+            window->miOptionsClick();
+        } catch (const Exception& e) {
+            error = e.message();
+        }
         Dialogs::setModalHook({});
         EXPECT_TRUE(ran);
+        return error;
+    }
+    void runOptions(const std::function<void(TfrmOptions&)>& user) {
+        const QString error = runOptionsCatching(user);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     }
 
     QString setting(const QString& section, const QString& key) const {
@@ -394,7 +406,7 @@ TEST_P(OptionsClosing, ChecksAddressThenPort) {
     const CloseCase& c = GetParam();
     writeSettings("[Connection]\nNoProxy=0\n");
     start();
-    runOptions([&](TfrmOptions& d) {
+    const QString error = runOptionsCatching([&](TfrmOptions& d) {
         EXPECT_TRUE(d.rbManuallyProxy->isChecked());
         type(d, d.edtAddress, QString::fromUtf8(c.address));
         type(d, d.edtPort, QString::fromUtf8(c.port));
@@ -415,6 +427,11 @@ TEST_P(OptionsClosing, ChecksAddressThenPort) {
         attemptClose(d, c.closeBox);
         EXPECT_FALSE(d.isVisible());
     });
+    // The dialog takes any port; it is the HTTP client, handed the proxy after closing, that
+    // refuses one that is not a number.
+    bool portIsNumber = false;
+    QString::fromUtf8(c.refusedTo ? "80" : c.port).toInt(&portIsNumber);
+    EXPECT_EQ(error.isEmpty(), portIsNumber) << error.toStdString();
     EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"0");
     if (c.refusedTo) {
         EXPECT_EQ(rawSetting(QStringLiteral("Address")), u"host");
@@ -683,6 +700,8 @@ TEST_F(OptionsDialog, PickedLanguageAppliesToTheDialogAtOnceAndToTheMainWindowAf
     writeLanguage(QStringLiteral("Deutsch.lng"),
                   "[TfrmOptions]\nchkAutoPaste_Caption=Automatisch einfuegen\n"
                   "tsConnection_Caption=Verbindung\nfrmOptions_Caption=Optionen\n"
+                  "labAddress_Caption=Adresse des Proxyservers :\n"
+                  "labPort_Caption=Anschlussnummer :\n"
                   "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\n");
     writeSettings("[General]\nDisplayLanguage=English\n");
     start();
@@ -692,6 +711,12 @@ TEST_F(OptionsDialog, PickedLanguageAppliesToTheDialogAtOnceAndToTheMainWindowAf
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
         EXPECT_EQ(d.PageControl1->tabText(1), u"Verbindung");
+        // Longer captions widen their labels: the right-aligned one keeps its right edge.
+        EXPECT_EQ(d.labAddress->text(), u"Adresse des Proxyservers :");
+        EXPECT_GE(d.labAddress->width(), d.labAddress->sizeHint().width());
+        EXPECT_EQ(d.labAddress->geometry().right(), QRect(28, 103, 51, 14).right());
+        EXPECT_GE(d.labPort->width(), d.labPort->sizeHint().width());
+        EXPECT_EQ(d.labPort->x(), 240);
         EXPECT_EQ(d.windowTitle(), u"Options"); // the caption is never translated
         EXPECT_EQ(window->labFrom->text(), u"Translate from :");
         click(d.btnOk);
