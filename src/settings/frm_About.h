@@ -2,9 +2,35 @@
 
 #include "app/frm_Root.h"
 
-// Placeholder; the About dialog is completed separately.
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class TsmlFormLangRes;
+class TsmlMsgLangRes;
+
+// The About box: product name, version and the maker's copyright line, the same in every
+// interface language.
 class TfrmAbout : public TfrmRoot {
     Q_OBJECT
 public:
-    explicit TfrmAbout(QWidget* parent = nullptr) : TfrmRoot(parent) {}
+    explicit TfrmAbout(QWidget* parent = nullptr);
+
+    // Controls, named as the language files name them.
+    QPushButton* btnOk = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* labProduct = nullptr;
+    QLabel* labVer = nullptr;
+    QLabel* labCopy = nullptr;
+    TsmlFormLangRes* smlFormLangRes1 = nullptr;
+    TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
+
+    void FormCreate();
+    void ApplyLanguage();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createControls();
+    void createLanguageResources();
 };

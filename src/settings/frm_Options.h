@@ -2,9 +2,78 @@
 
 #include "app/frm_Root.h"
 
-// Placeholder; the Options dialog is completed separately.
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TsmlFormLangRes;
+class TsmlMsgLangRes;
+
+// The Options dialog: automatic paste and copy, the interface language and the proxy. It edits
+// the settings file itself: when the user picks a language and whenever it closes. There is no
+// Cancel: OK and the close box both validate and save.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
-    explicit TfrmOptions(QWidget* parent = nullptr) : TfrmRoot(parent) {}
+    explicit TfrmOptions(QWidget* parent = nullptr);
+
+    // What a close handler may make of a closing; caNone keeps the dialog open.
+    enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+    // Controls, named as the language files name them.
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tsGeneral = nullptr;
+    QCheckBox* chkAutoPaste = nullptr;
+    QCheckBox* chkAutoCopy = nullptr;
+    QGroupBox* rgLang = nullptr;
+    QLabel* labLang = nullptr;
+    QComboBox* cmbLang = nullptr;
+    QWidget* tsConnection = nullptr;
+    QGroupBox* rgProxySettings = nullptr;
+    QRadioButton* rbNoProxy = nullptr;
+    QRadioButton* rbManuallyProxy = nullptr;
+    QLabel* labAddress = nullptr;
+    QLineEdit* edtAddress = nullptr;
+    QLabel* labPort = nullptr;
+    QLineEdit* edtPort = nullptr;
+    QLabel* labUserName = nullptr;
+    QLineEdit* edtUserName = nullptr;
+    QLabel* labPassword = nullptr;
+    QLineEdit* edtPassword = nullptr;
+    QPushButton* btnDefault = nullptr;
+    QPushButton* btnOk = nullptr;
+    TsmlFormLangRes* smlFormLangRes1 = nullptr;
+    TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
+
+    void FormCreate();
+    void FormShow();
+    void FormClose(TCloseAction& action);
+    void ShowSettings();
+    void SaveSettings();
+    void ApplyLanguage();
+    // Base names of the language files in the program's Languages folder, in directory order.
+    static QStringList ListLanguages();
+
+    void rbNoProxyClick();
+    void btnDefaultClick();
+    void cmbLangChange();
+    void btnOkClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createControls();
+    void createLanguageResources();
+    void setProxyEditsReadOnly(bool readOnly);
+    void fitLabels();
+    bool m_placed = false;
 };

@@ -1,0 +1,113 @@
+#include "settings/frm_About.h"
+
+#include "BuildConfig.h"
+#include "localization/SMLFormLangRes.h"
+#include "localization/SMLMsgLangRes.h"
+#include "settings/TParams.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QLabel* makeInfoLabel(QWidget* parent, const QRect& geometry) {
+    auto* label = new QLabel(parent);
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    return label;
+}
+
+void setBoldTahoma(QLabel* label, int pixelHeight) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixelHeight);
+    font.setBold(true);
+    label->setFont(font);
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget* parent) : TfrmRoot(parent) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(362, 190);
+    createControls();
+    createLanguageResources();
+    FormCreate();
+}
+
+void TfrmAbout::createControls() {
+    btnOk = AddComponent(new QPushButton(QStringLiteral("OK"), this), "btnOk", "TButton");
+    btnOk->setGeometry(146, 164, 75, 25);
+    // The cancel button, not a default one: Esc presses it (keyPressEvent), Enter only when it
+    // has the focus.
+    btnOk->setAutoDefault(false);
+    connect(btnOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+
+    GroupBox1 = AddComponent(new QGroupBox(this), "GroupBox1", "TGroupBox");
+    GroupBox1->setGeometry(8, 8, 352, 145);
+    labProduct = AddComponent(makeInfoLabel(GroupBox1, QRect(7, 25, 336, 21)), "labProduct", "TLabel");
+    setBoldTahoma(labProduct, 16);
+    labVer = AddComponent(makeInfoLabel(GroupBox1, QRect(11, 64, 332, 14)), "labVer", "TLabel");
+    setBoldTahoma(labVer, 12);
+    labCopy = AddComponent(makeInfoLabel(GroupBox1, QRect(11, 116, 332, 14)), "labCopy", "TLabel");
+
+    setTabOrder(btnOk, GroupBox1);
+}
+
+void TfrmAbout::createLanguageResources() {
+    // Each applies once while the dialog is built, against "English.ini" beside the program.
+    smlFormLangRes1 = AddComponent(new TsmlFormLangRes(this), "smlFormLangRes1", "TsmlFormLangRes");
+    smlFormLangRes1->setLangFileName(QStringLiteral("English.ini"));
+    smlFormLangRes1->setAutoCreateMode(false);
+    smlFormLangRes1->setAddBracket(false);
+    smlFormLangRes1->setIgnoreEmptyString(true);
+    smlFormLangRes1->setStringProperties({QStringLiteral("Caption"), QStringLiteral("Hint")});
+    smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
+    // The three information labels read the same in every language.
+    smlFormLangRes1->setIgnoreControls(
+        {QStringLiteral("labProduct"), QStringLiteral("labVer"), QStringLiteral("labCopy")});
+    smlFormLangRes1->setIgnoreFormCaption(true);
+    smlFormLangRes1->setIncludeListViewHead(true);
+    smlFormLangRes1->setActive(true);
+
+    smlMsgLangRes1 = AddComponent(new TsmlMsgLangRes(this), "smlMsgLangRes1", "TsmlMsgLangRes");
+    smlMsgLangRes1->setLangFileName(QStringLiteral("English.ini"));
+    smlMsgLangRes1->setAutoCreateMode(false);
+    smlMsgLangRes1->setAddBracket(false);
+    smlMsgLangRes1->setIgnoreEmptyString(false);
+    smlMsgLangRes1->setMsgList({QStringLiteral("strInfomation=Information")});
+    smlMsgLangRes1->setActive(true);
+}
+
+void TfrmAbout::FormCreate() {
+    FixPanelBackgrounds();
+    ApplyLanguage();
+    labProduct->setText(QStringLiteral("FREE Parlivo"));
+    labVer->setText(QStringLiteral("Ver 2.0.0"));
+    labCopy->setText(QLatin1String(BuildConfig::Copyright));
+}
+
+void TfrmAbout::ApplyLanguage() {
+    smlFormLangRes1->setLangFileName(LanguageFileName);
+    smlMsgLangRes1->setLangFileName(LanguageFileName);
+}
+
+void TfrmAbout::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        btnOk->click();
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        event->accept();
+        return;
+    }
+    TfrmRoot::keyPressEvent(event);
+}

@@ -1,0 +1,358 @@
+#include "settings/frm_Options.h"
+
+#include "app/frm_Main.h"
+#include "app/untCommon.h"
+#include "localization/SMLFormLangRes.h"
+#include "localization/SMLMsgLangRes.h"
+#include "platform/DataProtection.h"
+#include "settings/TParams.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QTabWidget>
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const QString& caption, const QRect& geometry, Qt::Alignment horizontal) {
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(geometry);
+    label->setAlignment(horizontal | Qt::AlignTop);
+    return label;
+}
+
+QLineEdit* makeEdit(QWidget* parent, const QRect& geometry) {
+    auto* edit = new QLineEdit(parent);
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+} // namespace
+
+TfrmOptions::TfrmOptions(QWidget* parent) : TfrmRoot(parent) {
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Options"));
+    setFixedSize(457, 283);
+    createControls();
+    createLanguageResources();
+    FormCreate();
+}
+
+void TfrmOptions::createControls() {
+    PageControl1 = AddComponent(new QTabWidget(this), "PageControl1", "TPageControl");
+    PageControl1->setGeometry(8, 14, 438, 226);
+
+    tsGeneral = AddComponent(new QWidget, "tsGeneral", "TTabSheet");
+    PageControl1->addTab(tsGeneral, QStringLiteral("General"));
+    chkAutoPaste = AddComponent(
+        new QCheckBox(QStringLiteral("Auto paste from clipboard in source language."), tsGeneral),
+        "chkAutoPaste", "TCheckBox");
+    chkAutoPaste->setGeometry(10, 12, 407, 17);
+    chkAutoCopy =
+        AddComponent(new QCheckBox(QStringLiteral("Auto copy to clipboard in target language."), tsGeneral),
+                     "chkAutoCopy", "TCheckBox");
+    chkAutoCopy->setGeometry(10, 35, 407, 17);
+    rgLang = AddComponent(new QGroupBox(QStringLiteral("Infterface language setting"), tsGeneral), "rgLang",
+                          "TGroupBox");
+    rgLang->setGeometry(10, 67, 407, 55);
+    labLang = AddComponent(makeLabel(rgLang, QStringLiteral("Please select a default Language :"),
+                                     QRect(12, 27, 187, 14), Qt::AlignLeft),
+                           "labLang", "TLabel");
+    // A drop-down list: the user picks an entry and cannot type; entries keep their order.
+    cmbLang = AddComponent(new QComboBox(rgLang), "cmbLang", "TComboBox");
+    cmbLang->setEditable(false);
+    cmbLang->setGeometry(253, 23, 136, 22);
+    // Only a pick by the user is a change; selecting from code writes nothing.
+    connect(cmbLang, &QComboBox::activated, this, [this] { cmbLangChange(); });
+
+    tsConnection = AddComponent(new QWidget, "tsConnection", "TTabSheet");
+    PageControl1->addTab(tsConnection, QStringLiteral("Connection"));
+    rgProxySettings = AddComponent(new QGroupBox(QStringLiteral("Proxy Settings"), tsConnection),
+                                   "rgProxySettings", "TGroupBox");
+    rgProxySettings->setGeometry(10, 7, 407, 178);
+    rbNoProxy =
+        AddComponent(new QRadioButton(QStringLiteral("No Proxy (direct connection)"), rgProxySettings),
+                     "rbNoProxy", "TRadioButton");
+    rbNoProxy->setGeometry(29, 32, 218, 17);
+    rbNoProxy->setChecked(true);
+    rbManuallyProxy =
+        AddComponent(new QRadioButton(QStringLiteral("Manually enter proxy settings"), rgProxySettings),
+                     "rbManuallyProxy", "TRadioButton");
+    rbManuallyProxy->setGeometry(29, 68, 218, 17);
+    // The handler runs whenever the checked button changes, from a click or from code.
+    for (QRadioButton* rb : {rbNoProxy, rbManuallyProxy}) {
+        connect(rb, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                rbNoProxyClick();
+        });
+    }
+    labAddress = AddComponent(
+        makeLabel(rgProxySettings, QStringLiteral("Address :"), QRect(28, 103, 51, 14), Qt::AlignRight),
+        "labAddress", "TLabel");
+    edtAddress = AddComponent(makeEdit(rgProxySettings, QRect(85, 100, 121, 22)), "edtAddress", "TEdit");
+    labPort = AddComponent(
+        makeLabel(rgProxySettings, QStringLiteral("Port :"), QRect(240, 103, 31, 14), Qt::AlignLeft),
+        "labPort", "TLabel");
+    edtPort = AddComponent(makeEdit(rgProxySettings, QRect(277, 100, 121, 22)), "edtPort", "TEdit");
+    labUserName = AddComponent(
+        makeLabel(rgProxySettings, QStringLiteral("User name :"), QRect(13, 140, 66, 14), Qt::AlignRight),
+        "labUserName", "TLabel");
+    edtUserName = AddComponent(makeEdit(rgProxySettings, QRect(85, 136, 121, 22)), "edtUserName", "TEdit");
+    labPassword = AddComponent(
+        makeLabel(rgProxySettings, QStringLiteral("Password :"), QRect(212, 140, 59, 14), Qt::AlignLeft),
+        "labPassword", "TLabel");
+    edtPassword = AddComponent(makeEdit(rgProxySettings, QRect(277, 136, 121, 22)), "edtPassword", "TEdit");
+    edtPassword->setEchoMode(QLineEdit::Password);
+    edtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+
+    // Neither button is a default button: without autoDefault a dialog never promotes one, and
+    // keyPressEvent lets Enter press only the button that has the focus.
+    btnDefault = AddComponent(new QPushButton(QStringLiteral("Default"), this), "btnDefault", "TButton");
+    btnDefault->setGeometry(12, 246, 75, 25);
+    btnDefault->setAutoDefault(false);
+    connect(btnDefault, &QPushButton::clicked, this, [this] { btnDefaultClick(); });
+    btnOk = AddComponent(new QPushButton(QStringLiteral("&OK"), this), "btnOk", "TButton");
+    btnOk->setGeometry(365, 246, 75, 25);
+    btnOk->setAutoDefault(false);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+
+    setTabOrder(PageControl1, chkAutoPaste);
+    setTabOrder(chkAutoPaste, chkAutoCopy);
+    setTabOrder(chkAutoCopy, cmbLang);
+    setTabOrder(cmbLang, rbNoProxy);
+    setTabOrder(rbNoProxy, rbManuallyProxy);
+    setTabOrder(rbManuallyProxy, edtAddress);
+    setTabOrder(edtAddress, edtPort);
+    setTabOrder(edtPort, edtUserName);
+    setTabOrder(edtUserName, edtPassword);
+    setTabOrder(edtPassword, btnDefault);
+    setTabOrder(btnDefault, btnOk);
+}
+
+void TfrmOptions::createLanguageResources() {
+    // Each applies once while the dialog is built, against "English.ini" beside the program.
+    smlFormLangRes1 = AddComponent(new TsmlFormLangRes(this), "smlFormLangRes1", "TsmlFormLangRes");
+    smlFormLangRes1->setLangFileName(QStringLiteral("English.ini"));
+    smlFormLangRes1->setAutoCreateMode(false);
+    smlFormLangRes1->setAddBracket(false);
+    smlFormLangRes1->setIgnoreEmptyString(true);
+    smlFormLangRes1->setStringProperties({QStringLiteral("Caption")});
+    smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
+    smlFormLangRes1->setIgnoreFormCaption(true);
+    smlFormLangRes1->setIncludeListViewHead(true);
+    smlFormLangRes1->setActive(true);
+
+    smlMsgLangRes1 = AddComponent(new TsmlMsgLangRes(this), "smlMsgLangRes1", "TsmlMsgLangRes");
+    smlMsgLangRes1->setLangFileName(QStringLiteral("English.ini"));
+    smlMsgLangRes1->setAutoCreateMode(false);
+    smlMsgLangRes1->setAddBracket(false);
+    smlMsgLangRes1->setIgnoreEmptyString(false);
+    smlMsgLangRes1->setMsgList({QStringLiteral("strInfomation=Information")});
+    smlMsgLangRes1->setActive(true);
+}
+
+void TfrmOptions::FormCreate() {
+    FixPanelBackgrounds();
+    PageControl1->setCurrentIndex(0);
+    cmbLang->addItems(ListLanguages());
+    // A list box that gets its first entries selects one by itself; nothing is chosen yet.
+    cmbLang->setCurrentIndex(-1);
+    if (frmMain)
+        frmMain->ResolveLanguageFile();
+    ApplyLanguage();
+}
+
+void TfrmOptions::ApplyLanguage() {
+    smlFormLangRes1->setLangFileName(LanguageFileName);
+    smlMsgLangRes1->setLangFileName(LanguageFileName);
+    fitLabels();
+}
+
+void TfrmOptions::fitLabels() {
+    // The labels size themselves to their captions, which another language may make longer: a
+    // right-aligned label keeps its right edge, the others their left edge.
+    for (QLabel* label : {labLang, labAddress, labPort, labUserName, labPassword}) {
+        const int needed = label->sizeHint().width();
+        QRect bounds = label->geometry();
+        if (needed <= bounds.width())
+            continue;
+        if (label->alignment() & Qt::AlignRight)
+            bounds.setLeft(bounds.right() + 1 - needed);
+        else
+            bounds.setWidth(needed);
+        label->setGeometry(bounds);
+    }
+}
+
+QStringList TfrmOptions::ListLanguages() {
+    QStringList names;
+    // Any kind of entry counts, hidden ones too; the order is the directory's own.
+    QDirIterator it(GetAppPath() + QStringLiteral("Languages"), {QStringLiteral("*.lng")},
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString fileName = it.fileName();
+        const qsizetype dot = fileName.lastIndexOf(u'.');
+        names.append(dot < 0 ? fileName : fileName.first(dot));
+    }
+    return names;
+}
+
+void TfrmOptions::showEvent(QShowEvent* event) {
+    TfrmRoot::showEvent(event);
+    if (!m_placed && frmMain) {
+        m_placed = true;
+        QRect frame = frameGeometry();
+        frame.moveCenter(frmMain->frameGeometry().center());
+        move(frame.topLeft());
+    }
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmOptions::FormShow() {
+    ShowSettings();
+}
+
+void TfrmOptions::ShowSettings() {
+    chkAutoPaste->setChecked(Params.AutoPaste);
+    chkAutoCopy->setChecked(Params.AutoCopy);
+
+    int selected = -1;
+    for (int i = 0; i < cmbLang->count(); ++i) {
+        if (cmbLang->itemText(i).compare(Params.DisplayLanguage, Qt::CaseInsensitive) == 0) {
+            selected = i;
+            break;
+        }
+    }
+    cmbLang->setCurrentIndex(selected);
+
+    if (Params.NoProxy) {
+        rbNoProxy->setChecked(true);
+        for (QLineEdit* edit : {edtAddress, edtPort, edtUserName, edtPassword})
+            edit->clear();
+    } else {
+        rbManuallyProxy->setChecked(true);
+        edtAddress->setText(Params.Address);
+        edtPort->setText(Params.Port);
+        edtUserName->setText(Params.UserName);
+        edtPassword->setText(Params.Password);
+    }
+    rbNoProxyClick();
+}
+
+void TfrmOptions::setProxyEditsReadOnly(bool readOnly) {
+    const QColor background = QApplication::palette().color(readOnly ? QPalette::Button : QPalette::Base);
+    for (QLineEdit* edit : {edtAddress, edtPort, edtUserName, edtPassword}) {
+        edit->setReadOnly(readOnly);
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, background);
+        edit->setPalette(palette);
+    }
+}
+
+void TfrmOptions::rbNoProxyClick() {
+    if (rbNoProxy->isChecked())
+        setProxyEditsReadOnly(true);
+    if (rbManuallyProxy->isChecked())
+        setProxyEditsReadOnly(false);
+}
+
+void TfrmOptions::btnDefaultClick() {
+    chkAutoPaste->setChecked(false);
+    chkAutoCopy->setChecked(false);
+    int english = -1;
+    for (int i = 0; i < cmbLang->count(); ++i) {
+        if (cmbLang->itemText(i).compare(u"English", Qt::CaseInsensitive) == 0) {
+            english = i;
+            break;
+        }
+    }
+    cmbLang->setCurrentIndex(english);
+    rbNoProxy->setChecked(true);
+}
+
+void TfrmOptions::cmbLangChange() {
+    SaveSettings();
+    if (frmMain)
+        frmMain->ResolveLanguageFile();
+    ApplyLanguage();
+}
+
+void TfrmOptions::FormClose(TCloseAction& action) {
+    if (rbManuallyProxy->isChecked()) {
+        for (QLineEdit* required : {edtAddress, edtPort}) {
+            if (required->text().isEmpty()) {
+                PageControl1->setCurrentIndex(1);
+                required->setFocus();
+                action = TCloseAction::caNone;
+                return;
+            }
+        }
+    }
+    SaveSettings();
+}
+
+void TfrmOptions::SaveSettings() {
+    const QString general = QStringLiteral("General");
+    const QString connection = QStringLiteral("Connection");
+    IniWriteInteger(SettingsFileName, general, QStringLiteral("Translator"), 0);
+    IniWriteBool(SettingsFileName, general, QStringLiteral("AutoPaste"), chkAutoPaste->isChecked());
+    IniWriteBool(SettingsFileName, general, QStringLiteral("AutoCopy"), chkAutoCopy->isChecked());
+    IniWriteString(SettingsFileName, general, QStringLiteral("DisplayLanguage"),
+                   cmbLang->currentIndex() >= 0 ? cmbLang->currentText() : QString());
+    IniWriteBool(SettingsFileName, connection, QStringLiteral("NoProxy"), rbNoProxy->isChecked());
+    IniWriteString(SettingsFileName, connection, QStringLiteral("Address"), edtAddress->text());
+    IniWriteString(SettingsFileName, connection, QStringLiteral("Port"), edtPort->text());
+    IniWriteString(SettingsFileName, connection, QStringLiteral("UserName"), edtUserName->text());
+    // No password needs no key: an empty one is stored empty.
+    const QString password = edtPassword->text();
+    IniWriteString(SettingsFileName, connection, QStringLiteral("Password"),
+                   password.isEmpty() ? QString() : DataProtection::protect(password));
+}
+
+void TfrmOptions::btnOkClick() {
+    TCloseAction action = TCloseAction::caHide;
+    FormClose(action);
+    if (action != TCloseAction::caNone)
+        done(QDialog::Accepted);
+}
+
+void TfrmOptions::closeEvent(QCloseEvent* event) {
+    // Stay open unless the close handler lets the dialog go; an error while saving leaves the
+    // event ignored as well, so a refused write keeps the dialog open.
+    event->ignore();
+    TCloseAction action = TCloseAction::caHide;
+    FormClose(action);
+    if (action == TCloseAction::caNone)
+        return;
+    done(QDialog::Rejected);
+    event->accept();
+}
+
+void TfrmOptions::keyPressEvent(QKeyEvent* event) {
+    // No cancel button: Esc does nothing.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        event->accept();
+        return;
+    }
+    TfrmRoot::keyPressEvent(event);
+}

@@ -1,0 +1,102 @@
+#include "app/frm_Main.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "settings/TParams.h"
+#include "settings/frm_About.h"
+#include "settings/frm_Options.h"
+#include "support/MainWindowFixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable values in failure messages.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// The Options and About entries of the main window's Help menu.
+class MenuCommands : public MainWindowFixture {
+protected:
+    // Each test lays out its own language files.
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
+    }
+
+    // Creates the main window as the program does and reads the settings file into Params.
+    void start() { create().LoadSettings(); }
+};
+
+TEST_F(MenuCommands, DialogsAreDestroyedWhenTheCommandEndsAlsoOnFailure) {
+    start();
+    for (bool fail : {false, true}) {
+        for (bool options : {true, false}) {
+            SCOPED_TRACE(std::string(options ? "Options" : "About") + (fail ? " failing" : ""));
+            QPointer<QDialog> seen;
+            Dialogs::setModalHook([&](QDialog& dialog) {
+                seen = &dialog;
+                EXPECT_EQ(options, qobject_cast<TfrmOptions*>(&dialog) != nullptr);
+                EXPECT_EQ(!options, qobject_cast<TfrmAbout*>(&dialog) != nullptr);
+                EXPECT_EQ(dialog.parentWidget(), window.get());
+                if (fail)
+                    throw Exception(QStringLiteral("broken"));
+                dialog.show();
+                dialog.close();
+                return dialog.result();
+            });
+            if (options) {
+                if (fail) {
+                    EXPECT_THROW(window->miOptionsClick(), Exception);
+                } else {
+                    window->miOptionsClick();
+                }
+            } else {
+                if (fail) {
+                    EXPECT_THROW(window->miAboutClick(), Exception);
+                } else {
+                    window->miAboutClick();
+                }
+            }
+            EXPECT_TRUE(seen.isNull()) << "the dialog is destroyed";
+        }
+    }
+}
+
+TEST_F(MenuCommands, AfterOptionsTheMainWindowTakesUpTheSettingsAndTheLanguage) {
+    dir.write(QStringLiteral("Languages/English.lng"), "[TfrmMain]\nlabFrom_Caption=Translate from :\n");
+    dir.write(QStringLiteral("Languages/Deutsch.lng"),
+              "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\nstrEnglish=Englisch\nstrSpanish=Spanisch\n");
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
+    start();
+    ASSERT_FALSE(Params.AutoCopy);
+    Dialogs::setModalHook([&](QDialog& dialog) {
+        auto& options = dynamic_cast<TfrmOptions&>(dialog);
+        dialog.show();
+        QTest::mouseClick(options.chkAutoCopy, Qt::LeftButton);
+        options.cmbLang->setCurrentIndex(options.cmbLang->findText(QStringLiteral("Deutsch")) - 1);
+        QTest::keyClick(options.cmbLang, Qt::Key_Down); // the user picks Deutsch
+        EXPECT_FALSE(Params.AutoCopy);                  // written, not yet read back
+        EXPECT_EQ(window->labFromLang->text(), u"English");
+        dialog.close();
+        return dialog.result();
+    });
+    window->miOptionsClick();
+    EXPECT_TRUE(Params.AutoCopy);
+    EXPECT_EQ(Params.DisplayLanguage, u"Deutsch");
+    EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
+    EXPECT_EQ(window->labFromLang->text(), u"Englisch");
+    EXPECT_EQ(window->labToLang->text(), u"Spanisch");
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "BuildConfig.h"
+#include "app/frm_Main.h"
+#include "localization/SMLFormLangRes.h"
+#include "localization/SMLMsgLangRes.h"
+#include "platform/Dialogs.h"
+#include "settings/TParams.h"
+#include "settings/frm_About.h"
+#include "support/MainWindowFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Readable values in failure messages.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class AboutDialog : public MainWindowFixture {
+protected:
+    // Each test lays out its own language files.
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
+    }
+
+    // Creates the main window as the program does and reads the settings file into Params.
+    void start() { create().LoadSettings(); }
+
+    // Runs the About command of the main window; `user` plays the user while the dialog is up.
+    void runAbout(const std::function<void(TfrmAbout&)>& user) {
+        bool ran = false;
+        Dialogs::setModalHook([&](QDialog& dialog) {
+            auto* about = qobject_cast<TfrmAbout*>(&dialog);
+            EXPECT_NE(about, nullptr);
+            if (!about)
+                return 0;
+            ran = true;
+            dialog.show();
+            user(*about);
+            return dialog.result();
+        });
+        window->miAboutClick();
+        Dialogs::setModalHook({});
+        EXPECT_TRUE(ran);
+    }
+};
+
+TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
+    start();
+    TfrmAbout dialog(window.get());
+    EXPECT_EQ(dialog.objectName(), u"frmAbout");
+    EXPECT_EQ(dialog.ClassName(), u"TfrmAbout");
+    EXPECT_EQ(dialog.windowTitle(), u"About");
+    EXPECT_EQ(dialog.minimumSize(), QSize(362, 190));
+    EXPECT_EQ(dialog.maximumSize(), QSize(362, 190));
+
+    struct Row {
+        QObject* control;
+        const char* name;
+        const char* vclClass;
+        QRect geometry;
+    };
+    const Row rows[] = {
+        {dialog.btnOk, "btnOk", "TButton", QRect(146, 164, 75, 25)},
+        {dialog.GroupBox1, "GroupBox1", "TGroupBox", QRect(8, 8, 352, 145)},
+        {dialog.labProduct, "labProduct", "TLabel", QRect(7, 25, 336, 21)},
+        {dialog.labVer, "labVer", "TLabel", QRect(11, 64, 332, 14)},
+        {dialog.labCopy, "labCopy", "TLabel", QRect(11, 116, 332, 14)},
+        {dialog.smlFormLangRes1, "smlFormLangRes1", "TsmlFormLangRes", QRect()},
+        {dialog.smlMsgLangRes1, "smlMsgLangRes1", "TsmlMsgLangRes", QRect()},
+    };
+    const QList<QObject*> components = dialog.Components();
+    ASSERT_EQ(components.size(), qsizetype(std::size(rows)));
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(components[i], rows[i].control);
+        EXPECT_EQ(components[i]->objectName(), QLatin1String(rows[i].name));
+        EXPECT_EQ(components[i]->property("vclClass").toString(), QLatin1String(rows[i].vclClass));
+        if (!rows[i].geometry.isEmpty()) {
+            EXPECT_EQ(qobject_cast<QWidget*>(components[i])->geometry(), rows[i].geometry);
+        }
+    }
+
+    EXPECT_EQ(dialog.btnOk->text(), u"OK");
+    EXPECT_FALSE(dialog.btnOk->isDefault());
+    EXPECT_TRUE(dialog.GroupBox1->title().isEmpty());
+    for (QLabel* label : {dialog.labProduct, dialog.labVer, dialog.labCopy}) {
+        EXPECT_EQ(label->parentWidget(), dialog.GroupBox1);
+        EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+    }
+    EXPECT_EQ(dialog.labProduct->text(), u"FREE Parlivo");
+    EXPECT_EQ(dialog.labVer->text(), u"Ver 2.0.0");
+    EXPECT_EQ(dialog.labCopy->text(), QLatin1String(BuildConfig::Copyright));
+    EXPECT_EQ(dialog.labProduct->font().family(), u"Tahoma");
+    EXPECT_TRUE(dialog.labProduct->font().bold());
+    EXPECT_EQ(dialog.labProduct->font().pixelSize(), 16);
+    EXPECT_EQ(dialog.labVer->font().family(), u"Tahoma");
+    EXPECT_TRUE(dialog.labVer->font().bold());
+    EXPECT_EQ(dialog.labVer->font().pixelSize(), 12);
+    EXPECT_EQ(dialog.labCopy->font(), dialog.font());
+
+    EXPECT_EQ(dialog.smlFormLangRes1->StringProperties(), (QStringList{"Caption", "Hint"}));
+    EXPECT_EQ(dialog.smlFormLangRes1->StringsProperties(), QStringList{"Tabs"});
+    EXPECT_EQ(dialog.smlFormLangRes1->IgnoreControls(), (QStringList{"labProduct", "labVer", "labCopy"}));
+    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreFormCaption());
+    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreEmptyString());
+    EXPECT_TRUE(dialog.smlFormLangRes1->IncludeListViewHead());
+    EXPECT_FALSE(dialog.smlFormLangRes1->AutoCreateMode());
+    EXPECT_TRUE(dialog.smlFormLangRes1->Active());
+    EXPECT_EQ(dialog.smlMsgLangRes1->MsgList().Lines, QStringList{"strInfomation=Information"});
+    EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
+    EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
+}
+
+struct CloseCase {
+    const char* name;
+    std::function<void(TfrmAbout&)> close;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AboutClosing : public AboutDialog, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(AboutClosing, Closes) {
+    start();
+    runAbout([&](TfrmAbout& d) {
+        GetParam().close(d);
+        EXPECT_FALSE(d.isVisible());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AboutClosing,
+    ::testing::Values(CloseCase{"ok", [](TfrmAbout& d) { QTest::mouseClick(d.btnOk, Qt::LeftButton); }},
+                      CloseCase{"esc_presses_ok",
+                                [](TfrmAbout& d) {
+                                    QTest::keyClick(&d, Qt::Key_Escape);
+                                    EXPECT_EQ(d.result(), QDialog::Accepted);
+                                }},
+                      CloseCase{"enter_on_ok",
+                                [](TfrmAbout& d) {
+                                    d.btnOk->setFocus();
+                                    QTest::keyClick(d.btnOk, Qt::Key_Return);
+                                    EXPECT_EQ(d.result(), QDialog::Accepted);
+                                }},
+                      CloseCase{"close_box", [](TfrmAbout& d) { d.close(); }}),
+    [](const ::testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+
+TEST_F(AboutDialog, OpensTheSameWhateverTheSettingsFile) {
+    dir.write(QStringLiteral("Parlivo.ini"), "\x01garbage\n[Connection]\nNoProxy=0\nPort=abc\n");
+    start();
+    const QByteArray before = dir.read(QStringLiteral("Parlivo.ini"));
+    QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner);
+    runAbout([&](TfrmAbout& d) {
+        EXPECT_EQ(d.labProduct->text(), u"FREE Parlivo");
+        d.close();
+    });
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), before);
+}
+
+TEST_F(AboutDialog, TheLanguageFileChangesTheButtonButNotTheThreeLabels) {
+    dir.write(QStringLiteral("Languages/Deutsch.lng"),
+              "[TfrmAbout]\nbtnOk_Caption=Schliessen\nGroupBox1_Caption=Info\nbtnOk_Hint=Fenster schliessen\n"
+              "labProduct_Caption=X\nlabVer_Caption=Y\nlabCopy_Caption=Z\nlabProduct_Hint=H\n"
+              "frmAbout_Caption=Ueber\n");
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Deutsch\n");
+    start();
+    ASSERT_EQ(LanguageFileName, u"./Languages/Deutsch.lng");
+    runAbout([&](TfrmAbout& d) {
+        EXPECT_EQ(d.btnOk->text(), u"Schliessen");
+        EXPECT_EQ(d.btnOk->toolTip(), u"Fenster schliessen");
+        EXPECT_EQ(d.GroupBox1->title(), u"Info");
+        EXPECT_EQ(d.labProduct->text(), u"FREE Parlivo");
+        EXPECT_EQ(d.labProduct->toolTip(), QString());
+        EXPECT_EQ(d.labVer->text(), u"Ver 2.0.0");
+        EXPECT_EQ(d.labCopy->text(), QLatin1String(BuildConfig::Copyright));
+        EXPECT_EQ(d.windowTitle(), u"About");
+        d.close();
+    });
+}
+
+} // namespace

@@ -1,0 +1,741 @@
+#include "app/frm_Main.h"
+#include "localization/SMLFormLangRes.h"
+#include "localization/SMLMsgLangRes.h"
+#include "platform/DataProtection.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "settings/TParams.h"
+#include "settings/frm_Options.h"
+#include "support/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+// Readable values in failure messages.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// Test-case rows print as their name.
+template <class Row>
+requires requires(const Row& row) {
+    row.name;
+}
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const QString General = QStringLiteral("General");
+const QString Connection = QStringLiteral("Connection");
+
+// A program directory with a settings file and language files, the main window on it, and the
+// Options command driven through the modal hook.
+class OptionsDialog : public MainWindowFixture {
+protected:
+    // Each test lays out its own language files.
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
+    }
+
+    void writeSettings(const QByteArray& content) { dir.write(QStringLiteral("Parlivo.ini"), content); }
+    void writeLanguage(const QString& name, const QByteArray& content = QByteArray()) {
+        dir.write(QStringLiteral("Languages/") + name, content);
+    }
+
+    // Creates the main window as the program does and reads the settings file into Params.
+    void start() { create().LoadSettings(); }
+
+    // Runs the Options command of the main window; `user` plays the user while the dialog is up
+    // and normally closes it. Gives the error the command ended with, if any (the proxy is handed
+    // to the HTTP client after closing, which refuses a port that is not a number).
+    QString runOptionsCatching(const std::function<void(TfrmOptions&)>& user) {
+        bool ran = false;
+        Dialogs::setModalHook([&](QDialog& dialog) {
+            auto* options = qobject_cast<TfrmOptions*>(&dialog);
+            EXPECT_NE(options, nullptr);
+            if (!options)
+                return 0;
+            ran = true;
+            dialog.show();
+            user(*options);
+            return dialog.result();
+        });
+        QString error;
+        try {
+            window->miOptionsClick();
+        } catch (const Exception& e) {
+            error = e.message();
+        }
+        Dialogs::setModalHook({});
+        EXPECT_TRUE(ran);
+        return error;
+    }
+    void runOptions(const std::function<void(TfrmOptions&)>& user) {
+        const QString error = runOptionsCatching(user);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
+    QString setting(const QString& section, const QString& key) const {
+        return IniReadString(dir.settingsFile(), section, key);
+    }
+    // The value exactly as written, blanks included; nullopt when the key is missing. The keys
+    // the dialog writes are unique across both sections.
+    std::optional<QString> rawSetting(const QString& key) const {
+        for (const QByteArray& line : settingsBytes().split('\n')) {
+            const QString text = QString::fromUtf8(line).remove(u'\r');
+            if (text.startsWith(key + u'='))
+                return text.sliced(key.size() + 1);
+        }
+        return std::nullopt;
+    }
+    QByteArray settingsBytes() const { return dir.read(QStringLiteral("Parlivo.ini")); }
+
+    static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static void clickOnPage(TfrmOptions& dialog, int page, QAbstractButton* button) {
+        dialog.PageControl1->setCurrentIndex(page);
+        click(button);
+    }
+    static void type(TfrmOptions& dialog, QLineEdit* edit, const QString& text) {
+        dialog.PageControl1->setCurrentIndex(1);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    // A pick by the user: selects the entry before it from code, then moves down with the keyboard.
+    static void pickLanguage(TfrmOptions& dialog, const QString& name) {
+        const int index = dialog.cmbLang->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        dialog.PageControl1->setCurrentIndex(0);
+        dialog.cmbLang->setCurrentIndex(index - 1);
+        QTest::keyClick(dialog.cmbLang, Qt::Key_Down);
+        ASSERT_EQ(dialog.cmbLang->currentIndex(), index);
+    }
+    static bool looksReadOnly(QLineEdit* edit) {
+        return edit->isReadOnly() &&
+               edit->palette().color(QPalette::Base) == QApplication::palette().color(QPalette::Button);
+    }
+    static bool looksEditable(QLineEdit* edit) {
+        return !edit->isReadOnly() &&
+               edit->palette().color(QPalette::Base) == QApplication::palette().color(QPalette::Base);
+    }
+    static QList<QLineEdit*> proxyEdits(TfrmOptions& d) {
+        return {d.edtAddress, d.edtPort, d.edtUserName, d.edtPassword};
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The form as designed.
+
+struct ControlRow {
+    const char* name;
+    const char* vclClass;
+    const char* parent;
+    const char* text; // nullptr: no text to check
+    QRect geometry;   // empty: not checked (tab pages)
+};
+
+TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
+    start();
+    TfrmOptions dialog(window.get());
+    const ControlRow rows[] = {
+        {"PageControl1", "TPageControl", "frmOptions", nullptr, QRect(8, 14, 438, 226)},
+        {"tsGeneral", "TTabSheet", nullptr, nullptr, QRect()},
+        {"chkAutoPaste", "TCheckBox", "tsGeneral", "Auto paste from clipboard in source language.",
+         QRect(10, 12, 407, 17)},
+        {"chkAutoCopy", "TCheckBox", "tsGeneral", "Auto copy to clipboard in target language.",
+         QRect(10, 35, 407, 17)},
+        {"rgLang", "TGroupBox", "tsGeneral", "Infterface language setting", QRect(10, 67, 407, 55)},
+        {"labLang", "TLabel", "rgLang", "Please select a default Language :", QRect(12, 27, 187, 14)},
+        {"cmbLang", "TComboBox", "rgLang", nullptr, QRect(253, 23, 136, 22)},
+        {"tsConnection", "TTabSheet", nullptr, nullptr, QRect()},
+        {"rgProxySettings", "TGroupBox", "tsConnection", "Proxy Settings", QRect(10, 7, 407, 178)},
+        {"rbNoProxy", "TRadioButton", "rgProxySettings", "No Proxy (direct connection)",
+         QRect(29, 32, 218, 17)},
+        {"rbManuallyProxy", "TRadioButton", "rgProxySettings", "Manually enter proxy settings",
+         QRect(29, 68, 218, 17)},
+        {"labAddress", "TLabel", "rgProxySettings", "Address :", QRect(28, 103, 51, 14)},
+        {"edtAddress", "TEdit", "rgProxySettings", "", QRect(85, 100, 121, 22)},
+        {"labPort", "TLabel", "rgProxySettings", "Port :", QRect(240, 103, 31, 14)},
+        {"edtPort", "TEdit", "rgProxySettings", "", QRect(277, 100, 121, 22)},
+        {"labUserName", "TLabel", "rgProxySettings", "User name :", QRect(13, 140, 66, 14)},
+        {"edtUserName", "TEdit", "rgProxySettings", "", QRect(85, 136, 121, 22)},
+        {"labPassword", "TLabel", "rgProxySettings", "Password :", QRect(212, 140, 59, 14)},
+        {"edtPassword", "TEdit", "rgProxySettings", "", QRect(277, 136, 121, 22)},
+        {"btnDefault", "TButton", "frmOptions", "Default", QRect(12, 246, 75, 25)},
+        {"btnOk", "TButton", "frmOptions", "&OK", QRect(365, 246, 75, 25)},
+        {"smlFormLangRes1", "TsmlFormLangRes", nullptr, nullptr, QRect()},
+        {"smlMsgLangRes1", "TsmlMsgLangRes", nullptr, nullptr, QRect()},
+    };
+    const QList<QObject*> components = dialog.Components();
+    ASSERT_EQ(components.size(), qsizetype(std::size(rows)));
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        const ControlRow& row = rows[i];
+        SCOPED_TRACE(row.name);
+        QObject* c = components[i];
+        EXPECT_EQ(c->objectName(), QLatin1String(row.name));
+        EXPECT_EQ(c->property("vclClass").toString(), QLatin1String(row.vclClass));
+        auto* w = qobject_cast<QWidget*>(c);
+        if (row.parent) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(row.parent));
+        }
+        if (!row.geometry.isEmpty()) {
+            EXPECT_EQ(w->geometry(), row.geometry);
+        }
+        if (row.text) {
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(c))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(c))
+                text = l->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(c))
+                text = g->title();
+            else if (auto* e = qobject_cast<QLineEdit*>(c))
+                text = e->text();
+            EXPECT_EQ(text, QString::fromUtf8(row.text));
+        }
+    }
+    EXPECT_EQ(dialog.objectName(), u"frmOptions");
+    EXPECT_EQ(dialog.ClassName(), u"TfrmOptions");
+    EXPECT_EQ(dialog.windowTitle(), u"Options");
+    EXPECT_EQ(dialog.minimumSize(), QSize(457, 283));
+    EXPECT_EQ(dialog.maximumSize(), QSize(457, 283));
+    EXPECT_EQ(dialog.PageControl1->count(), 2);
+    EXPECT_EQ(dialog.PageControl1->widget(0), dialog.tsGeneral);
+    EXPECT_EQ(dialog.PageControl1->widget(1), dialog.tsConnection);
+    EXPECT_EQ(dialog.PageControl1->tabText(0), u"General");
+    EXPECT_EQ(dialog.PageControl1->tabText(1), u"Connection");
+    EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
+    EXPECT_FALSE(dialog.cmbLang->isEditable());
+    EXPECT_EQ(dialog.edtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(dialog.rbNoProxy->isChecked());
+    EXPECT_FALSE(dialog.rbManuallyProxy->isChecked());
+    EXPECT_TRUE(dialog.labAddress->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(dialog.labUserName->alignment() & Qt::AlignRight);
+    EXPECT_EQ(dialog.smlFormLangRes1->StringProperties(), QStringList{QStringLiteral("Caption")});
+    EXPECT_EQ(dialog.smlFormLangRes1->StringsProperties(), QStringList{QStringLiteral("Tabs")});
+    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreControls().isEmpty());
+    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreFormCaption());
+    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreEmptyString());
+    EXPECT_TRUE(dialog.smlFormLangRes1->IncludeListViewHead());
+    EXPECT_FALSE(dialog.smlFormLangRes1->AutoCreateMode());
+    EXPECT_TRUE(dialog.smlFormLangRes1->Active());
+    EXPECT_EQ(dialog.smlMsgLangRes1->MsgList().Lines,
+              QStringList{QStringLiteral("strInfomation=Information")});
+    EXPECT_FALSE(dialog.smlMsgLangRes1->AutoCreateMode());
+    EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
+    EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
+}
+
+TEST_F(OptionsDialog, TabOrderFollowsTheDesign) {
+    start();
+    TfrmOptions dialog(window.get());
+    const QList<QWidget*> expected = {dialog.PageControl1, dialog.chkAutoPaste, dialog.chkAutoCopy,
+                                      dialog.cmbLang,      dialog.rbNoProxy,    dialog.rbManuallyProxy,
+                                      dialog.edtAddress,   dialog.edtPort,      dialog.edtUserName,
+                                      dialog.edtPassword,  dialog.btnDefault,   dialog.btnOk};
+    QList<QWidget*> chain;
+    QWidget* w = dialog.PageControl1;
+    do {
+        if (expected.contains(w))
+            chain.append(w);
+        w = w->nextInFocusChain();
+    } while (w != dialog.PageControl1 && chain.size() < expected.size());
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(OptionsDialog, OpensCentredOverTheMainWindow) {
+    start();
+    window->move(300, 200);
+    runOptions([&](TfrmOptions& d) {
+        const QPoint delta = d.frameGeometry().center() - window->frameGeometry().center();
+        EXPECT_LE(delta.manhattanLength(), 2);
+        d.close();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and editing the settings.
+
+TEST_F(OptionsDialog, DirectConnectionShowsEmptyReadOnlyEditsAndClosingWritesThemEmpty) {
+    writeSettings("[General]\nAutoPaste=1\n[Connection]\nNoProxy=1\nAddress=proxy.local\nPort=8080\n"
+                  "UserName=bob\nPassword=plain\n");
+    start();
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_TRUE(d.chkAutoPaste->isChecked());
+        EXPECT_FALSE(d.chkAutoCopy->isChecked());
+        EXPECT_TRUE(d.rbNoProxy->isChecked());
+        for (QLineEdit* edit : proxyEdits(d)) {
+            EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+            EXPECT_TRUE(looksReadOnly(edit)) << edit->objectName().toStdString();
+        }
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    for (const char* key : {"Address", "Port", "UserName", "Password"})
+        EXPECT_EQ(rawSetting(QLatin1String(key)), QString()) << key;
+    EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
+    EXPECT_TRUE(Params.NoProxy);
+    EXPECT_TRUE(Params.Address.isEmpty());
+}
+
+TEST_F(OptionsDialog, ManualProxyShowsTheSettingsInEditableEdits) {
+    writeSettings("[Connection]\nNoProxy=0\nAddress=proxy.local\nPort=8080\nUserName=bob\n");
+    start();
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_TRUE(d.rbManuallyProxy->isChecked());
+        EXPECT_EQ(d.edtAddress->text(), u"proxy.local");
+        EXPECT_EQ(d.edtPort->text(), u"8080");
+        EXPECT_EQ(d.edtUserName->text(), u"bob");
+        for (QLineEdit* edit : proxyEdits(d))
+            EXPECT_TRUE(looksEditable(edit)) << edit->objectName().toStdString();
+        d.close();
+    });
+}
+
+TEST_F(OptionsDialog, NoProxyAfterTypingKeepsAndWritesTheTypedValues) {
+    start();
+    runOptions([&](TfrmOptions& d) {
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        for (QLineEdit* edit : proxyEdits(d))
+            EXPECT_TRUE(looksEditable(edit)) << edit->objectName().toStdString();
+        type(d, d.edtAddress, QStringLiteral("10.1.2.3"));
+        type(d, d.edtPort, QStringLiteral("3128"));
+        clickOnPage(d, 1, d.rbNoProxy);
+        for (QLineEdit* edit : proxyEdits(d))
+            EXPECT_TRUE(looksReadOnly(edit)) << edit->objectName().toStdString();
+        EXPECT_EQ(d.edtAddress->text(), u"10.1.2.3");
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
+    EXPECT_EQ(setting(Connection, QStringLiteral("Address")), u"10.1.2.3");
+    EXPECT_EQ(setting(Connection, QStringLiteral("Port")), u"3128");
+}
+
+TEST_F(OptionsDialog, CheckingARadioButtonFromCodeRunsTheHandler) {
+    start();
+    TfrmOptions dialog(window.get());
+    dialog.rbManuallyProxy->setChecked(true);
+    EXPECT_TRUE(looksEditable(dialog.edtAddress));
+    dialog.rbNoProxy->setChecked(true);
+    EXPECT_TRUE(looksReadOnly(dialog.edtAddress));
+}
+
+TEST_F(OptionsDialog, SaveWritesTheNineKeysInOrderUntrimmedWithAProtectedPassword) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"));
+    start();
+    runOptions([&](TfrmOptions& d) {
+        QFile::remove(dir.settingsFile());
+        click(d.chkAutoPaste);
+        d.cmbLang->setCurrentIndex(d.cmbLang->findText(QStringLiteral("Deutsch")));
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        type(d, d.edtAddress, QStringLiteral(" proxy "));
+        type(d, d.edtPort, QStringLiteral("3128"));
+        type(d, d.edtUserName, QStringLiteral("bob "));
+        type(d, d.edtPassword, QStringLiteral("s3cr=t pw"));
+        EXPECT_EQ(d.edtPassword->displayText(), QString(9, u'*'));
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    QStringList lines;
+    for (const QByteArray& line : settingsBytes().split('\n')) {
+        const QString text = QString::fromUtf8(line).remove(u'\r');
+        if (!text.isEmpty())
+            lines.append(text);
+    }
+    ASSERT_EQ(lines.size(), 11) << settingsBytes().toStdString();
+    const QStringList expected = {
+        "[General]",    "Translator=0", "AutoPaste=1",     "AutoCopy=0", "DisplayLanguage=Deutsch",
+        "[Connection]", "NoProxy=0",    "Address= proxy ", "Port=3128",  "UserName=bob "};
+    EXPECT_EQ(lines.first(10), expected);
+    const QString stored = rawSetting(QStringLiteral("Password")).value_or(QString());
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("Password=") + QLatin1String(DataProtection::Prefix)));
+    EXPECT_FALSE(settingsBytes().contains("s3cr=t"));
+    EXPECT_EQ(DataProtection::unprotect(stored), u"s3cr=t pw");
+    // Read back plain, in memory and in the dialog.
+    EXPECT_EQ(Params.Password, u"s3cr=t pw");
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_EQ(d.edtPassword->text(), u"s3cr=t pw");
+        d.close();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing.
+
+struct CloseCase {
+    const char* name;
+    const char* address; // typed into the edit
+    const char* port;
+    bool closeBox;         // close through the window's close box instead of OK
+    const char* refusedTo; // the edit that gets the focus, or nullptr when the dialog closes
+};
+
+class OptionsClosing : public OptionsDialog, public ::testing::WithParamInterface<CloseCase> {
+protected:
+    static void attemptClose(TfrmOptions& d, bool closeBox) {
+        if (closeBox)
+            d.close();
+        else
+            click(d.btnOk);
+    }
+};
+
+TEST_P(OptionsClosing, ChecksAddressThenPort) {
+    const CloseCase& c = GetParam();
+    writeSettings("[Connection]\nNoProxy=0\n");
+    start();
+    const QString error = runOptionsCatching([&](TfrmOptions& d) {
+        EXPECT_TRUE(d.rbManuallyProxy->isChecked());
+        type(d, d.edtAddress, QString::fromUtf8(c.address));
+        type(d, d.edtPort, QString::fromUtf8(c.port));
+        d.PageControl1->setCurrentIndex(0);
+        const QByteArray before = settingsBytes();
+        attemptClose(d, c.closeBox);
+        if (!c.refusedTo) {
+            EXPECT_FALSE(d.isVisible());
+            return;
+        }
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.PageControl1->currentIndex(), 1);
+        ASSERT_NE(d.focusWidget(), nullptr);
+        EXPECT_EQ(d.focusWidget()->objectName(), QLatin1String(c.refusedTo));
+        EXPECT_EQ(settingsBytes(), before); // nothing written
+        type(d, d.edtAddress, QStringLiteral("host"));
+        type(d, d.edtPort, QStringLiteral("80"));
+        attemptClose(d, c.closeBox);
+        EXPECT_FALSE(d.isVisible());
+    });
+    // The dialog takes any port; it is the HTTP client, handed the proxy after closing, that
+    // refuses one that is not a number.
+    bool portIsNumber = false;
+    QString::fromUtf8(c.refusedTo ? "80" : c.port).toInt(&portIsNumber);
+    EXPECT_EQ(error.isEmpty(), portIsNumber) << error.toStdString();
+    EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"0");
+    if (c.refusedTo) {
+        EXPECT_EQ(rawSetting(QStringLiteral("Address")), u"host");
+    } else {
+        EXPECT_EQ(rawSetting(QStringLiteral("Address")), QString::fromUtf8(c.address));
+        EXPECT_EQ(rawSetting(QStringLiteral("Port")), QString::fromUtf8(c.port));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsClosing,
+    ::testing::Values(CloseCase{"no_address_ok", "", "8080", false, "edtAddress"},
+                      CloseCase{"no_address_close_box", "", "8080", true, "edtAddress"},
+                      CloseCase{"no_address_no_port", "", "", false, "edtAddress"},
+                      CloseCase{"no_port_ok", "proxy", "", false, "edtPort"},
+                      CloseCase{"no_port_close_box", "proxy", "", true, "edtPort"},
+                      CloseCase{"blank_address_passes", " ", "8080", false, nullptr},
+                      CloseCase{"blank_port_passes_close_box", "proxy", " ", true, nullptr},
+                      CloseCase{"port_not_checked_to_be_a_number", "proxy", "abc", false, nullptr}),
+    [](const ::testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+
+TEST_F(OptionsDialog, CloseBoxSavesLikeOk) {
+    start();
+    runOptions([&](TfrmOptions& d) {
+        click(d.chkAutoCopy);
+        d.close();
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(setting(General, QStringLiteral("AutoCopy")), u"1");
+    EXPECT_TRUE(Params.AutoCopy);
+}
+
+struct RefusedWriteCase {
+    const char* name;
+    bool closeBox;
+};
+
+class OptionsRefusedWrite : public OptionsDialog, public ::testing::WithParamInterface<RefusedWriteCase> {};
+
+TEST_P(OptionsRefusedWrite, KeepsTheDialogOpenAndShowsTheError) {
+    writeSettings("[General]\nAutoPaste=0\n");
+    start();
+    const QFileDevice::Permissions writable = QFile::permissions(dir.settingsFile());
+    runOptions([&](TfrmOptions& d) {
+        click(d.chkAutoPaste);
+        QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        if (GetParam().closeBox)
+            d.close();
+        else
+            click(d.btnOk);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
+        QFile::setPermissions(dir.settingsFile(), writable);
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OptionsRefusedWrite,
+                         ::testing::Values(RefusedWriteCase{"ok", false},
+                                           RefusedWriteCase{"close_box", true}),
+                         [](const ::testing::TestParamInfo<RefusedWriteCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(OptionsDialog, EscDoesNothingAndEnterPressesOnlyAFocusedButton) {
+    writeSettings("[General]\nAutoPaste=1\n");
+    start();
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_FALSE(d.btnOk->isDefault());
+        EXPECT_FALSE(d.btnDefault->isDefault());
+        const QByteArray before = settingsBytes();
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible());
+        d.PageControl1->setCurrentIndex(1);
+        d.edtAddress->setFocus();
+        QTest::keyClick(d.edtAddress, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.btnOk->isDefault());
+        EXPECT_FALSE(d.btnDefault->isDefault());
+        EXPECT_EQ(settingsBytes(), before);
+        EXPECT_TRUE(d.chkAutoPaste->isChecked());
+        d.btnDefault->setFocus();
+        QTest::keyClick(d.btnDefault, Qt::Key_Return);
+        EXPECT_FALSE(d.chkAutoPaste->isChecked()); // Default was pressed
+        d.btnOk->setFocus();
+        QTest::keyClick(d.btnOk, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"0");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The language list.
+
+TEST_F(OptionsDialog, ListsLanguageFilesWithoutTheirLastExtensionInDirectoryOrder) {
+    for (const char* name :
+         {"English.lng", "Pt.BR.lng", "UPPER.LNG", ".hidden.lng", "notes.txt", "English.lng.bak"})
+        writeLanguage(QLatin1String(name));
+    start();
+    QStringList listed = TfrmOptions::ListLanguages();
+    TfrmOptions dialog(window.get());
+    QStringList shown;
+    for (int i = 0; i < dialog.cmbLang->count(); ++i)
+        shown.append(dialog.cmbLang->itemText(i));
+    EXPECT_EQ(shown, listed); // as the directory gives them, no sorting
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{".hidden", "English", "Pt.BR", "UPPER"}));
+}
+
+TEST_F(OptionsDialog, WithoutALanguagesFolderTheListIsEmptyAndClosingWritesNoLanguage) {
+    start();
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_EQ(d.cmbLang->count(), 0);
+        EXPECT_EQ(d.cmbLang->currentIndex(), -1);
+        click(d.btnOk);
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QString());
+}
+
+struct SelectionCase {
+    const char* name;
+    const char* displayLanguage;
+    const char* selected; // nullptr: no selection
+};
+
+class OptionsLanguageSelection : public OptionsDialog, public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(OptionsLanguageSelection, SelectsTheMatchingEntryIgnoringCase) {
+    const SelectionCase& c = GetParam();
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"));
+    start();
+    Params.DisplayLanguage = QString::fromUtf8(c.displayLanguage);
+    runOptions([&](TfrmOptions& d) {
+        if (c.selected) {
+            EXPECT_EQ(d.cmbLang->currentText(), QLatin1String(c.selected));
+        } else {
+            EXPECT_EQ(d.cmbLang->currentIndex(), -1);
+        }
+        click(d.btnOk);
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QString::fromUtf8(c.selected ? c.selected : ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsLanguageSelection,
+                         ::testing::Values(SelectionCase{"exact", "Deutsch", "Deutsch"},
+                                           SelectionCase{"other_case", "dEUTSCH", "Deutsch"},
+                                           SelectionCase{"unmatched", "Klingon", nullptr},
+                                           SelectionCase{"empty", "", nullptr}),
+                         [](const ::testing::TestParamInfo<SelectionCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+struct DefaultCase {
+    const char* name;
+    QStringList files;
+    const char* selected; // nullptr: no selection
+};
+
+class OptionsDefault : public OptionsDialog, public ::testing::WithParamInterface<DefaultCase> {};
+
+TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
+    const DefaultCase& c = GetParam();
+    for (const QString& file : c.files)
+        writeLanguage(file);
+    writeSettings("[General]\nAutoPaste=1\nAutoCopy=1\nDisplayLanguage=Deutsch\n"
+                  "[Connection]\nNoProxy=0\nAddress=proxy\nPort=81\n");
+    start();
+    const QString languageBefore = LanguageFileName;
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_EQ(d.cmbLang->currentText(), u"Deutsch");
+        const QByteArray before = settingsBytes();
+        click(d.btnDefault);
+        EXPECT_FALSE(d.chkAutoPaste->isChecked());
+        EXPECT_FALSE(d.chkAutoCopy->isChecked());
+        if (c.selected) {
+            EXPECT_EQ(d.cmbLang->currentText(), QLatin1String(c.selected));
+        } else {
+            EXPECT_EQ(d.cmbLang->currentIndex(), -1);
+        }
+        EXPECT_TRUE(d.rbNoProxy->isChecked());
+        EXPECT_FALSE(d.rbManuallyProxy->isChecked());
+        EXPECT_TRUE(looksReadOnly(d.edtAddress));
+        EXPECT_EQ(d.edtAddress->text(), u"proxy");
+        EXPECT_EQ(settingsBytes(), before); // nothing written yet
+        EXPECT_EQ(LanguageFileName, languageBefore);
+        click(d.btnOk);
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QString::fromUtf8(c.selected ? c.selected : ""));
+    EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"0");
+    EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
+    EXPECT_EQ(setting(Connection, QStringLiteral("Address")), u"proxy");
+    EXPECT_EQ(setting(Connection, QStringLiteral("Port")), u"81");
+    // The language chosen by Default is written but not resolved.
+    EXPECT_EQ(LanguageFileName, languageBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsDefault,
+    ::testing::Values(DefaultCase{"english_listed", {"Deutsch.lng", "english.lng"}, "english"},
+                      DefaultCase{"english_missing", {"Deutsch.lng"}, nullptr}),
+    [](const ::testing::TestParamInfo<DefaultCase>& row) { return std::string(row.param.name); });
+
+TEST_F(OptionsDialog, PickingALanguageWritesAtOnceAndTheCloseCheckStillHolds) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"));
+    writeSettings("[General]\nDisplayLanguage=English\n[Connection]\nNoProxy=0\nAddress=\nPort=\n");
+    start();
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_FALSE(rawSetting(QStringLiteral("AutoPaste")).has_value());
+        pickLanguage(d, QStringLiteral("Deutsch"));
+        EXPECT_EQ(setting(General, QStringLiteral("DisplayLanguage")), u"Deutsch");
+        EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"0");
+        EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"0");
+        EXPECT_EQ(rawSetting(QStringLiteral("Address")), QString());
+        EXPECT_EQ(LanguageFileName, u"./Languages/Deutsch.lng");
+        click(d.btnOk);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), d.edtAddress);
+        type(d, d.edtAddress, QStringLiteral("proxy"));
+        type(d, d.edtPort, QStringLiteral("8080"));
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(Params.DisplayLanguage, u"Deutsch");
+    EXPECT_EQ(Params.Address, u"proxy");
+}
+
+TEST_F(OptionsDialog, SelectingALanguageFromCodeWritesNothing) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"));
+    start();
+    runOptions([&](TfrmOptions& d) {
+        const QByteArray before = settingsBytes();
+        d.cmbLang->setCurrentIndex(d.cmbLang->findText(QStringLiteral("Deutsch")));
+        EXPECT_EQ(settingsBytes(), before);
+        d.close();
+    });
+}
+
+TEST_F(OptionsDialog, ARefusedWriteWhilePickingALanguageIsShownAndTheLanguageStays) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"));
+    writeSettings("[General]\nDisplayLanguage=English\n");
+    start();
+    runOptions([&](TfrmOptions& d) {
+        const QFileDevice::Permissions writable = QFile::permissions(dir.settingsFile());
+        QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner);
+        pickLanguage(d, QStringLiteral("Deutsch"));
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
+        EXPECT_EQ(LanguageFileName, u"./Languages/English.lng");
+        QFile::setPermissions(dir.settingsFile(), writable);
+        d.close();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The language of the dialog and of the main window.
+
+TEST_F(OptionsDialog, PickedLanguageAppliesToTheDialogAtOnceAndToTheMainWindowAfterClosing) {
+    writeLanguage(QStringLiteral("English.lng"), "[TfrmOptions]\nchkAutoPaste_Caption=Auto paste\n"
+                                                 "[TfrmMain]\nlabFrom_Caption=Translate from :\n");
+    writeLanguage(QStringLiteral("Deutsch.lng"),
+                  "[TfrmOptions]\nchkAutoPaste_Caption=Automatisch einfuegen\n"
+                  "tsConnection_Caption=Verbindung\nfrmOptions_Caption=Optionen\n"
+                  "labAddress_Caption=Adresse des Proxyservers :\n"
+                  "labPort_Caption=Anschlussnummer :\n"
+                  "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\n");
+    writeSettings("[General]\nDisplayLanguage=English\n");
+    start();
+    ASSERT_EQ(window->labFrom->text(), u"Translate from :");
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_EQ(d.chkAutoPaste->text(), u"Auto paste");
+        pickLanguage(d, QStringLiteral("Deutsch"));
+        EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
+        EXPECT_EQ(d.PageControl1->tabText(1), u"Verbindung");
+        // Longer captions widen their labels: the right-aligned one keeps its right edge.
+        EXPECT_EQ(d.labAddress->text(), u"Adresse des Proxyservers :");
+        EXPECT_GE(d.labAddress->width(), d.labAddress->sizeHint().width());
+        EXPECT_EQ(d.labAddress->geometry().right(), QRect(28, 103, 51, 14).right());
+        EXPECT_GE(d.labPort->width(), d.labPort->sizeHint().width());
+        EXPECT_EQ(d.labPort->x(), 240);
+        EXPECT_EQ(d.windowTitle(), u"Options"); // the caption is never translated
+        EXPECT_EQ(window->labFrom->text(), u"Translate from :");
+        click(d.btnOk);
+    });
+    EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
+}
+
+TEST_F(OptionsDialog, OpeningResolvesTheLanguageFile) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"));
+    writeSettings("[General]\nDisplayLanguage=English\n");
+    start();
+    ASSERT_EQ(LanguageFileName, u"./Languages/English.lng");
+    // Written behind the program's back: the next opening takes it up.
+    IniWriteString(dir.settingsFile(), General, QStringLiteral("DisplayLanguage"), QStringLiteral("Deutsch"));
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_EQ(LanguageFileName, u"./Languages/Deutsch.lng");
+        d.close();
+    });
+}
+
+} // namespace
