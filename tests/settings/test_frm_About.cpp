@@ -89,7 +89,9 @@ TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
         EXPECT_EQ(components[i]->objectName(), QLatin1String(rows[i].name));
         EXPECT_EQ(components[i]->property("vclClass").toString(), QLatin1String(rows[i].vclClass));
         if (!rows[i].geometry.isEmpty()) {
-            EXPECT_EQ(qobject_cast<QWidget*>(components[i])->geometry(), rows[i].geometry);
+            auto* widget = qobject_cast<QWidget*>(components[i]);
+            ASSERT_NE(widget, nullptr);
+            EXPECT_EQ(widget->geometry(), rows[i].geometry);
         }
     }
 
