@@ -57,14 +57,28 @@ def read(path):
         return f.read()
 
 
+def start(app_dir, env):
+    """Starts parlivo; a start that loses the race with a fresh X server is tried once more."""
+    try:
+        return Program(app_dir, env)
+    except AssertionError as error:
+        if "could not connect to display" not in str(error):
+            raise
+        time.sleep(1)
+        return Program(app_dir, env)
+
+
 class Program:
     def __init__(self, app_dir, env):
         self.env = env
+        self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([os.path.join(app_dir, "parlivo")], cwd=app_dir, env=env,
-                                     stdout=subprocess.DEVNULL, stderr=None if os.environ.get("PARLIVO_SMOKE_VERBOSE") else subprocess.DEVNULL)
+                                     stdout=self.log, stderr=self.log)
         self.window = wait_for(lambda: find_window(env) or self.exited(), 30, "the main window")
         if self.proc.poll() is not None:
-            raise AssertionError("parlivo exited with %s before showing its window" % self.proc.returncode)
+            self.log.seek(0)
+            raise AssertionError("parlivo exited with %s before showing its window:\n%s"
+                                 % (self.proc.returncode, self.log.read().decode(errors="replace")))
 
     def exited(self):
         return self.proc.poll() is not None
@@ -79,7 +93,7 @@ class Program:
 
 
 def main():
-    for tool in ("Xvfb", "xdotool"):
+    for tool in ("Xvfb", "xdotool", "xdpyinfo"):
         if shutil.which(tool) is None:
             print(tool + " is missing; skipped")
             return SKIP
@@ -87,12 +101,11 @@ def main():
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Service)
     threading.Thread(target=server.serve_forever, daemon=True).start()
 
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    display = os.read(read_fd, 16).decode().strip()
-    os.close(read_fd)
+    display = next(str(n) for n in range(90, 190) if not os.path.exists("/tmp/.X%d-lock" % n))
+    xvfb = subprocess.Popen(["Xvfb", ":" + display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            stderr=None if os.environ.get("PARLIVO_SMOKE_VERBOSE") else subprocess.DEVNULL)
+    wait_for(lambda: subprocess.run(["xdpyinfo", "-display", ":" + display], capture_output=True).returncode == 0,
+             30, "the X server :" + display)
 
     failures = []
     try:
@@ -108,7 +121,7 @@ def main():
             ini = os.path.join(app, "Parlivo.ini")
 
             # First start: no settings file; the display language is chosen and written.
-            program = Program(app, env)
+            program = start(app, env)
             if "DisplayLanguage=English" not in read(ini):
                 failures.append("first start did not write DisplayLanguage=English: " + read(ini))
             # Type into the source pane and press Alt+T.
@@ -126,7 +139,7 @@ def main():
             # Direction 2 is shown as Spanish to English and written back as 1.
             with open(ini, "w", encoding="utf-8") as f:
                 f.write("[General]\nDisplayLanguage=English\nDirection=2\n")
-            program = Program(app, env)
+            program = start(app, env)
             wait_for(lambda: "Direction=1" in read(ini), 10, "Direction rewritten as 1")
             program.close()
     finally:
