@@ -5,8 +5,8 @@
 #include "platform/Exception.h"
 
 #include <QFile>
-#include <QTimer>
 #include <QFontDatabase>
+#include <QTimer>
 
 QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
 
@@ -24,6 +24,8 @@ void registerTahoma() {
 } // namespace
 
 ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Plugins shipped beside the program (the GIF reader of the busy animation) come first.
+    addLibraryPath(applicationDirPath());
     setTitle(QStringLiteral("Parlivo"));
     registerTahoma();
 }
