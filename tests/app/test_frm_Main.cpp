@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -218,6 +220,45 @@ TEST_F(MainWindow, ErrorsLeavingAHandlerAreShownAndTheProgramGoesOn) {
     QTest::qWait(20);
     EXPECT_TRUE(after);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Something broke")});
+}
+
+TEST_F(MainWindow, SkinFileBesideTheProgramStylesTheProgram) {
+    const QByteArray sheet = "QPushButton { color: #123456; }";
+    dir.write(QStringLiteral("aero.she"), sheet);
+    create();
+    EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(sheet));
+    window.reset();
+    qApp->setStyleSheet(QString());
+    QFile::remove(dir.file(QStringLiteral("aero.she")));
+    create();
+    EXPECT_EQ(qApp->styleSheet(), QString()) << "without a skin the system look stays";
+}
+
+// Panels with a colour of their own paint it; the main window does not run this step.
+class PanelForm : public TfrmRoot {
+    Q_OBJECT
+public:
+    PanelForm() {
+        own = AddComponent(new QFrame(this), "pnlOwn", "TPanel");
+        QPalette palette = own->palette();
+        palette.setColor(QPalette::Window, Qt::yellow);
+        own->setPalette(palette);
+        plain = AddComponent(new QFrame(this), "pnlPlain", "TPanel");
+        notPanel = AddComponent(new QFrame(this), "lblOther", "TLabel");
+        notPanel->setPalette(palette);
+        FixPanelBackgrounds();
+    }
+    QFrame* own;
+    QFrame* plain;
+    QFrame* notPanel;
+};
+
+TEST(RootForm, FixPanelBackgroundsTouchesColouredPanelsOnly) {
+    PanelForm form;
+    EXPECT_TRUE(form.own->autoFillBackground());
+    EXPECT_FALSE(form.plain->autoFillBackground());
+    EXPECT_FALSE(form.notPanel->autoFillBackground());
+    EXPECT_EQ(form.ClassName(), QStringLiteral("PanelForm"));
 }
 
 TEST_F(MainWindow, EscapeDoesNotCloseTheWindow) {
