@@ -1,14 +1,12 @@
 // The answer parser on arbitrary bytes as they would arrive from the service: it never fails,
 // answers with one of its own error texts, and leaves no partial translation behind an error.
-// Bytes holding a record separator, cut there into sentences and written as a well-formed
+// The same bytes, cut into sentences at each record separator and written as a well-formed
 // answer, give back the joined sentences with "<br>" for each line break pair.
 #include "platform/HttpClient.h"
 #include "translation/ParseTranslation.h"
 
 #include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -35,21 +33,48 @@ void checkArbitrary(const QString& answer) {
         fail("arbitrary answer", answer, error, translation);
 }
 
+// A JSON string as the service writes one: quotes and control characters escaped, a carriage
+// return and a line feed as \r and \n, everything else as it stands.
+QString jsonString(const QString& text) {
+    QString out;
+    out.reserve(6 * text.size() + 2);
+    out += u'"';
+    for (const QChar c : text) {
+        if (c == u'"')
+            out += QLatin1String("\\\"");
+        else if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + u'"';
+}
+
 // Sentences without backslashes: a backslash of the text itself next to an escaped line break
 // would form the four-character pattern the parser replaces before decoding, which is the
 // parser's documented reading of the raw answer and not what this check is about.
 void checkWellFormed(const QByteArray& bytes) {
-    QJsonArray sentences;
+    QString answer;
+    answer.reserve(8 * bytes.size() + 64);
+    answer += QLatin1String("{\"sentences\":[");
     QString expected;
-    for (const QByteArray& piece : bytes.split('\x1e')) {
-        QString text = QString::fromUtf8(piece);
+    const QList<QByteArray> pieces = bytes.split('\x1e');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        QString text = QString::fromUtf8(pieces[i]);
         text.remove(u'\\');
-        sentences.append(QJsonObject{{QStringLiteral("trans"), text}, {QStringLiteral("orig"), text}});
-        expected += QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+        const QString quoted = jsonString(text);
+        answer += QLatin1String(i ? ",{\"trans\":" : "{\"trans\":");
+        answer += quoted;
+        answer += QLatin1String(",\"orig\":");
+        answer += quoted;
+        answer += u'}';
+        expected += text.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
     }
-    const QJsonObject root{{QStringLiteral("sentences"), sentences},
-                           {QStringLiteral("src"), QStringLiteral("en")}};
-    const QString answer = QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Compact));
+    answer += QLatin1String("],\"src\":\"en\"}");
     QString translation;
     const QString error = ParseTranslation(answer, translation);
     if (!error.isEmpty() || translation != expected)
@@ -61,9 +86,6 @@ void checkWellFormed(const QByteArray& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     checkArbitrary(QString::fromUtf8(bytes));
-    // Building an answer costs ten times a plain parse, so only inputs that ask for it by holding
-    // a separator take that path.
-    if (bytes.contains('\x1e'))
-        checkWellFormed(bytes);
+    checkWellFormed(bytes);
     return 0;
 }
