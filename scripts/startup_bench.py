@@ -15,17 +15,20 @@ def measure(binary, cwd, runs):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", PARLIVO_QUIT_WHEN_SHOWN="1")
     for _ in range(runs):
         start = time.perf_counter()
-        pid = subprocess.Popen([binary], cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).pid
-        _, status, usage = os.wait4(pid, 0)
+        child = subprocess.Popen([binary], cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # wait4 rather than Popen.wait: it also gives the child's own resource usage.
+        _, status, usage = os.wait4(child.pid, 0)
         times.append(time.perf_counter() - start)
         peaks.append(usage.ru_maxrss)
-        if status != 0:
-            raise SystemExit("%s exited with status %d" % (binary, status))
+        child.returncode = os.waitstatus_to_exitcode(status)
+        if child.returncode != 0:
+            raise SystemExit("%s exited with status %d" % (binary, child.returncode))
     return statistics.median(times), max(peaks)
 
 
 def main():
-    build = sys.argv[1]
+    # Absolute, since the binaries run in the installed program's directory.
+    build = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
     with tempfile.TemporaryDirectory() as app:
         subprocess.run(["cmake", "--install", build, "--prefix", app], check=True, capture_output=True)

@@ -1,6 +1,7 @@
 #include "localization/SMLLangRes.h"
 
 #include "app/frm_Root.h"
+#include "localization/LangBracket.h"
 #include "localization/TDataModule.h"
 #include "localization/TFrame.h"
 #include "platform/AppDirectory.h"
@@ -66,9 +67,7 @@ void TsmlLangRes::setAutoCreateMode(bool value) {
 }
 
 QString TsmlLangRes::RemoveBracket(const QString& value) const {
-    if (value.size() >= 2 && value.front() == u'<' && value.back() == u'>')
-        return value.sliced(1, value.size() - 2);
-    return value;
+    return RemoveBracketValue(value);
 }
 
 QString TsmlLangRes::WrapBracket(const QString& value) const {
