@@ -215,23 +215,10 @@ void TfrmMain::createMenu() {
 }
 
 void TfrmMain::createLanguageResources() {
-    // Each applies once while the window is built, against "English.ini" beside the program.
-    smlFormLangRes1 = AddComponent(new TsmlFormLangRes(this), "smlFormLangRes1", "TsmlFormLangRes");
-    smlFormLangRes1->setLangFileName(QStringLiteral("English.ini"));
-    smlFormLangRes1->setAutoCreateMode(false);
-    smlFormLangRes1->setIgnoreEmptyString(true);
-    smlFormLangRes1->setStringProperties({QStringLiteral("Caption"), QStringLiteral("Hint")});
-    smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
-    smlFormLangRes1->setIgnoreFormCaption(true);
-    smlFormLangRes1->setIncludeListViewHead(true);
-    smlFormLangRes1->setActive(true);
-
-    smlMsgLangRes1 = AddComponent(new TsmlMsgLangRes(this), "smlMsgLangRes1", "TsmlMsgLangRes");
-    smlMsgLangRes1->setLangFileName(QStringLiteral("English.ini"));
-    smlMsgLangRes1->setAutoCreateMode(false);
-    smlMsgLangRes1->setMsgList({QStringLiteral("strInfomation=Information"),
-                                QStringLiteral("strEnglish=English"), QStringLiteral("strSpanish=Spanish")});
-    smlMsgLangRes1->setActive(true);
+    smlFormLangRes1 = AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")});
+    smlMsgLangRes1 =
+        AddMsgLangRes({QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
+                       QStringLiteral("strSpanish=Spanish")});
 
     smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
     smlMenuLangRes1->setLangFileName(QStringLiteral("English.ini"));

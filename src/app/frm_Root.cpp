@@ -1,5 +1,8 @@
 #include "app/frm_Root.h"
 
+#include "localization/SMLFormLangRes.h"
+#include "localization/SMLMsgLangRes.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
@@ -17,22 +20,6 @@ TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent) {
 
 QString TfrmRoot::ClassName() const {
     return QString::fromLatin1(metaObject()->className());
-}
-
-QList<QObject*> TfrmRoot::Components() const {
-    QList<QObject*> result;
-    result.reserve(m_components.size());
-    for (const QPointer<QObject>& component : m_components) {
-        if (component)
-            result.append(component.data());
-    }
-    return result;
-}
-
-void TfrmRoot::registerComponent(QObject* component, const char* name, const char* vclClass) {
-    component->setObjectName(QLatin1String(name));
-    component->setProperty("vclClass", QLatin1String(vclClass));
-    m_components.append(component);
 }
 
 void TfrmRoot::FixPanelBackgrounds() {
@@ -57,4 +44,31 @@ void TfrmRoot::showEvent(QShowEvent* event) {
         }
     }
     QDialog::showEvent(event);
+}
+
+TsmlFormLangRes* TfrmRoot::AddFormLangRes(const QStringList& stringProperties,
+                                          const QStringList& ignoreControls) {
+    auto* resource = AddComponent(new TsmlFormLangRes(this), "smlFormLangRes1", "TsmlFormLangRes");
+    resource->setLangFileName(QStringLiteral("English.ini"));
+    resource->setAutoCreateMode(false);
+    resource->setAddBracket(false);
+    resource->setIgnoreEmptyString(true);
+    resource->setStringProperties(stringProperties);
+    resource->setStringsProperties({QStringLiteral("Tabs")});
+    resource->setIgnoreControls(ignoreControls);
+    resource->setIgnoreFormCaption(true);
+    resource->setIncludeListViewHead(true);
+    resource->setActive(true);
+    return resource;
+}
+
+TsmlMsgLangRes* TfrmRoot::AddMsgLangRes(const QStringList& messages) {
+    auto* resource = AddComponent(new TsmlMsgLangRes(this), "smlMsgLangRes1", "TsmlMsgLangRes");
+    resource->setLangFileName(QStringLiteral("English.ini"));
+    resource->setAutoCreateMode(false);
+    resource->setAddBracket(false);
+    resource->setIgnoreEmptyString(false);
+    resource->setMsgList(messages);
+    resource->setActive(true);
+    return resource;
 }

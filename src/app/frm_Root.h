@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/ComponentList.h"
+
 #include <QDialog>
-#include <QList>
-#include <QPointer>
+#include <QStringList>
+
+class TsmlFormLangRes;
+class TsmlMsgLangRes;
 
 // The base of every window of the program. Besides the design values every window shares (font,
 // colour, centring, hints) it keeps the list of components the window owns, in creation order,
@@ -17,21 +21,24 @@ public:
     QString ClassName() const;
     QString Name() const { return objectName(); }
     // The components the window owns, however deeply nested, in the order they were made.
-    // Destroyed components drop out.
-    QList<QObject*> Components() const;
+    QList<QObject*> Components() const { return m_componentList.Components(); }
 
     template <class T> T* AddComponent(T* component, const char* name, const char* vclClass) {
-        registerComponent(component, name, vclClass);
+        m_componentList.Add(component, name, vclClass);
         return component;
     }
 
 protected:
+    // The language components every window carries, set up alike: they apply once while the
+    // window is built, against "English.ini" beside the program, and later through ApplyLanguage.
+    TsmlFormLangRes* AddFormLangRes(const QStringList& stringProperties,
+                                    const QStringList& ignoreControls = {});
+    TsmlMsgLangRes* AddMsgLangRes(const QStringList& messages);
     // Panels with a colour of their own paint it themselves; the dialogs run this first.
     void FixPanelBackgrounds();
     void showEvent(QShowEvent* event) override;
 
 private:
-    void registerComponent(QObject* component, const char* name, const char* vclClass);
-    QList<QPointer<QObject>> m_components;
+    TComponentList m_componentList;
     bool m_centred = false;
 };

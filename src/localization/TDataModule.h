@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QList>
+#include "platform/ComponentList.h"
+
 #include <QObject>
-#include <QPointer>
 
 // A non-visual container of components, the way the language files see one: it owns a list of
 // components in creation order, each with its Name and its class (the dynamic property
@@ -14,15 +14,13 @@ public:
 
     QString ClassName() const;
     QString Name() const { return objectName(); }
-    // Destroyed components drop out.
-    QList<QObject*> Components() const;
+    QList<QObject*> Components() const { return m_componentList.Components(); }
 
     template <class T> T* AddComponent(T* component, const char* name, const char* vclClass) {
-        registerComponent(component, name, vclClass);
+        m_componentList.Add(component, name, vclClass);
         return component;
     }
 
 private:
-    void registerComponent(QObject* component, const char* name, const char* vclClass);
-    QList<QPointer<QObject>> m_components;
+    TComponentList m_componentList;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QList>
-#include <QPointer>
+#include "platform/ComponentList.h"
+
 #include <QWidget>
 
 // A reusable panel of controls that carries its own components, the way the language files see
@@ -14,15 +14,13 @@ public:
 
     QString ClassName() const;
     QString Name() const { return objectName(); }
-    // Destroyed components drop out.
-    QList<QObject*> Components() const;
+    QList<QObject*> Components() const { return m_componentList.Components(); }
 
     template <class T> T* AddComponent(T* component, const char* name, const char* vclClass) {
-        registerComponent(component, name, vclClass);
+        m_componentList.Add(component, name, vclClass);
         return component;
     }
 
 private:
-    void registerComponent(QObject* component, const char* name, const char* vclClass);
-    QList<QPointer<QObject>> m_components;
+    TComponentList m_componentList;
 };

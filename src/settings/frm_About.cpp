@@ -59,28 +59,11 @@ void TfrmAbout::createControls() {
 }
 
 void TfrmAbout::createLanguageResources() {
-    // Each applies once while the dialog is built, against "English.ini" beside the program.
-    smlFormLangRes1 = AddComponent(new TsmlFormLangRes(this), "smlFormLangRes1", "TsmlFormLangRes");
-    smlFormLangRes1->setLangFileName(QStringLiteral("English.ini"));
-    smlFormLangRes1->setAutoCreateMode(false);
-    smlFormLangRes1->setAddBracket(false);
-    smlFormLangRes1->setIgnoreEmptyString(true);
-    smlFormLangRes1->setStringProperties({QStringLiteral("Caption"), QStringLiteral("Hint")});
-    smlFormLangRes1->setStringsProperties({QStringLiteral("Tabs")});
     // The three information labels read the same in every language.
-    smlFormLangRes1->setIgnoreControls(
-        {QStringLiteral("labProduct"), QStringLiteral("labVer"), QStringLiteral("labCopy")});
-    smlFormLangRes1->setIgnoreFormCaption(true);
-    smlFormLangRes1->setIncludeListViewHead(true);
-    smlFormLangRes1->setActive(true);
-
-    smlMsgLangRes1 = AddComponent(new TsmlMsgLangRes(this), "smlMsgLangRes1", "TsmlMsgLangRes");
-    smlMsgLangRes1->setLangFileName(QStringLiteral("English.ini"));
-    smlMsgLangRes1->setAutoCreateMode(false);
-    smlMsgLangRes1->setAddBracket(false);
-    smlMsgLangRes1->setIgnoreEmptyString(false);
-    smlMsgLangRes1->setMsgList({QStringLiteral("strInfomation=Information")});
-    smlMsgLangRes1->setActive(true);
+    smlFormLangRes1 =
+        AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")},
+                       {QStringLiteral("labProduct"), QStringLiteral("labVer"), QStringLiteral("labCopy")});
+    smlMsgLangRes1 = AddMsgLangRes({QStringLiteral("strInfomation=Information")});
 }
 
 void TfrmAbout::FormCreate() {
