@@ -43,6 +43,7 @@ QIcon picture(const char* themeName, const char* fallback) {
 // Labels are bold maroon and fit their caption.
 QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
     auto* label = new QLabel(caption, parent);
+    label->setTextFormat(Qt::PlainText); // captions from a language file are text, never markup
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -74,7 +75,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent) {
     HTTP = AddComponent(new THttpClient(this), "HTTP", "TIdHTTP");
     ImageList = AddComponent(new QObject(this), "ImageList", "TImageList");
     createLanguageResources();
-    FormCreate();
+    RunFormCreate([this] { FormCreate(); });
 }
 
 TfrmMain::~TfrmMain() {
@@ -182,6 +183,7 @@ void TfrmMain::createControls() {
     Bar->setSizeGripEnabled(false);
     Bar->setGeometry(0, 523, 528, 22);
     BarPanel = new QLabel(Bar);
+    BarPanel->setTextFormat(Qt::PlainText);
     Bar->addWidget(BarPanel, 1);
 
     setTabOrder(E1, e2);

@@ -1,5 +1,6 @@
 #include "app/frm_Root.h"
 
+#include "app/ParlivoApplication.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
 
@@ -71,4 +72,12 @@ TsmlMsgLangRes* TfrmRoot::AddMsgLangRes(const QStringList& messages) {
     resource->setMsgList(messages);
     resource->setActive(true);
     return resource;
+}
+
+void TfrmRoot::RunFormCreate(const std::function<void()>& formCreate) {
+    try {
+        formCreate();
+    } catch (const std::exception& error) {
+        ParlivoApplication::ShowException(error);
+    }
 }

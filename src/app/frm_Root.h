@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
 
@@ -29,6 +31,9 @@ public:
     }
 
 protected:
+    // Runs the window's creation handler. An error there is shown and the window still opens, as
+    // windows of the form framework did: a read-only program folder must not stop the program.
+    void RunFormCreate(const std::function<void()>& formCreate);
     // The language components every window carries, set up alike: they apply once while the
     // window is built, against "English.ini" beside the program, and later through ApplyLanguage.
     TsmlFormLangRes* AddFormLangRes(const QStringList& stringProperties,

@@ -36,7 +36,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : TfrmRoot(parent) {
     setFixedSize(362, 190);
     createControls();
     createLanguageResources();
-    FormCreate();
+    RunFormCreate([this] { FormCreate(); });
 }
 
 void TfrmAbout::createControls() {

@@ -25,6 +25,7 @@ namespace {
 
 QLabel* makeLabel(QWidget* parent, const QString& caption, const QRect& geometry, Qt::Alignment horizontal) {
     auto* label = new QLabel(caption, parent);
+    label->setTextFormat(Qt::PlainText); // captions from a language file are text, never markup
     label->setGeometry(geometry);
     label->setAlignment(horizontal | Qt::AlignTop);
     return label;
@@ -46,7 +47,7 @@ TfrmOptions::TfrmOptions(QWidget* parent) : TfrmRoot(parent) {
     setFixedSize(457, 283);
     createControls();
     createLanguageResources();
-    FormCreate();
+    RunFormCreate([this] { FormCreate(); });
 }
 
 void TfrmOptions::createControls() {

@@ -8,6 +8,8 @@
 #include "support/TinyProxy.h"
 #include "translation/ServiceAddress.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -253,6 +255,34 @@ const Fault Faults[] = {
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
      },
      {QStringLiteral("Unable to write to %1")}},
+    {"program_folder_read_only_at_first_start",
+     [](FaultTable& t) {
+         QFile::setPermissions(t.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+     },
+     [](FaultTable& t) {
+         EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Translate from :"));
+         QFile::setPermissions(t.dir.path(),
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+     },
+     {QStringLiteral("Unable to write to %1")}},
+    {"options_with_read_only_settings",
+     [](FaultTable&) {},
+     [](FaultTable& t) {
+         // No display language yet, so opening Options wants to write one.
+         t.writeSettings("[General]\nDirection=0\n");
+         QFile::setPermissions(t.settingsPath(), QFileDevice::ReadOwner);
+         bool opened = false;
+         Dialogs::setModalHook([&opened](QDialog&) {
+             opened = true;
+             return 0;
+         });
+         t.window->miOptions->trigger();
+         EXPECT_TRUE(opened) << "the dialog still opens";
+         EXPECT_EQ(t.readFile(t.settingsPath()), QByteArray("[General]\nDirection=0\n"));
+     },
+     {QStringLiteral("Unable to write to %1")},
+     nullptr,
+     false},
     {"settings_disk_full",
      [](FaultTable& t) {
          if (!t.moveToFullDisk())

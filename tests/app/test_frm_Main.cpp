@@ -133,6 +133,7 @@ TEST_F(MainWindow, ControlsTable) {
         }
         if (auto* label = qobject_cast<QLabel*>(widget); label && row.caption) {
             EXPECT_TRUE(label->font().bold());
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << "captions are never read as markup";
             EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
             EXPECT_EQ(label->size(), label->sizeHint()) << "labels fit their caption";
         }
