@@ -5,6 +5,7 @@
 
 #include "app/frm_Main.h"
 #include "localization/SMLFormLangRes.h"
+#include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "settings/TParams.h"
@@ -137,15 +138,21 @@ TEST(DisplayLanguage, AReadOnlySettingsFileStopsTheResolution) {
     const QString settings = dir.settingsFile();
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
-    // At start-up: the error reaches whoever creates the window.
+    // At start-up: the error is shown, the rest of the resolution is skipped, the window opens.
+    QStringList shown;
+    Dialogs::setMessageHook([&shown](const QString& caption, const QString& text) {
+        shown << caption + QStringLiteral(": ") + text;
+    });
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDirection=0\n");
     QFile::setPermissions(settings, readOnly);
-    try {
+    LanguageFileName.clear();
+    {
         TfrmMain refused;
-        ADD_FAILURE() << "the window was created";
-    } catch (const EIniFileException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + settings);
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Parlivo: Unable to write to ") + settings});
+        EXPECT_EQ(LanguageFileName, QString()) << "nothing was resolved";
     }
+    Dialogs::setMessageHook({});
+    EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), QByteArray("[General]\nDirection=0\n"));
 
     // Later, on a running window: the write of the locale default (step 2) and the write of the
     // English fallback (step 4) are refused; what was resolved before the write stays.
