@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,6 +26,11 @@ ModalHook& modalHook() {
     static ModalHook hook;
     return hook;
 }
+// The offscreen platform has nobody to answer a modal dialog, so a real one would wait forever:
+// there a message goes to the error stream and every question counts as cancelled.
+bool nobodyToAsk() {
+    return QGuiApplication::platformName() == u"offscreen";
+}
 } // namespace
 
 QString toQtFilter(const QString& filter) {
@@ -41,6 +47,8 @@ QString toQtFilter(const QString& filter) {
 QString getFileName(const FileRequest& request) {
     if (fileHook())
         return fileHook()(request);
+    if (nobodyToAsk())
+        return {};
     QFileDialog dialog(request.parent, QString(), request.folder, toQtFilter(request.filter));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // An open dialog accepts a typed name of a file that does not exist.
@@ -54,6 +62,8 @@ QString getFileName(const FileRequest& request) {
 bool print(QWidget* parent, QPrinter& printer) {
     if (printHook())
         return printHook()(parent, printer);
+    if (nobodyToAsk())
+        return false;
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -63,12 +73,18 @@ void showMessage(QWidget* parent, const QString& caption, const QString& text) {
         messageHook()(caption, text);
         return;
     }
+    if (nobodyToAsk()) {
+        qWarning("%s: %s", qPrintable(caption), qPrintable(text));
+        return;
+    }
     QMessageBox::critical(parent, caption, text);
 }
 
 int execModal(QDialog& dialog) {
     if (modalHook())
         return modalHook()(dialog);
+    if (nobodyToAsk())
+        return QDialog::Rejected;
     return dialog.exec();
 }
 
