@@ -81,3 +81,11 @@ void TfrmRoot::RunFormCreate(const std::function<void()>& formCreate) {
         ParlivoApplication::ShowException(error);
     }
 }
+
+void TfrmRoot::SetUpFixedDialog(const QString& name, const QString& caption, const QSize& clientSize) {
+    setObjectName(name);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(caption);
+    setFixedSize(clientSize);
+}

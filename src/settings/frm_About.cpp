@@ -29,11 +29,7 @@ void setBoldTahoma(QLabel* label, int pixelHeight) {
 } // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent) : TfrmRoot(parent) {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("About"));
-    setFixedSize(362, 190);
+    SetUpFixedDialog(QStringLiteral("frmAbout"), QStringLiteral("About"), QSize(362, 190));
     createControls();
     createLanguageResources();
     RunFormCreate([this] { FormCreate(); });

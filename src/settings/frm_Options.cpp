@@ -40,11 +40,7 @@ QLineEdit* makeEdit(QWidget* parent, const QRect& geometry) {
 } // namespace
 
 TfrmOptions::TfrmOptions(QWidget* parent) : TfrmRoot(parent) {
-    setObjectName(QStringLiteral("frmOptions"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("Options"));
-    setFixedSize(457, 283);
+    SetUpFixedDialog(QStringLiteral("frmOptions"), QStringLiteral("Options"), QSize(457, 283));
     createControls();
     createLanguageResources();
     RunFormCreate([this] { FormCreate(); });
