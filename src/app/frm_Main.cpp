@@ -19,9 +19,11 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
@@ -35,9 +37,13 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
+// The fallback pictures are PNG files among the program's resources. They are read as PNG outright:
+// a reader left to find the format itself loads every image-format plugin to ask whether it reads
+// PNG before it uses the built-in reader.
 QIcon picture(const char* themeName, const char* fallback) {
-    return QIcon::fromTheme(QLatin1String(themeName),
-                            QIcon(QStringLiteral(":/resources/icons/%1.png").arg(QLatin1String(fallback))));
+    QImageReader png(QStringLiteral(":/resources/icons/%1.png").arg(QLatin1String(fallback)), "png");
+    png.setAutoDetectImageFormat(false);
+    return QIcon::fromTheme(QLatin1String(themeName), QIcon(QPixmap::fromImage(png.read())));
 }
 
 // Labels are bold maroon and fit their caption.
