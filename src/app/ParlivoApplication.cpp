@@ -3,12 +3,16 @@
 #include "app/frm_Main.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/StartupTrace.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QTimer>
 
 QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
+
+// Static initialisation runs once the shared libraries are loaded and relocated, just before main.
+[[maybe_unused]] static const bool librariesLoadedMark = (StartupTrace::mark("libraries loaded"), true);
 
 namespace {
 // Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in.
@@ -28,6 +32,7 @@ ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(ar
     addLibraryPath(applicationDirPath());
     setTitle(QStringLiteral("Parlivo"));
     registerTahoma();
+    StartupTrace::mark("application");
 }
 
 void ParlivoApplication::ShowException(const std::exception& error) {
@@ -53,11 +58,14 @@ int ParlivoApplication::runMainWindow() {
     // start-up are deliberately left out.
     TfrmMain window;
     frmMain = &window;
+    StartupTrace::mark("window built");
     window.show();
+    StartupTrace::mark("window shown");
     // A measuring aid for the start-up benchmark: leave as soon as the window has been shown.
     if (qEnvironmentVariableIsSet("PARLIVO_QUIT_WHEN_SHOWN"))
         QTimer::singleShot(0, this, &QCoreApplication::quit);
     const int result = exec();
+    StartupTrace::mark("event loop left");
     frmMain = nullptr;
     return result;
 }
