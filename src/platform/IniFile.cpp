@@ -201,6 +201,13 @@ QByteArray lineEnding(const QByteArray& content) {
     return content.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
 }
 
+// The line break that ends `text`'s last line, which has none. A stray CR there already ends the
+// line's text and takes only the LF: a whole line break after it would make the CR part of the
+// text, so a section header or a value would change.
+QByteArray missingLineBreak(QByteArrayView text, const QByteArray& eol) {
+    return text.endsWith('\r') ? QByteArray("\n") : eol;
+}
+
 QByteArray readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -259,7 +266,7 @@ QByteArray writeValue(const QByteArray& content, const QString& section, const Q
         const Line& after = loc.lastInSection;
         result.append(content.constData(), after.end);
         if (content[after.end - 1] != '\n') // the file ended without a line break
-            result.append(eol);
+            result.append(missingLineBreak(result, eol));
         result.append(newLine);
         result.append(content.constData() + after.end, content.size() - after.end);
         return result;
@@ -267,7 +274,7 @@ QByteArray writeValue(const QByteArray& content, const QString& section, const Q
 
     result = content;
     if (!result.isEmpty() && !result.endsWith('\n'))
-        result.append(eol);
+        result.append(missingLineBreak(result, eol));
     result.append('[' + encode(section) + ']' + eol);
     result.append(newLine);
     return result;

@@ -112,6 +112,10 @@ TEST_P(IniWrite, ChangesOneLineAndKeepsTheRest) {
     const QByteArray result = IniFile::writeValue(QByteArray(c.before), QString::fromUtf8(c.section),
                                                   QString::fromUtf8(c.key), QString::fromUtf8(c.value));
     EXPECT_EQ(result.toStdString(), std::string(c.after));
+    bool found = false;
+    EXPECT_EQ(IniFile::readValue(result, QString::fromUtf8(c.section), QString::fromUtf8(c.key), &found),
+              QString::fromUtf8(c.value));
+    EXPECT_TRUE(found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"garbage_kept", "\xff\xfe\x01\n[General]\na=1\n\x80junk\n", "General", "a", "2",
                   "\xff\xfe\x01\n[General]\na=2\n\x80junk\n"},
         WriteCase{"empty_value", "[G]\nk=v\n", "G", "k", "", "[G]\nk=\n"},
-        WriteCase{"stray_cr_at_end", "\n[Y\r", "Y", "k", "v", "\n[Y\r\nk=v\n"}),
+        WriteCase{"stray_cr_at_end", "\n[Y\r", "Y", "k", "v", "\n[Y\r\nk=v\n"},
+        // In a CR LF file the stray CR takes only the LF, or it would join the header's text.
+        WriteCase{"stray_cr_after_header_in_crlf_file", "[X]\r\n[Y\r", "Y", "k", "v", "[X]\r\n[Y\r\nk=v\r\n"},
+        WriteCase{"stray_cr_after_value_in_crlf_file", "[X]\r\na=1\r", "Z", "k", "v",
+                  "[X]\r\na=1\r\n[Z]\r\nk=v\r\n"}),
     [](const ::testing::TestParamInfo<WriteCase>& row) { return std::string(row.param.name); });
 
 TEST(IniFileAccess, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {
