@@ -7,11 +7,11 @@
 #include "localization/SMLMenuLangRes.h"
 #include "localization/SMLMsgLangRes.h"
 #include "platform/Dialogs.h"
-#include "platform/HttpClient.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "settings/TParams.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
+#include "translation/TranslationMessages.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -72,7 +72,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent) {
     createControls();
     createMenu();
     dgOpen = AddComponent(new QObject(this), "dgOpen", "TOpenDialog");
-    HTTP = AddComponent(new THttpClient(this), "HTTP", "TIdHTTP");
+    createTranslation();
     ImageList = AddComponent(new QObject(this), "ImageList", "TImageList");
     createLanguageResources();
     RunFormCreate([this] { FormCreate(); });
@@ -97,6 +97,10 @@ void TfrmMain::createControls() {
     ImgLoad = AddComponent(new QLabel(this), "ImgLoad", "TImage");
     ImgLoad->setAlignment(Qt::AlignCenter);
     ImgLoad->setGeometry(229, 223, 16, 13);
+    labStatus = AddComponent(new QLabel(this), "labStatus", "TLabel");
+    labStatus->setTextFormat(Qt::PlainText);
+    labStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labStatus->setGeometry(270, 221, 216, 17);
 
     e2 = AddComponent(new TProfDHTMLEdit2(this), "e2", "TProfDHTMLEdit2");
     e2->setTag(1);
@@ -217,10 +221,13 @@ void TfrmMain::createMenu() {
 }
 
 void TfrmMain::createLanguageResources() {
-    smlFormLangRes1 = AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")});
-    smlMsgLangRes1 =
-        AddMsgLangRes({QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
-                       QStringLiteral("strSpanish=Spanish")});
+    // labStatus shows texts the window sets at run time; the language files do not name it.
+    smlFormLangRes1 =
+        AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")}, {QStringLiteral("labStatus")});
+    smlMsgLangRes1 = AddMsgLangRes(QStringList{QStringLiteral("strInfomation=Information"),
+                                               QStringLiteral("strEnglish=English"),
+                                               QStringLiteral("strSpanish=Spanish")} +
+                                   TranslationMessages::Defaults());
 
     smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
     smlMenuLangRes1->setLangFileName(QStringLiteral("English.ini"));
@@ -284,12 +291,22 @@ void TfrmMain::showEvent(QShowEvent* e) {
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* e) {
-    // Esc does not close the main window; only the close box does.
+    // Esc cancels a translation under way and never closes the main window.
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        e->ignore();
+        if (Translating())
+            CancelTranslation();
+        else
+            e->ignore();
         return;
     }
     TfrmRoot::keyPressEvent(e);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e) {
+    // Nothing arrives for a window that is going away.
+    if (Translating())
+        CancelTranslation();
+    TfrmRoot::closeEvent(e);
 }
 
 void TfrmMain::reject() {

@@ -13,7 +13,8 @@ class QRadioButton;
 class QStatusBar;
 class QToolButton;
 class TProfDHTMLEdit2;
-class THttpClient;
+class WebEngine;
+struct TranslationError;
 class TsmlFormLangRes;
 class TsmlMenuLangRes;
 class TsmlMsgLangRes;
@@ -34,6 +35,7 @@ public:
     QLabel* labTo = nullptr;
     QLabel* labToLang = nullptr;
     QLabel* ImgLoad = nullptr;
+    QLabel* labStatus = nullptr; // progress of a long translation, outside the result text
     TProfDHTMLEdit2* e2 = nullptr;
     QToolButton* btnOpen = nullptr;
     QToolButton* btnClear = nullptr;
@@ -64,7 +66,6 @@ public:
     QAction* miAbout = nullptr;
     QObject* dgOpen = nullptr;
     QObject* ImageList = nullptr;
-    THttpClient* HTTP = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
     TsmlMenuLangRes* smlMenuLangRes1 = nullptr;
@@ -105,9 +106,12 @@ public:
     void miContactUsClick();
     static QUrl ContactUrl();
 
-    // Translation.
+    // Translation. Translate() starts the engine and returns; the result arrives later. While
+    // a translation runs, Translate() (the button then reads "Cancel") and Esc cancel it.
     void btnTranslateClick();
     void Translate();
+    void CancelTranslation();
+    bool Translating() const;
     void FixEntities();
     void ApplyProxy();
 
@@ -115,13 +119,22 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
+    void createTranslation();
+    void translationProgress(int part, int parts);
+    void translationFinished(const QString& translation);
+    void translationFailed(const TranslationError& error);
+    void endTranslation();
+    QString translationText(const char* name) const;
     void createControls();
     void createMenu();
     void createLanguageResources();
     TProfDHTMLEdit2* paneByTag(QObject* sender) const;
+    WebEngine* m_webEngine = nullptr;
+    QString m_translateCaption; // the button's caption while it reads "Cancel"
     bool m_shown = false;
     bool m_activating = false;
 };

@@ -34,6 +34,17 @@ using Reply = LocalHttpServer::Reply;
 
 const char* const Failed = "ERROR: Failed to parse translation results.";
 const char* const Closed = "Internet Connection Closed.";
+const char* const TimedOut = "The translation service did not answer in time. Please try again.";
+const char* const Limited =
+    "The translation service is limiting requests from this computer. Wait a few minutes "
+    "and try again, or use the offline engine.";
+const char* const ProxyDown =
+    "Cannot reach the translation service through the proxy server. Check the proxy "
+    "settings in Options.";
+const char* const ProxyAuth =
+    "The proxy server asks for a user name and password, or did not accept the ones "
+    "given. Check the proxy settings in Options.";
+const char* const Cancelled = "Translation cancelled.";
 const QByteArray HolaMundo = R"({"sentences":[{"trans":"Hola mundo"}]})";
 
 QByteArray randomBytes(qsizetype size, quint32 seed) {
@@ -134,10 +145,13 @@ public:
         ::close(fd);
         return true;
     }
+    THttpClient* http() const { return window->findChild<THttpClient*>(); }
+    // A click on Translate, and the wait for what it shows.
     void translate(const char* text = "Hello world") {
-        window->HTTP->SetReadTimeout(readTimeoutMs);
+        http()->SetReadTimeout(readTimeoutMs);
         window->E1->SetPlainText(QString::fromUtf8(text));
         QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
     }
     void clickDirection() { QTest::mouseClick(window->rbChnToEng, Qt::LeftButton); }
 };
@@ -181,22 +195,41 @@ const Fault Faults[] = {
      [](FaultTable& t) { t.reply(Reply::silence()), t.readTimeoutMs = 300; },
      [](FaultTable& t) { t.translate(); },
      {},
-     Failed},
+     TimedOut},
+    {"service_hangs_and_user_cancels",
+     [](FaultTable& t) { t.reply(Reply::silence()); },
+     [](FaultTable& t) {
+         t.window->E1->SetPlainText(QStringLiteral("Hello world"));
+         QTest::mouseClick(t.window->btnTranslate, Qt::LeftButton);
+         ASSERT_TRUE(QTest::qWaitFor([&t] { return t.server.requestCount() == 1; }, 10000));
+         QTest::keyClick(t.window.get(), Qt::Key_Escape);
+         EXPECT_FALSE(t.window->Translating());
+     },
+     {},
+     Cancelled},
+    {"service_limits_requests",
+     [](FaultTable& t) { t.reply(Reply::status(429, "Too Many Requests", "<html>unusual traffic</html>")); },
+     [](FaultTable& t) {
+         t.translate();
+         EXPECT_EQ(t.server.requestCount(), 1) << "a refusal for too many requests is not retried";
+     },
+     {},
+     Limited},
     {"service_redirects",
      [](FaultTable& t) { t.reply(Reply::status(301, "Moved", "", {"Location: http://x/"})); },
      [](FaultTable& t) { t.translate(); },
      {},
-     Failed},
+     "The translation service answered with an error (HTTP 301)."},
     {"service_forbids",
      [](FaultTable& t) { t.reply(Reply::status(403, "Forbidden", HolaMundo)); },
      [](FaultTable& t) { t.translate(); },
      {},
-     Failed},
+     "The translation service answered with an error (HTTP 403)."},
     {"service_fails",
      [](FaultTable& t) { t.reply(Reply::status(500, "Internal Server Error")); },
      [](FaultTable& t) { t.translate(); },
      {},
-     Failed},
+     "The translation service answered with an error (HTTP 500)."},
     {"service_sends_html",
      [](FaultTable& t) { t.reply(Reply::status(200, "OK", "<html><p>captcha</p></html>")); },
      [](FaultTable& t) { t.translate(); },
@@ -217,7 +250,7 @@ const Fault Faults[] = {
      [](FaultTable& t) { t.useProxy(QString::number(LocalHttpServer::unusedPort())); },
      [](FaultTable& t) { t.translate(); },
      {},
-     Failed},
+     ProxyDown},
     {"proxy_wrong_password",
      [](FaultTable& t) {
          if (!TinyProxy::available())
@@ -231,10 +264,10 @@ const Fault Faults[] = {
          EXPECT_EQ(t.server.requestCount(), 0);
      },
      {},
-     Failed},
+     ProxyAuth},
     {"proxy_port_not_a_number",
      [](FaultTable& t) { t.useProxy(QStringLiteral("80a")); },
-     [](FaultTable& t) { EXPECT_EQ(t.window->HTTP->ProxyServer(), QStringLiteral("127.0.0.1")); },
+     [](FaultTable& t) { EXPECT_EQ(t.http()->ProxyServer(), QStringLiteral("127.0.0.1")); },
      {QStringLiteral("'80a' is not a valid integer value")}},
     // The settings file.
     {"settings_file_read_only",

@@ -27,7 +27,7 @@ inline QStringList fontKeys(const QString& form) {
 
 // [TfrmMain]: the font keys, frmMain_Hint, Caption and Hint of the labels, buttons and the
 // direction group, the Hint only of the busy image, the status bar and the panes, three
-// messages and four menu captions.
+// messages (the translation's among them) and four menu captions.
 inline QStringList mainWindowKeys() {
     QStringList keys = fontKeys(QStringLiteral("frmMain"));
     keys.append(QStringLiteral("frmMain_Hint"));
@@ -41,6 +41,11 @@ inline QStringList mainWindowKeys() {
     for (const char* name : {"ImgLoad", "Bar", "E1", "e2"})
         keys.append(QLatin1String(name) + QStringLiteral("_Hint"));
     keys << QStringLiteral("strInfomation") << QStringLiteral("strEnglish") << QStringLiteral("strSpanish");
+    for (const char* name :
+         {"strErrUnreachable", "strErrProxyUnreachable", "strErrProxyAuth", "strErrTimedOut", "strErrRateLimited",
+          "strErrService", "strErrParse", "strErrClosed", "strErrCancelled", "strErrEngineMissing",
+          "strErrEngineFailed", "strCancel", "strPartOf"})
+        keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
     return keys;

@@ -27,6 +27,12 @@ using Request = LocalHttpServer::Request;
 
 constexpr const char* Failed = "ERROR: Failed to parse translation results.";
 constexpr const char* Closed = "Internet Connection Closed.";
+constexpr const char* Unreachable =
+    "Cannot reach the translation service. Check that this computer is connected to the network.";
+constexpr const char* TimedOut = "The translation service did not answer in time. Please try again.";
+constexpr const char* ProxyAuth =
+    "The proxy server asks for a user name and password, or did not accept the ones "
+    "given. Check the proxy settings in Options.";
 const QByteArray HolaMundo =
     R"({"sentences":[{"trans":"Hola ","orig":"Hello "},{"trans":"mundo","orig":"world"}]})";
 
@@ -48,10 +54,13 @@ protected:
         Params = TParams();
     }
 
+    // Translate, and the wait for the result.
     void translate(const QString& source) {
         form->E1->SetPlainText(source);
         form->Translate();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Translating(); }, 60000));
     }
+    THttpClient* http() const { return form->findChild<THttpClient*>(); }
     QString shown() const { return form->e2->GetPlainText(); }
 };
 
@@ -110,6 +119,7 @@ struct AnswerCase {
     Reply reply;
     const char* shown;  // the target pane's text afterwards
     const char* copied; // FCopyBuffer and FTargetText with automatic copy
+    int requests = 1;   // a second one goes to the fallback endpoint
     bool refused = false;
     int readTimeoutMs = THttpClient::DefaultTimeoutMs;
 };
@@ -127,7 +137,7 @@ TEST_P(TranslateAnswer, ShowsTheResultAndCopiesIt) {
         qputenv(ServiceAddress::EnvironmentVariable,
                 "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort()));
     }
-    form->HTTP->SetReadTimeout(c.readTimeoutMs);
+    http()->SetReadTimeout(c.readTimeoutMs);
     form->FCopyBuffer = QStringLiteral("old buffer");
     form->FTargetText = QStringLiteral("old target");
     form->e2->SetPlainText(QStringLiteral("old result"));
@@ -138,7 +148,7 @@ TEST_P(TranslateAnswer, ShowsTheResultAndCopiesIt) {
     EXPECT_EQ(form->FCopyBuffer, QString::fromUtf8(c.copied));
     EXPECT_EQ(form->FTargetText, QString::fromUtf8(c.copied));
     EXPECT_EQ(form->ImgLoad->movie(), nullptr);
-    EXPECT_EQ(server.requestCount(), c.refused ? 0 : 1);
+    EXPECT_EQ(server.requestCount(), c.refused ? 0 : c.requests);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
 
@@ -149,8 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"escaped_crlf", Reply::json(R"({"sentences":[{"trans":"uno\r\ndos"}]})"), "uno\ndos",
                    "uno<br>dos"},
         AnswerCase{"empty_array", Reply::json(R"({"sentences":[]})"), "", ""},
-        AnswerCase{"markup_is_html", Reply::json(R"({"sentences":[{"trans":"<b>negrita</b> &amp; fin"}]})"),
-                   "negrita & fin", "<b>negrita</b> &amp; fin"},
+        AnswerCase{"markup_is_text", Reply::json(R"({"sentences":[{"trans":"<b>negrita</b> &amp; fin"}]})"),
+                   "<b>negrita</b> &amp; fin", "<b>negrita</b> &amp; fin"},
+        AnswerCase{"lone_line_feed", Reply::json(R"({"sentences":[{"trans":"uno\ndos"}]})"), "uno\ndos",
+                   "uno\ndos"},
         AnswerCase{"escape_sequences_cleaned",
                    Reply::json(R"({"sentences":[{"trans":"a \\u0026lt; b \\u0026amp;lt; c \\u003d )"
                                R"(\\U0026QUOT;d\\u0026#39; \\u0026gt;"}]})"),
@@ -160,22 +172,26 @@ INSTANTIATE_TEST_SUITE_P(
                    Reply::status(200, "OK", R"({"sentences":[{"trans":"año"}]})",
                                  {"Content-Type: text/plain; charset=ISO-8859-1"}),
                    "año", "año"},
+        // An answer without a translation sends the text once to the fallback endpoint, which
+        // answers the same here.
         AnswerCase{
             "html_page",
             Reply::status(200, "OK", "<html><body><h1>Sorry</h1></body></html>", {"Content-Type: text/html"}),
-            Failed, ""},
-        AnswerCase{"empty_body", Reply::json(""), Failed, ""},
-        AnswerCase{"invalid_utf8", Reply::json("{\"sentences\":[{\"trans\":\"\xff\xfe\"}]}"), Failed, ""},
-        AnswerCase{"utf8_broken_off", Reply::json("{\"sentences\":[{\"trans\":\"a\xc3"), Failed, ""},
-        AnswerCase{"redirect", Reply::status(302, "Found", "", {"Location: /translate_a/t?again"}), Failed,
-                   ""},
-        AnswerCase{"not_found", Reply::status(404, "Not Found", HolaMundo), Failed, ""},
-        AnswerCase{"unavailable", Reply::status(503, "Service Unavailable"), Failed, ""},
+            Failed, "", 2},
+        AnswerCase{"empty_body", Reply::json(""), Failed, "", 2},
+        AnswerCase{"invalid_utf8", Reply::json("{\"sentences\":[{\"trans\":\"\xff\xfe\"}]}"), Failed, "", 2},
+        AnswerCase{"utf8_broken_off", Reply::json("{\"sentences\":[{\"trans\":\"a\xc3"), Failed, "", 2},
+        AnswerCase{"redirect", Reply::status(302, "Found", "", {"Location: /translate_a/t?again"}),
+                   "The translation service answered with an error (HTTP 302).", "", 2},
+        AnswerCase{"not_found", Reply::status(404, "Not Found", HolaMundo),
+                   "The translation service answered with an error (HTTP 404).", "", 2},
+        AnswerCase{"unavailable", Reply::status(503, "Service Unavailable"),
+                   "The translation service answered with an error (HTTP 503).", ""},
         AnswerCase{"closed_without_reply", Reply::raw(""), Closed, ""},
         AnswerCase{"body_cut_short", Reply::raw("HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n" + HolaMundo),
                    Closed, ""},
-        AnswerCase{"never_answers", Reply::silence(), Failed, "", false, 300},
-        AnswerCase{"connection_refused", Reply::json(HolaMundo), Failed, "", true}),
+        AnswerCase{"never_answers", Reply::silence(), TimedOut, "", 1, false, 300},
+        AnswerCase{"connection_refused", Reply::json(HolaMundo), Unreachable, "", 1, true}),
     [](const ::testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.name); });
 
 TEST_F(TranslateCommand, WithoutAutomaticCopyTheBufferStays) {
@@ -252,10 +268,10 @@ TEST_F(TranslateCommand, ApplyProxy) {
     Params.UserName = QStringLiteral("alice");
     Params.Password = QStringLiteral("s3cret");
     form->ApplyProxy();
-    EXPECT_EQ(form->HTTP->ProxyServer(), QStringLiteral("proxy.one"));
-    EXPECT_EQ(form->HTTP->ProxyPort(), 31);
-    EXPECT_EQ(form->HTTP->ProxyUsername(), QStringLiteral("alice"));
-    EXPECT_EQ(form->HTTP->ProxyPassword(), QStringLiteral("s3cret"));
+    EXPECT_EQ(http()->ProxyServer(), QStringLiteral("proxy.one"));
+    EXPECT_EQ(http()->ProxyPort(), 31);
+    EXPECT_EQ(http()->ProxyUsername(), QStringLiteral("alice"));
+    EXPECT_EQ(http()->ProxyPassword(), QStringLiteral("s3cret"));
 
     for (const char* port : {"abc", "", "80a", "8080.0"}) {
         Params.Address = QStringLiteral("proxy.two");
@@ -269,18 +285,18 @@ TEST_F(TranslateCommand, ApplyProxy) {
             EXPECT_EQ(error.message(),
                       QStringLiteral("'%1' is not a valid integer value").arg(QLatin1String(port)));
         }
-        EXPECT_EQ(form->HTTP->ProxyServer(), QStringLiteral("proxy.two")) << "the server is set first";
-        EXPECT_EQ(form->HTTP->ProxyPort(), 31);
-        EXPECT_EQ(form->HTTP->ProxyUsername(), QStringLiteral("alice"));
-        EXPECT_EQ(form->HTTP->ProxyPassword(), QStringLiteral("s3cret"));
+        EXPECT_EQ(http()->ProxyServer(), QStringLiteral("proxy.two")) << "the server is set first";
+        EXPECT_EQ(http()->ProxyPort(), 31);
+        EXPECT_EQ(http()->ProxyUsername(), QStringLiteral("alice"));
+        EXPECT_EQ(http()->ProxyPassword(), QStringLiteral("s3cret"));
     }
 
     Params.NoProxy = true; // whatever address and port are stored
     form->ApplyProxy();
-    EXPECT_EQ(form->HTTP->ProxyServer(), QString());
-    EXPECT_EQ(form->HTTP->ProxyPort(), 0);
-    EXPECT_EQ(form->HTTP->ProxyUsername(), QString());
-    EXPECT_EQ(form->HTTP->ProxyPassword(), QString());
+    EXPECT_EQ(http()->ProxyServer(), QString());
+    EXPECT_EQ(http()->ProxyPort(), 0);
+    EXPECT_EQ(http()->ProxyUsername(), QString());
+    EXPECT_EQ(http()->ProxyPassword(), QString());
 }
 
 TEST_F(TranslateCommand, ThroughAnAuthenticatingProxy) {
@@ -307,7 +323,7 @@ TEST_F(TranslateCommand, ThroughAnAuthenticatingProxy) {
     Params.Password = QStringLiteral("wrong");
     form->ApplyProxy();
     translate(QStringLiteral("Hello world"));
-    EXPECT_EQ(shown(), QLatin1String(Failed));
+    EXPECT_EQ(shown(), QLatin1String(ProxyAuth)) << shown().toStdString();
     EXPECT_EQ(form->FCopyBuffer, QString());
     EXPECT_EQ(server.requestCount(), 1) << "the refused request reached the service";
 }
