@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -326,6 +327,77 @@ TEST_F(TranslateCommand, ThroughAnAuthenticatingProxy) {
     EXPECT_EQ(shown(), QLatin1String(ProxyAuth)) << shown().toStdString();
     EXPECT_EQ(form->FCopyBuffer, QString());
     EXPECT_EQ(server.requestCount(), 1) << "the refused request reached the service";
+}
+
+// While the service keeps quiet the window takes input at once; Esc or the button (which reads
+// "Cancel" then) ends the request and closes its connection.
+TEST_F(TranslateCommand, TheWindowWorksDuringARequestAndCancels) {
+    server.setHandler([](const Request&) { return Reply::silence(); });
+    const QString caption = form->btnTranslate->text();
+    struct Way {
+        const char* name;
+        std::function<void()> cancel;
+    };
+    const Way ways[] = {
+        {"Esc", [this] { QTest::keyClick(form, Qt::Key_Escape); }},
+        {"button", [this] { QTest::mouseClick(form->btnTranslate, Qt::LeftButton); }},
+    };
+    int requests = 0;
+    for (const Way& way : ways) {
+        form->FCopyBuffer = QStringLiteral("kept");
+        form->E1->SetPlainText(QStringLiteral("Hello world"));
+        QTest::mouseClick(form->btnTranslate, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == requests + 1; }, 10000));
+        ++requests;
+        EXPECT_TRUE(form->Translating());
+        EXPECT_EQ(form->btnTranslate->text(), QStringLiteral("Cancel"));
+        EXPECT_NE(form->ImgLoad->movie(), nullptr);
+
+        // Typing reaches the pane while the request runs, not after it.
+        form->E1->setFocus();
+        QTest::keyClick(form->E1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(form->E1, QStringLiteral("!"));
+        EXPECT_EQ(form->E1->GetPlainText(), QStringLiteral("Hello world!")) << way.name;
+
+        way.cancel();
+        EXPECT_FALSE(form->Translating()) << way.name;
+        EXPECT_EQ(shown(), QStringLiteral("Translation cancelled.")) << way.name;
+        EXPECT_EQ(form->btnTranslate->text(), caption);
+        EXPECT_EQ(form->ImgLoad->movie(), nullptr);
+        EXPECT_EQ(form->FCopyBuffer, QStringLiteral("kept")) << "a cancel copies nothing";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() == requests; }, 5000))
+            << way.name << ": the connection stays open";
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(server.requestCount(), requests) << "a click while a request ran started another";
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(TranslateCommand, ClosingTheWindowDuringARequest) {
+    server.setHandler([](const Request&) { return Reply::silence(); });
+    form->E1->SetPlainText(QStringLiteral("Hello world"));
+    form->Translate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 10000));
+    form->close();
+    window.reset();
+    form = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() == 1; }, 5000));
+    QTest::qWait(50); // nothing late arrives for the window that went
+}
+
+TEST_F(TranslateCommand, LongTextShowsItsProgressAndComesBackInOrder) {
+    QStringList seen;
+    server.setHandler([&](const Request&) {
+        LocalHttpServer::runOnMainThread([&] { seen.append(form->labStatus->text()); });
+        // Each part comes back as the number of its request.
+        return Reply::json(R"({"sentences":[{"trans":"part )" + QByteArray::number(server.requestCount()) +
+                           R"("}]})");
+    });
+    const QString paragraph = QStringLiteral("word ").repeated(1000).trimmed();
+    translate(QStringList{paragraph, paragraph, paragraph}.join(QStringLiteral("\n")));
+    EXPECT_EQ(seen, (QStringList{"Part 1 of 3", "Part 2 of 3", "Part 3 of 3"}));
+    EXPECT_EQ(shown(), QStringLiteral("part 1\npart 2\npart 3"));
+    EXPECT_EQ(form->labStatus->text(), QString());
 }
 
 TEST_F(TranslateCommand, FixEntitiesCleansTheShownTextAsOneEdit) {
