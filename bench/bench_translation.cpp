@@ -8,8 +8,11 @@
 #include "translation/PrepareRequestHeaders.h"
 #include "translation/RequestTranslation.h"
 #include "translation/ServiceAddress.h"
+#include "translation/TextSplitter.h"
+#include "translation/WebEngine.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -175,6 +178,42 @@ void BM_RequestTranslation(benchmark::State& state) {
 }
 BENCHMARK(BM_RequestTranslation)->Unit(benchmark::kMicrosecond);
 
+// The same request through the web engine as the window uses it: started, answered through the
+// event loop, parsed.
+void BM_WebEngine(benchmark::State& state) {
+    FixedAnswerServer server(SmallAnswer);
+    qputenv(ServiceAddress::EnvironmentVariable, server.base());
+    WebEngine engine;
+    QEventLoop loop;
+    QString translation;
+    QObject::connect(&engine, &TranslationEngine::Finished, &loop, [&](const QString& t) {
+        translation = t;
+        loop.quit();
+    });
+    QObject::connect(&engine, &TranslationEngine::Failed, &loop, &QEventLoop::quit);
+    for (auto _ : state) {
+        engine.Start(QStringLiteral("Hello world"), Language::English, Language::Spanish);
+        loop.exec();
+    }
+    if (translation != QStringLiteral("Hola mundo"))
+        state.SkipWithError("no translation");
+    qunsetenv(ServiceAddress::EnvironmentVariable);
+}
+BENCHMARK(BM_WebEngine)->Unit(benchmark::kMicrosecond);
+
+// Cutting 200 KB of text into parts, against the requests it makes.
+void BM_SplitForRequests(benchmark::State& state) {
+    QString text;
+    while (text.size() < 200 * 1024)
+        text += QStringLiteral("The quick brown fox jumps over the lazy dog, again and again. Then it rests.\n");
+    qsizetype parts = 0;
+    for (auto _ : state)
+        parts = SplitForRequests(text).size();
+    state.counters["parts"] = double(parts);
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_SplitForRequests)->Unit(benchmark::kMicrosecond);
+
 // The curl program fetching the same URL from the same kind of server with the same headers;
 // `range(0)` URLs per process, so the process start can be told apart from the request.
 void BM_CurlProgram(benchmark::State& state) {
@@ -253,7 +292,7 @@ public:
                 const auto it = run.counters.find("per_request_us");
                 if (it != run.counters.end())
                     m_microseconds[name] = it->second.value;
-            } else if (name.rfind("BM_RequestTranslation", 0) == 0) {
+            } else if (name.rfind("BM_RequestTranslation", 0) == 0 || name.rfind("BM_WebEngine", 0) == 0) {
                 m_microseconds[name] = run.GetAdjustedRealTime();
             }
         }
@@ -262,13 +301,15 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto ours = m_microseconds.find("BM_RequestTranslation");
-        if (ours == m_microseconds.end())
-            return;
-        for (const auto& [name, microseconds] : m_microseconds) {
-            if (name.rfind("BM_CurlProgram", 0) == 0 && microseconds > 0) {
-                std::printf("RequestTranslation %.1f us / %s %.1f us per request = %.2f\n", ours->second,
-                            name.c_str(), microseconds, ours->second / microseconds);
+        for (const char* own : {"BM_RequestTranslation", "BM_WebEngine"}) {
+            const auto ours = m_microseconds.find(own);
+            if (ours == m_microseconds.end())
+                continue;
+            for (const auto& [name, microseconds] : m_microseconds) {
+                if (name.rfind("BM_CurlProgram", 0) == 0 && microseconds > 0) {
+                    std::printf("%s %.1f us / %s %.1f us per request = %.2f\n", own + 3, ours->second,
+                                name.c_str(), microseconds, ours->second / microseconds);
+                }
             }
         }
     }

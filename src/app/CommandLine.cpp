@@ -6,6 +6,7 @@
 #include "platform/IniFile.h"
 #include "settings/TParams.h"
 #include "translation/TranslationMessages.h"
+#include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
 #include "translation/WebEngine.h"
 
@@ -130,16 +131,16 @@ int RunCommandLine(int argc, char** argv) {
     }
     const Language target = source == Language::English ? Language::Spanish : Language::English;
     const TranslationMessages::Lookup messages = messagesOf(params);
+    TranslationSession session;
+    session.SetEngine(params.Engine == 1 ? TranslationSession::Engine::Offline
+                                         : TranslationSession::Engine::Web);
+    session.SetOfflineFallback(params.OfflineFallback);
     if (parser.isSet(engine)) {
         const QString name = parser.value(engine);
         if (name != u"web" && name != u"offline")
             return usageError(QStringLiteral("--engine takes web or offline."));
-        if (name == u"offline") {
-            print(stderr, TranslationMessages::ErrorText({TranslationError::Kind::EngineUnavailable, 0, {}},
-                                                         messages) +
-                              u'\n');
-            return 1;
-        }
+        session.SetEngine(name == u"offline" ? TranslationSession::Engine::Offline
+                                             : TranslationSession::Engine::Web);
     }
 
     const QStringList words = parser.positionalArguments();
@@ -149,23 +150,27 @@ int RunCommandLine(int argc, char** argv) {
         return 0;
     }
 
-    WebEngine web;
     QString proxyError;
-    if (!applyProxy(params, *web.Client(), &proxyError)) {
+    if (!applyProxy(params, *session.Web()->Client(), &proxyError)) {
         print(stderr, proxyError + u'\n');
         return 1;
     }
     int status = 1;
-    QObject::connect(&web, &TranslationEngine::Finished, &app, [&status](const QString& translation) {
-        print(stdout, TranslationToPlainText(translation) + u'\n');
-        status = 0;
-        QCoreApplication::quit();
-    });
-    QObject::connect(&web, &TranslationEngine::Failed, &app, [&messages](const TranslationError& error) {
+    QObject::connect(
+        &session, &TranslationSession::Finished, &app,
+        [&status, &messages](const QString& translation, TranslationSession::Engine, bool fallback) {
+            if (fallback)
+                print(stderr,
+                      TranslationMessages::Text(messages, TranslationMessages::EngineFallback) + u'\n');
+            print(stdout, TranslationToPlainText(translation) + u'\n');
+            status = 0;
+            QCoreApplication::quit();
+        });
+    QObject::connect(&session, &TranslationSession::Failed, &app, [&messages](const TranslationError& error) {
         print(stderr, TranslationMessages::ErrorText(error, messages) + u'\n');
         QCoreApplication::quit();
     });
-    web.Start(text, source, target);
+    session.Start(text, source, target);
     QCoreApplication::exec();
     return status;
 }

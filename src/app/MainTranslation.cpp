@@ -8,6 +8,7 @@
 #include "platform/ProfDHTMLEdit2.h"
 #include "settings/TParams.h"
 #include "translation/TranslationMessages.h"
+#include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
 #include "translation/WebEngine.h"
 
@@ -37,15 +38,17 @@ void writeDocument(TProfDHTMLEdit2* pane, const QString& body) {
 } // namespace
 
 void TfrmMain::createTranslation() {
-    m_webEngine = new WebEngine(this);
-    m_webEngine->setObjectName(QStringLiteral("webEngine"));
-    connect(m_webEngine, &TranslationEngine::Progress, this, &TfrmMain::translationProgress);
-    connect(m_webEngine, &TranslationEngine::Finished, this, &TfrmMain::translationFinished);
-    connect(m_webEngine, &TranslationEngine::Failed, this, &TfrmMain::translationFailed);
+    m_session = new TranslationSession(this);
+    connect(m_session, &TranslationSession::Progress, this, &TfrmMain::translationProgress);
+    connect(m_session, &TranslationSession::Finished, this,
+            [this](const QString& translation, TranslationSession::Engine engine, bool fallback) {
+                translationFinished(translation, int(engine), fallback);
+            });
+    connect(m_session, &TranslationSession::Failed, this, &TfrmMain::translationFailed);
 }
 
 bool TfrmMain::Translating() const {
-    return m_webEngine->Busy();
+    return m_session->Busy();
 }
 
 void TfrmMain::Translate() {
@@ -64,13 +67,16 @@ void TfrmMain::Translate() {
 
     m_translateCaption = btnTranslate->text();
     btnTranslate->setText(translationText(TranslationMessages::Cancel));
+    m_session->SetEngine(Params.Engine == 1 ? TranslationSession::Engine::Offline
+                                            : TranslationSession::Engine::Web);
+    m_session->SetOfflineFallback(Params.OfflineFallback);
     const bool fromEnglish = Params.Direction == 0;
-    m_webEngine->Start(FSourceText, fromEnglish ? Language::English : Language::Spanish,
-                       fromEnglish ? Language::Spanish : Language::English);
+    m_session->Start(FSourceText, fromEnglish ? Language::English : Language::Spanish,
+                     fromEnglish ? Language::Spanish : Language::English);
 }
 
 void TfrmMain::CancelTranslation() {
-    m_webEngine->Cancel();
+    m_session->Cancel();
 }
 
 QString TfrmMain::translationText(const char* name) const {
@@ -93,8 +99,14 @@ void TfrmMain::translationProgress(int part, int parts) {
     }
 }
 
-void TfrmMain::translationFinished(const QString& translation) {
+void TfrmMain::translationFinished(const QString& translation, int engine, bool fallback) {
     endTranslation();
+    // Which engine made this result, beside the pane rather than in it, so copies never carry it.
+    const char* source = fallback ? TranslationMessages::EngineFallback
+                         : engine == int(TranslationSession::Engine::Offline)
+                             ? TranslationMessages::EngineOffline
+                             : TranslationMessages::EngineWeb;
+    labStatus->setText(translationText(source));
     {
         const UpdateBracket bracket(e2);
         e2->SetFontName(QStringLiteral("Tahoma"));
@@ -138,7 +150,7 @@ void TfrmMain::FixEntities() {
 }
 
 void TfrmMain::ApplyProxy() {
-    THttpClient* http = m_webEngine->Client();
+    THttpClient* http = m_session->Web()->Client();
     if (Params.NoProxy) {
         http->ClearProxy();
         return;

@@ -13,7 +13,7 @@ class QRadioButton;
 class QStatusBar;
 class QToolButton;
 class TProfDHTMLEdit2;
-class WebEngine;
+class TranslationSession;
 struct TranslationError;
 class TsmlFormLangRes;
 class TsmlMenuLangRes;
@@ -35,7 +35,7 @@ public:
     QLabel* labTo = nullptr;
     QLabel* labToLang = nullptr;
     QLabel* ImgLoad = nullptr;
-    QLabel* labStatus = nullptr; // progress of a long translation, outside the result text
+    QLabel* labStatus = nullptr; // progress, then the engine of the result, outside its text
     TProfDHTMLEdit2* e2 = nullptr;
     QToolButton* btnOpen = nullptr;
     QToolButton* btnClear = nullptr;
@@ -112,6 +112,7 @@ public:
     void Translate();
     void CancelTranslation();
     bool Translating() const;
+    TranslationSession* Session() const { return m_session; }
     void FixEntities();
     void ApplyProxy();
 
@@ -125,7 +126,7 @@ protected:
 private:
     void createTranslation();
     void translationProgress(int part, int parts);
-    void translationFinished(const QString& translation);
+    void translationFinished(const QString& translation, int engine, bool fallback);
     void translationFailed(const TranslationError& error);
     void endTranslation();
     QString translationText(const char* name) const;
@@ -133,7 +134,7 @@ private:
     void createMenu();
     void createLanguageResources();
     TProfDHTMLEdit2* paneByTag(QObject* sender) const;
-    WebEngine* m_webEngine = nullptr;
+    TranslationSession* m_session = nullptr;
     QString m_translateCaption; // the button's caption while it reads "Cancel"
     bool m_shown = false;
     bool m_activating = false;

@@ -46,4 +46,7 @@ void ReadSettingsFile(TParams& params, const QString& file) {
     params.Port = IniReadString(file, connection, QStringLiteral("Port"));
     params.UserName = IniReadString(file, connection, QStringLiteral("UserName"));
     params.Password = DataProtection::unprotect(IniReadString(file, connection, QStringLiteral("Password")));
+    params.Engine = IniReadInteger(file, general, QStringLiteral("Engine")) == 1 ? 1 : 0;
+    params.OfflineFallback = IniReadString(file, general, QStringLiteral("OfflineFallback")).isEmpty() ||
+                             IniReadBool(file, general, QStringLiteral("OfflineFallback"));
 }

@@ -17,7 +17,9 @@ struct TParams {
     QString Address;
     QString Port;
     QString UserName;
-    QString Password; // plain in memory, protected in the file
+    QString Password;            // plain in memory, protected in the file
+    std::int32_t Engine = 0;     // 0: the web service; 1: the offline engine
+    bool OfflineFallback = true; // with the web service, translate offline when it cannot be reached
 };
 
 // Program-wide state that lives as long as the program.

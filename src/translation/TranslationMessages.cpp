@@ -26,6 +26,9 @@ constexpr Message Messages[] = {
     {"strErrEngineFailed", "The offline engine failed: %s"},
     {"strCancel", "Cancel"},
     {"strPartOf", "Part %s of %s"},
+    {"strEngineWeb", "Web service"},
+    {"strEngineOffline", "Offline (Apertium): a literal translation"},
+    {"strEngineFallback", "Service unreachable: translated offline"},
 };
 
 const char* nameOf(TranslationError::Kind kind) {

@@ -30,6 +30,8 @@ protected:
     void SetUp() override {
         program = dir.file(QStringLiteral("parlivo"));
         ASSERT_TRUE(QFile::copy(TempAppDir::buildDirectory() + QStringLiteral("/parlivo"), program));
+        // The web service's own failures; the offline fallback has tests of its own.
+        dir.write(QStringLiteral("Parlivo.ini"), "[General]\nOfflineFallback=0\n");
     }
 
     Outcome run(const QStringList& arguments, const QByteArray& input = QByteArray(),
@@ -81,7 +83,8 @@ TEST_F(CommandLine, TranslatesWordsAndStandardInputWithoutADisplay) {
 }
 
 TEST_F(CommandLine, ReadsTheSettingsAndWritesNothing) {
-    const QByteArray settings = "[General]\r\nDirection=1\r\nDisplayLanguage=Spanish\r\n";
+    const QByteArray settings =
+        "[General]\r\nDirection=1\r\nDisplayLanguage=Spanish\r\nOfflineFallback=0\r\n";
     dir.write(QStringLiteral("Parlivo.ini"), settings);
     Outcome r = run({QStringLiteral("--translate"), QStringLiteral("hola")});
     EXPECT_EQ(r.exitCode, 0);

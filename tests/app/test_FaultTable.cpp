@@ -148,6 +148,7 @@ public:
     THttpClient* http() const { return window->findChild<THttpClient*>(); }
     // A click on Translate, and the wait for what it shows.
     void translate(const char* text = "Hello world") {
+        Params.OfflineFallback = false; // the web service's own failures
         http()->SetReadTimeout(readTimeoutMs);
         window->E1->SetPlainText(QString::fromUtf8(text));
         QTest::mouseClick(window->btnTranslate, Qt::LeftButton);

@@ -47,6 +47,7 @@ protected:
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
         form = &createAndShow(); // reads the (missing) settings file: direct connection
         Params.AutoCopy = true;
+        Params.OfflineFallback = false; // web failures show as they are; the fallback has tests of its own
     }
 
     void TearDown() override {
@@ -397,7 +398,7 @@ TEST_F(TranslateCommand, LongTextShowsItsProgressAndComesBackInOrder) {
     translate(QStringList{paragraph, paragraph, paragraph}.join(QStringLiteral("\n")));
     EXPECT_EQ(seen, (QStringList{"Part 1 of 3", "Part 2 of 3", "Part 3 of 3"}));
     EXPECT_EQ(shown(), QStringLiteral("part 1\npart 2\npart 3"));
-    EXPECT_EQ(form->labStatus->text(), QString());
+    EXPECT_EQ(form->labStatus->text(), QStringLiteral("Web service")) << "the engine of the result";
 }
 
 TEST_F(TranslateCommand, FixEntitiesCleansTheShownTextAsOneEdit) {

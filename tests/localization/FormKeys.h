@@ -44,7 +44,8 @@ inline QStringList mainWindowKeys() {
     for (const char* name :
          {"strErrUnreachable", "strErrProxyUnreachable", "strErrProxyAuth", "strErrTimedOut", "strErrRateLimited",
           "strErrService", "strErrParse", "strErrClosed", "strErrCancelled", "strErrEngineMissing",
-          "strErrEngineFailed", "strCancel", "strPartOf"})
+          "strErrEngineFailed", "strCancel", "strPartOf", "strEngineWeb", "strEngineOffline",
+          "strEngineFallback"})
         keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
