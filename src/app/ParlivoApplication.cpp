@@ -1,6 +1,7 @@
 #include "app/ParlivoApplication.h"
 
 #include "app/frm_Main.h"
+#include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 
@@ -24,10 +25,16 @@ void registerTahoma() {
 } // namespace
 
 ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    // Plugins shipped beside the program (the GIF reader of the busy animation) come first.
-    addLibraryPath(applicationDirPath());
+    // Plugins shipped with the program (the GIF reader of the busy animation) come first.
+    addLibraryPath(AppPaths::pluginDirectory());
     setTitle(QStringLiteral("Parlivo"));
+    setDesktopFileName(QLatin1String(DesktopId));
+    setWindowIcon(Icon());
     registerTahoma();
+}
+
+QIcon ParlivoApplication::Icon() {
+    return QIcon(QStringLiteral(":/resources/icons/%1.svg").arg(QLatin1String(DesktopId)));
 }
 
 void ParlivoApplication::ShowException(const std::exception& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 // The application object. It is the one place where an error that escaped an event handler is
 // caught: its text is shown in a message box captioned with the application title, and the
@@ -14,6 +15,11 @@ public:
 
     // Shows the text of the error being handled; for code that catches on its own.
     static void ShowException(const std::exception& error);
+
+    // The desktop entry's id: the window system and the session know the program by it.
+    static constexpr const char* DesktopId = "net.parlivo.Parlivo";
+    // The program's icon (scalable), which every window shows.
+    static QIcon Icon();
 
     static QString Title() { return s_title; }
     static void setTitle(const QString& title) { s_title = title; }

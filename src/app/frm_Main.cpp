@@ -6,6 +6,7 @@
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMenuLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "settings/TParams.h"
@@ -37,7 +38,7 @@ namespace {
 
 QIcon picture(const char* themeName, const char* fallback) {
     return QIcon::fromTheme(QLatin1String(themeName),
-                            QIcon(QStringLiteral(":/resources/icons/%1.png").arg(QLatin1String(fallback))));
+                            QIcon(QStringLiteral(":/resources/icons/%1.svg").arg(QLatin1String(fallback))));
 }
 
 // Labels are bold maroon and fit their caption.
@@ -238,7 +239,7 @@ void TfrmMain::createLanguageResources() {
 
 void TfrmMain::FormCreate() {
     // The skin: a style sheet beside the program; without it the system look stays.
-    QFile skin(GetAppPath() + QLatin1String(BuildConfig::SkinFile));
+    QFile skin(AppPaths::dataDirectory() + QLatin1String(BuildConfig::SkinFile));
     if (skin.open(QIODevice::ReadOnly))
         qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
 
@@ -252,7 +253,7 @@ void TfrmMain::FormCreate() {
     ParlivoApplication::setTitle(QStringLiteral("Parlivo"));
     setWindowTitle(QStringLiteral("FREE Parlivo"));
     BarPanel->setText(QLatin1String(BuildConfig::Copyright));
-    SettingsFileName = GetAppPath() + QStringLiteral("Parlivo.ini");
+    SettingsFileName = AppPaths::settingsFile();
     ResolveLanguageFile();
     ApplyLanguage();
 }
@@ -362,9 +363,9 @@ void TfrmMain::ResolveLanguageFile() {
         IniWriteString(SettingsFileName, general, key, name);
     }
     LanguageFileName = QStringLiteral("./Languages/") + name + QStringLiteral(".lng");
-    // The file is looked for where the components will read it, under the program's directory,
-    // whatever the current directory is.
-    if (!QFileInfo::exists(GetAppPath() + LanguageFileName)) {
+    // The file is looked for where the components will read it (beside the program, or in the
+    // installed language folders), whatever the current directory is.
+    if (!QFileInfo::exists(AppPaths::resolveDataFile(LanguageFileName))) {
         LanguageFileName = QStringLiteral("./Languages/English.lng");
         IniWriteString(SettingsFileName, general, key, QStringLiteral("English"));
     }

@@ -17,6 +17,7 @@ TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent) {
     setFont(font);
     setPalette(QApplication::palette());
     setProperty("vclClass", QStringLiteral("TForm"));
+    setWindowIcon(ParlivoApplication::Icon());
 }
 
 QString TfrmRoot::ClassName() const {

@@ -159,6 +159,15 @@ QByteArray lineEnding(const QByteArray& content) {
     return content.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
 }
 
+// Ends a last line that has no line break. A stray CR there gets its LF only: a second CR would
+// stay in that line's text.
+void endLastLine(QByteArray& result, const QByteArray& eol) {
+    if (result.endsWith('\r'))
+        result.append('\n');
+    else if (!result.isEmpty() && !result.endsWith('\n'))
+        result.append(eol);
+}
+
 QByteArray readFile(const QString& path, bool* exists) {
     QFile file(path);
     *exists = file.exists();
@@ -219,16 +228,14 @@ QByteArray writeValue(const QByteArray& content, const QString& section, const Q
     if (loc.sectionLine >= 0) {
         const Line& after = lines[size_t(loc.lastInSection)];
         result.append(content.constData(), after.end);
-        if (content[after.end - 1] != '\n') // the file ended without a line break
-            result.append(eol);
+        endLastLine(result, eol); // the file may have ended without a line break
         result.append(newLine);
         result.append(content.constData() + after.end, content.size() - after.end);
         return result;
     }
 
     result = content;
-    if (!result.isEmpty() && !result.endsWith('\n'))
-        result.append(eol);
+    endLastLine(result, eol);
     result.append('[' + encode(section) + ']' + eol);
     result.append(newLine);
     return result;

@@ -1,9 +1,9 @@
 #include "settings/frm_Options.h"
 
 #include "app/frm_Main.h"
-#include "app/untCommon.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "settings/TParams.h"
 
@@ -177,14 +177,19 @@ void TfrmOptions::fitLabels() {
 
 QStringList TfrmOptions::ListLanguages() {
     QStringList names;
-    // Any kind of entry counts, hidden ones too; the order is the directory's own.
-    QDirIterator it(GetAppPath() + QStringLiteral("Languages"), {QStringLiteral("*.lng")},
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString fileName = it.fileName();
-        const qsizetype dot = fileName.lastIndexOf(u'.');
-        names.append(dot < 0 ? fileName : fileName.first(dot));
+    // Any kind of entry counts, hidden ones too; the order is each directory's own. A name in
+    // more than one folder is listed once.
+    for (const QString& folder : AppPaths::languageFolders()) {
+        QDirIterator it(folder, {QStringLiteral("*.lng")},
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            it.next();
+            const QString fileName = it.fileName();
+            const qsizetype dot = fileName.lastIndexOf(u'.');
+            const QString name = dot < 0 ? fileName : fileName.first(dot);
+            if (!names.contains(name))
+                names.append(name);
+        }
     }
     return names;
 }

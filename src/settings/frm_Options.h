@@ -57,7 +57,8 @@ public:
     void ShowSettings();
     void SaveSettings();
     void ApplyLanguage();
-    // Base names of the language files in the program's Languages folder, in directory order.
+    // Base names of the language files in the Languages folders (AppPaths::languageFolders), in
+    // directory order.
     static QStringList ListLanguages();
 
     void rbNoProxyClick();

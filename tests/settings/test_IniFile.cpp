@@ -131,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"garbage_kept", "\xff\xfe\x01\n[General]\na=1\n\x80junk\n", "General", "a", "2",
                   "\xff\xfe\x01\n[General]\na=2\n\x80junk\n"},
         WriteCase{"empty_value", "[G]\nk=v\n", "G", "k", "", "[G]\nk=\n"},
-        WriteCase{"stray_cr_at_end", "\n[Y\r", "Y", "k", "v", "\n[Y\r\nk=v\n"}),
+        WriteCase{"stray_cr_at_end", "\n[Y\r", "Y", "k", "v", "\n[Y\r\nk=v\n"},
+        WriteCase{"stray_cr_at_end_of_crlf_file", "\r\n[Y\r", "Y", "k", "v", "\r\n[Y\r\nk=v\r\n"},
+        WriteCase{"stray_cr_before_new_section", "[G]\r\na=1\r", "H", "k", "v",
+                  "[G]\r\na=1\r\n[H]\r\nk=v\r\n"}),
     [](const ::testing::TestParamInfo<WriteCase>& row) { return std::string(row.param.name); });
 
 TEST(IniFileAccess, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {
