@@ -1,9 +1,12 @@
 #include "app/ParlivoApplication.h"
 
 #include "app/frm_Main.h"
+#include "app/untCommon.h"
 #include "localization/SMLMsgLangRes.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/IniFile.h"
+#include "settings/TParams.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -40,6 +43,14 @@ QString writeErrorText(const EIniFileException& error) {
         if (!form || !form->MsgLangRes())
             continue;
         QString pattern = form->MsgLangRes()->GetMsg(QStringLiteral("strUnableToWrite"));
+        if (!pattern.isEmpty())
+            return pattern.replace(QStringLiteral("%s"), error.path());
+    }
+    // While the main window is being made its texts are not applied yet; the language file is
+    // chosen by then.
+    if (!LanguageFileName.isEmpty()) {
+        QString pattern = IniFile::readString(GetAppPath() + LanguageFileName, QStringLiteral("TfrmMain"),
+                                              QStringLiteral("strUnableToWrite"), QString());
         if (!pattern.isEmpty())
             return pattern.replace(QStringLiteral("%s"), error.path());
     }

@@ -71,6 +71,18 @@ void TfrmAbout::FormCreate() {
     labProduct->setText(QStringLiteral("FREE Parlivo"));
     labVer->setText(QStringLiteral("Ver 2.0.0"));
     labCopy->setText(TfrmMain::CopyrightLine(smlMsgLangRes1->GetMsg(QStringLiteral("strCopyright"))));
+    fitCopyright();
+}
+
+void TfrmAbout::fitCopyright() {
+    // A line longer than the label breaks into lines that grow upwards, into the free space
+    // above it, so the group box still holds it and nothing is cut.
+    if (labCopy->sizeHint().width() <= labCopy->width())
+        return;
+    labCopy->setWordWrap(true);
+    QRect bounds = labCopy->geometry();
+    bounds.setTop(bounds.bottom() + 1 - labCopy->heightForWidth(bounds.width()));
+    labCopy->setGeometry(bounds);
 }
 
 void TfrmAbout::ApplyLanguage() {

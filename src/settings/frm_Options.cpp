@@ -168,18 +168,25 @@ void TfrmOptions::ApplyLanguage() {
 }
 
 void TfrmOptions::fitLabels() {
-    // The labels size themselves to their captions, which another language may make longer: a
-    // right-aligned label keeps its right edge, the others their left edge.
+    // The labels size themselves to their captions, which another language may make longer. A
+    // label before an edit keeps its right edge and grows away from the edit; the language label
+    // grows to the right, towards the list.
     for (QLabel* label : {labLang, labAddress, labPort, labUserName, labPassword}) {
         const int needed = label->sizeHint().width();
         QRect bounds = label->geometry();
         if (needed <= bounds.width())
             continue;
-        if (label->alignment() & Qt::AlignRight)
+        if (label != labLang)
             bounds.setLeft(bounds.right() + 1 - needed);
         else
             bounds.setWidth(needed);
         label->setGeometry(bounds);
+    }
+    // A label of the second column that reaches into the edit before it takes room from that edit.
+    for (auto [label, edit] : {std::pair{labPort, edtAddress}, std::pair{labPassword, edtUserName}}) {
+        const int right = label->x() - 6;
+        if (edit->geometry().right() > right)
+            edit->resize(right + 1 - edit->x(), edit->height());
     }
 }
 

@@ -84,12 +84,15 @@ class Program:
         return self.proc.poll() is not None
 
     def close(self):
+        """Closes the main window; False when the program had to be ended by a signal."""
         subprocess.run(["xdotool", "windowclose", self.window], env=self.env, capture_output=True)
         try:
             self.proc.wait(timeout=10)
+            return True
         except subprocess.TimeoutExpired:
             self.proc.send_signal(signal.SIGTERM)
             self.proc.wait(timeout=10)
+            return False
 
 
 def main():
@@ -142,6 +145,21 @@ def main():
             program = start(app, env)
             wait_for(lambda: "Direction=1" in read(ini), 10, "Direction rewritten as 1")
             program.close()
+
+            # A read-only settings file that already holds what the program would write: no
+            # message at start-up, and the window closes.
+            os.chmod(ini, 0o444)
+            before = read(ini)
+            program = start(app, env)
+            time.sleep(1.5)
+            boxes = subprocess.run(["xdotool", "search", "--name", "^Parlivo$"], env=env, capture_output=True,
+                                   text=True).stdout.split()
+            if boxes:
+                failures.append("a message box came up at start-up with a read-only settings file")
+            if not program.close():
+                failures.append("the main window did not close with a read-only settings file")
+            if read(ini) != before:
+                failures.append("the read-only settings file changed")
     finally:
         xvfb.terminate()
         xvfb.wait()
