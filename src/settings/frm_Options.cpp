@@ -286,9 +286,8 @@ void TfrmOptions::cmbLangChange() {
     ApplyLanguage();
 }
 
-bool TfrmOptions::saveReporting() {
+void TfrmOptions::saveReporting() {
     m_unsaved = !ParlivoApplication::TryOrShow([this] { SaveSettings(); });
-    return !m_unsaved;
 }
 
 void TfrmOptions::FormClose(TCloseAction& action) {

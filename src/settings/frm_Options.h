@@ -82,7 +82,7 @@ private:
     void createLanguageResources();
     void setProxyEditsReadOnly(bool readOnly);
     void fitLabels();
-    bool saveReporting();
+    void saveReporting(); // SaveSettings; a refusal is shown and noted in m_unsaved
     bool m_placed = false;
     bool m_unsaved = false;
 };
