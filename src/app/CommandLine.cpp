@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "BuildConfig.h"
-#include "app/untCommon.h"
+#include "platform/AppPaths.h"
 #include "platform/HttpClient.h"
 #include "platform/IniFile.h"
 #include "settings/TParams.h"
@@ -36,8 +36,8 @@ QString readStandardInput() {
 
 // Messages in the interface language the settings name, read straight from its file.
 TranslationMessages::Lookup messagesOf(const TParams& params) {
-    QString name = params.DisplayLanguage.isEmpty() ? QStringLiteral("English") : params.DisplayLanguage;
-    const QString file = GetAppPath() + QStringLiteral("Languages/") + name + QStringLiteral(".lng");
+    const QString name = params.DisplayLanguage.isEmpty() ? QStringLiteral("English") : params.DisplayLanguage;
+    const QString file = AppPaths::resolveDataFile(QStringLiteral("./Languages/") + name + QStringLiteral(".lng"));
     if (!QFileInfo::exists(file))
         return {};
     return [file](const QString& key) {
@@ -121,7 +121,7 @@ int RunCommandLine(int argc, char** argv) {
         return usageError(QStringLiteral("--translate is missing."));
 
     TParams params;
-    ReadSettingsFile(params, GetAppPath() + QStringLiteral("Parlivo.ini"));
+    ReadSettingsFile(params, AppPaths::settingsFile());
     Language source = params.Direction == 0 ? Language::English : Language::Spanish;
     if (parser.isSet(from)) {
         const QString code = parser.value(from);

@@ -114,9 +114,11 @@ void TfrmMain::translationFinished(const QString& translation, int engine, bool 
         FixEntities();
     }
     if (Params.AutoCopy) {
-        // The translation as assembled, with its "<br>" markers, not the pane's text.
+        // The program's buffer takes the translation as assembled, with its "<br>" markers; the
+        // system clipboard takes it as a person reads it.
         FTargetText = translation;
         FCopyBuffer = translation;
+        PublishCopy(TranslationToPlainText(translation));
     }
 }
 

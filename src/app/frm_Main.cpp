@@ -15,7 +15,9 @@
 #include "translation/TranslationMessages.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -23,9 +25,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -76,6 +80,10 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent) {
     createTranslation();
     ImageList = AddComponent(new QObject(this), "ImageList", "TImageList");
     createLanguageResources();
+    // Open and Save start in the user's documents (or home) folder, then where they were last.
+    m_lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (m_lastFolder.isEmpty() || !QFileInfo(m_lastFolder).isDir())
+        m_lastFolder = QDir::homePath();
     RunFormCreate([this] { FormCreate(); });
 }
 
@@ -225,10 +233,14 @@ void TfrmMain::createLanguageResources() {
     // labStatus shows texts the window sets at run time; the language files do not name it.
     smlFormLangRes1 =
         AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")}, {QStringLiteral("labStatus")});
-    smlMsgLangRes1 = AddMsgLangRes(QStringList{QStringLiteral("strInfomation=Information"),
-                                               QStringLiteral("strEnglish=English"),
-                                               QStringLiteral("strSpanish=Spanish")} +
-                                   TranslationMessages::Defaults());
+    smlMsgLangRes1 = AddMsgLangRes(
+        QStringList{QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
+                    QStringLiteral("strSpanish=Spanish"), QStringLiteral("strUnableToWrite=Unable to write to %s"),
+                    QStringLiteral("strCopyright=Copyright (C) %1 %2. All rights reserved."),
+                    QStringLiteral("strOpenTitle=Open"), QStringLiteral("strSaveTitle=Save As"),
+                    QStringLiteral("strTextFiles=Text documents"), QStringLiteral("strHtmlFiles=HTML files"),
+                    QStringLiteral("strAllFiles=All files")} +
+        TranslationMessages::Defaults());
 
     smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
     smlMenuLangRes1->setLangFileName(QStringLiteral("English.ini"));
@@ -252,7 +264,7 @@ void TfrmMain::FormCreate() {
 
     ParlivoApplication::setTitle(QStringLiteral("Parlivo"));
     setWindowTitle(QStringLiteral("FREE Parlivo"));
-    BarPanel->setText(QLatin1String(BuildConfig::Copyright));
+    BarPanel->setText(CopyrightLine(GetMsg(QStringLiteral("strCopyright"))));
     SettingsFileName = AppPaths::settingsFile();
     ResolveLanguageFile();
     ApplyLanguage();
@@ -341,10 +353,13 @@ void TfrmMain::ShowDirection() {
 
 void TfrmMain::rbEngToChnClick() {
     Params.Direction = rbEngToChn->isChecked() ? 0 : 1;
-    IniWriteInteger(SettingsFileName, QStringLiteral("General"), QStringLiteral("Direction"),
-                    Params.Direction);
     ShowDirection();
     ArrangeLabels();
+    // Written last: the window shows the chosen direction whether or not the file takes it.
+    ParlivoApplication::TryOrShow([] {
+        IniWriteInteger(SettingsFileName, QStringLiteral("General"), QStringLiteral("Direction"),
+                        Params.Direction);
+    });
 }
 
 QString TfrmMain::GetMsg(const QString& name) const {
@@ -354,21 +369,37 @@ QString TfrmMain::GetMsg(const QString& name) const {
 void TfrmMain::ResolveLanguageFile() {
     const QString general = QStringLiteral("General");
     const QString key = QStringLiteral("DisplayLanguage");
-    QString name = IniReadString(SettingsFileName, general, key);
-    if (name.isEmpty()) {
-        const QString abbreviation = GetLocaleString(LOCALE_SABBREVLANGNAME);
-        name = abbreviation == u"CHS"   ? QStringLiteral("Chinese-Simp")
-               : abbreviation == u"CHT" ? QStringLiteral("Chinese-Trad")
-                                        : QStringLiteral("English");
-        IniWriteString(SettingsFileName, general, key, name);
+    const QString chosen = IniReadString(SettingsFileName, general, key);
+    if (!chosen.isEmpty()) {
+        // A choice whose file is missing shows English and stays saved, for when the file is back.
+        LanguageFileName = LanguageFileOf(chosen);
+        return;
     }
-    LanguageFileName = QStringLiteral("./Languages/") + name + QStringLiteral(".lng");
+    const QString abbreviation = GetLocaleString(LOCALE_SABBREVLANGNAME);
+    QString name = abbreviation == u"CHS"   ? QStringLiteral("Chinese-Simp")
+                   : abbreviation == u"CHT" ? QStringLiteral("Chinese-Trad")
+                                            : QStringLiteral("English");
+    LanguageFileName = LanguageFileOf(name);
+    if (!LanguageFileName.endsWith(u'/' + name + QStringLiteral(".lng")))
+        name = QStringLiteral("English"); // no file for the locale's language
+    // Written last: the language is in force whether or not the file takes it.
+    ParlivoApplication::TryOrShow([&] { IniWriteString(SettingsFileName, general, key, name); });
+}
+
+QString TfrmMain::LanguageFileOf(const QString& name) {
+    const QString file = QStringLiteral("./Languages/") + name + QStringLiteral(".lng");
     // The file is looked for where the components will read it (beside the program, or in the
     // installed language folders), whatever the current directory is.
-    if (!QFileInfo::exists(AppPaths::resolveDataFile(LanguageFileName))) {
-        LanguageFileName = QStringLiteral("./Languages/English.lng");
-        IniWriteString(SettingsFileName, general, key, QStringLiteral("English"));
-    }
+    if (!name.isEmpty() && QFileInfo::exists(AppPaths::resolveDataFile(file)))
+        return file;
+    return QStringLiteral("./Languages/English.lng");
+}
+
+QString TfrmMain::CopyrightLine(const QString& pattern) {
+    QString line = pattern;
+    line.replace(QStringLiteral("%1"), QLatin1String(BuildConfig::CopyrightYear));
+    line.replace(QStringLiteral("%2"), QLatin1String(BuildConfig::CopyrightHolder));
+    return line;
 }
 
 void TfrmMain::ApplyLanguage() {
@@ -376,6 +407,7 @@ void TfrmMain::ApplyLanguage() {
     smlMsgLangRes1->setLangFileName(LanguageFileName);
     smlMenuLangRes1->setLangFileName(LanguageFileName);
     ArrangeLabels();
+    BarPanel->setText(CopyrightLine(GetMsg(QStringLiteral("strCopyright"))));
 }
 
 TProfDHTMLEdit2* TfrmMain::paneByTag(QObject* sender) const {
@@ -394,18 +426,59 @@ void TfrmMain::btnClearClick(QObject* sender) {
 }
 
 void TfrmMain::btnCopyClick(QObject* sender) {
-    if (TProfDHTMLEdit2* pane = paneByTag(sender))
-        FCopyBuffer = pane->GetPlainText();
+    if (TProfDHTMLEdit2* pane = paneByTag(sender)) {
+        FCopyBuffer = pane->GetExactText();
+        PublishCopy(FCopyBuffer);
+    }
+}
+
+void TfrmMain::PublishCopy(const QString& plainText) {
+    if (!Params.SystemClipboard)
+        return;
+    m_lastCopy = plainText;
+    QGuiApplication::clipboard()->setText(plainText);
+}
+
+namespace {
+// The system clipboard's text when it holds text; nothing when it holds none (or a picture).
+std::optional<QString> clipboardText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+} // namespace
+
+QString TfrmMain::PasteText() const {
+    if (Params.SystemClipboard) {
+        if (const std::optional<QString> text = clipboardText(); text && text != m_lastCopy)
+            return *text;
+    }
+    return FCopyBuffer;
 }
 
 void TfrmMain::PasteFromBuffer(int pane, bool automatic) {
     if (pane == 0) {
-        if (automatic && (FCopyBuffer.isEmpty() || FCopyBuffer == FTargetText))
+        QString text = PasteText();
+        if (automatic) {
+            // Text copied inside Parlivo (Ctrl+C in a pane) is not new to it.
+            if (text != FCopyBuffer && QGuiApplication::clipboard()->ownsClipboard())
+                text = FCopyBuffer;
+            // Only new text goes in, once: not the last translation, not what the automatic
+            // paste has already dealt with, not what the pane already holds.
+            if (text.isEmpty() || text == m_lastAutoPaste)
+                return;
+            m_lastAutoPaste = text;
+            if (text == FTargetText || text == E1->GetExactText())
+                return;
+        }
+        E1->PastePlainText(text);
+    } else if (pane == 1) {
+        const QString text = PasteText();
+        if (text.isEmpty())
             return;
-        E1->SetPlainText(FCopyBuffer);
-    } else if (pane == 1 && !FCopyBuffer.isEmpty()) {
-        e2->SetPlainText(FCopyBuffer);
-        FTargetText = FCopyBuffer;
+        e2->PastePlainText(text);
+        FTargetText = text;
     }
 }
 
@@ -415,20 +488,26 @@ void TfrmMain::btnPasteClick(QObject* sender) {
 }
 
 void TfrmMain::btnSwapClick() {
-    const QString a = E1->GetPlainText();
-    const QString b = e2->GetPlainText();
-    e2->SetDocumentHTML(ContentTypeMeta + QStringLiteral("<div>") + a + QStringLiteral("</div>"));
-    E1->SetDocumentHTML(ContentTypeMeta + QStringLiteral("<div>") + b + QStringLiteral("</div>"));
+    // The texts change places exactly, as text: two Swaps give both panes back.
+    const QString a = E1->GetExactText();
+    const QString b = e2->GetExactText();
+    e2->PastePlainText(a);
+    E1->PastePlainText(b);
 }
 
 void TfrmMain::btnOpenClick() {
     Dialogs::FileRequest request;
     request.parent = this;
-    request.filter = QStringLiteral("Text Documents(*.txt)|*.txt");
+    request.title = GetMsg(QStringLiteral("strOpenTitle"));
+    request.folder = m_lastFolder;
+    request.filter = GetMsg(QStringLiteral("strTextFiles")) + QStringLiteral("|*.txt|") +
+                     GetMsg(QStringLiteral("strHtmlFiles")) + QStringLiteral("|*.html;*.htm|") +
+                     GetMsg(QStringLiteral("strAllFiles")) + QStringLiteral("|*");
     request.defaultSuffix = QStringLiteral("txt");
     const QString fileName = Dialogs::getFileName(request);
     if (fileName.isEmpty())
         return;
+    m_lastFolder = QFileInfo(fileName).absolutePath();
     E1->LoadFromFile(fileName);
     const QString h = E1->GetDocumentHTML();
     E1->SetDocumentHTML(h + ContentTypeMeta);
@@ -438,7 +517,11 @@ void TfrmMain::btnSaveClick(QObject* sender) {
     TProfDHTMLEdit2* pane = paneByTag(sender);
     if (!pane || pane->GetPlainText().isEmpty())
         return;
-    pane->SaveAs(QString());
+    const QString fileName =
+        pane->SaveAs(m_lastFolder, GetMsg(QStringLiteral("strHtmlFiles")) + QStringLiteral("|*.html;*.htm"),
+                     GetMsg(QStringLiteral("strSaveTitle")));
+    if (!fileName.isEmpty())
+        m_lastFolder = QFileInfo(fileName).absolutePath();
 }
 
 void TfrmMain::btnPrintClick() {
@@ -476,7 +559,14 @@ void TfrmMain::miOptionsClick() {
     auto dialog = std::make_unique<TfrmOptions>(this);
     Dialogs::execModal(*dialog);
     ApplyLanguage();
-    LoadSettings();
+    // The dialog neither shows nor writes the direction, so the one in force stays, also when
+    // the file refused it. Settings the file refused come from the dialog.
+    const std::int32_t direction = Params.Direction;
+    ReadSettingsFile(Params, SettingsFileName);
+    Params.Direction = direction;
+    if (dialog->SettingsUnsaved())
+        dialog->CopySettingsTo(Params);
+    ShowDirection();
     ApplyProxy();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -83,14 +85,25 @@ public:
     void LoadSettings();
     void ShowDirection();
     void ResolveLanguageFile();
+    // "./Languages/<name>.lng" when that file is there, else the English file.
+    static QString LanguageFileOf(const QString& name);
     void ApplyLanguage();
     QString GetMsg(const QString& name) const;
+    // The maker's copyright line in the interface language.
+    static QString CopyrightLine(const QString& pattern);
 
     // Pane commands; `sender` is the clicked button, whose "Tag" picks the pane.
     void btnClearClick(QObject* sender);
     void btnCopyClick(QObject* sender);
     void btnPasteClick(QObject* sender);
     void PasteFromBuffer(int pane, bool automatic);
+    // A copy the user made (Copy, automatic copy): with [General] SystemClipboard on, the plain
+    // text goes to the system clipboard and becomes Parlivo's last copy, which Paste tells apart
+    // from what other programs put there.
+    void PublishCopy(const QString& plainText);
+    // What Paste puts in: the system clipboard's text when another program put it there after
+    // Parlivo's last copy, else the program's own buffer.
+    QString PasteText() const;
     void btnSwapClick();
     void btnOpenClick();
     void btnSaveClick(QObject* sender);
@@ -138,6 +151,9 @@ private:
     QString m_translateCaption; // the button's caption while it reads "Cancel"
     bool m_shown = false;
     bool m_activating = false;
+    std::optional<QString> m_lastCopy;      // what Parlivo last put on the system clipboard
+    std::optional<QString> m_lastAutoPaste; // the text the automatic paste last dealt with
+    QString m_lastFolder;                   // where Open and Save start
 };
 
 // The one main window while the program runs.

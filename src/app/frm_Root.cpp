@@ -72,6 +72,7 @@ TsmlMsgLangRes* TfrmRoot::AddMsgLangRes(const QStringList& messages) {
     resource->setIgnoreEmptyString(false);
     resource->setMsgList(messages);
     resource->setActive(true);
+    m_msgLangRes = resource;
     return resource;
 }
 

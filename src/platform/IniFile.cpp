@@ -184,7 +184,7 @@ bool hasNoWriteBit(const QFileInfo& info) {
 }
 
 [[noreturn]] void refuse(const QString& path) {
-    throw EIniFileException(QStringLiteral("Unable to write to %1").arg(path));
+    throw EIniFileException(QStringLiteral("Unable to write to %1").arg(path), path);
 }
 
 } // namespace
@@ -297,21 +297,35 @@ int readInteger(const QString& path, const QString& section, const QString& key,
     return parseInteger(readString(path, section, key, QString()), defaultValue);
 }
 
+namespace {
+// Whether writing `value` changes what a reader of the key gets.
+bool changesValue(const QByteArray& content, const QString& section, const QString& key,
+                  const QString& value) {
+    bool found = false;
+    const QString stored = readValue(content, section, key, &found);
+    // A value longer than a reader sees cannot be compared, so it is always written.
+    return !found || value.size() > MaxValueLength ||
+           stored != readValue(writeValue(content, section, key, value), section, key);
+}
+} // namespace
+
 void writeString(const QString& path, const QString& section, const QString& key, const QString& value) {
     const QFileInfo info(path);
-    if (info.exists() && (hasNoWriteBit(info) || !info.isFile()))
-        refuse(path);
-    const QFileInfo dirInfo(info.absolutePath());
-    if (!dirInfo.isDir() || hasNoWriteBit(dirInfo))
-        refuse(path);
-
     QByteArray content;
     if (info.exists()) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly))
             refuse(path);
         content = file.readAll();
+        // Nothing to change, nothing to write: a read-only file is no error then.
+        if (!changesValue(content, section, key, value))
+            return;
+        if (hasNoWriteBit(info))
+            refuse(path);
     }
+    const QFileInfo dirInfo(info.absolutePath());
+    if (!dirInfo.isDir() || hasNoWriteBit(dirInfo))
+        refuse(path);
     const QByteArray updated = writeValue(content, section, key, value);
 
     QSaveFile out(path);

@@ -12,6 +12,7 @@ struct TParams {
     std::int32_t Direction = 0; // 0: English to Spanish; anything else: Spanish to English
     bool AutoPaste = false;
     bool AutoCopy = false;
+    bool SystemClipboard = false; // Copy and Paste also use the system clipboard
     QString DisplayLanguage;
     bool NoProxy = false;
     QString Address;

@@ -1,5 +1,6 @@
 #include "settings/frm_Options.h"
 
+#include "app/ParlivoApplication.h"
 #include "app/frm_Main.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
@@ -60,9 +61,13 @@ void TfrmOptions::createControls() {
         AddComponent(new QCheckBox(QStringLiteral("Auto copy to clipboard in target language."), tsGeneral),
                      "chkAutoCopy", "TCheckBox");
     chkAutoCopy->setGeometry(10, 35, 407, 17);
+    chkSystemClipboard =
+        AddComponent(new QCheckBox(QStringLiteral("Copy and paste through the system clipboard."), tsGeneral),
+                     "chkSystemClipboard", "TCheckBox");
+    chkSystemClipboard->setGeometry(10, 58, 407, 17);
     rgLang = AddComponent(new QGroupBox(QStringLiteral("Infterface language setting"), tsGeneral), "rgLang",
                           "TGroupBox");
-    rgLang->setGeometry(10, 67, 407, 55);
+    rgLang->setGeometry(10, 90, 407, 55);
     labLang = AddComponent(makeLabel(rgLang, QStringLiteral("Please select a default Language :"),
                                      QRect(12, 27, 187, 14), Qt::AlignLeft),
                            "labLang", "TLabel");
@@ -126,7 +131,8 @@ void TfrmOptions::createControls() {
 
     setTabOrder(PageControl1, chkAutoPaste);
     setTabOrder(chkAutoPaste, chkAutoCopy);
-    setTabOrder(chkAutoCopy, cmbLang);
+    setTabOrder(chkAutoCopy, chkSystemClipboard);
+    setTabOrder(chkSystemClipboard, cmbLang);
     setTabOrder(cmbLang, rbNoProxy);
     setTabOrder(rbNoProxy, rbManuallyProxy);
     setTabOrder(rbManuallyProxy, edtAddress);
@@ -139,7 +145,9 @@ void TfrmOptions::createControls() {
 
 void TfrmOptions::createLanguageResources() {
     smlFormLangRes1 = AddFormLangRes({QStringLiteral("Caption")});
-    smlMsgLangRes1 = AddMsgLangRes({QStringLiteral("strInfomation=Information")});
+    smlFormLangRes1->setIgnoreFormCaption(false); // the title follows the interface language
+    smlMsgLangRes1 = AddMsgLangRes({QStringLiteral("strInfomation=Information"),
+                                    QStringLiteral("strUnableToWrite=Unable to write to %s")});
 }
 
 void TfrmOptions::FormCreate() {
@@ -160,18 +168,25 @@ void TfrmOptions::ApplyLanguage() {
 }
 
 void TfrmOptions::fitLabels() {
-    // The labels size themselves to their captions, which another language may make longer: a
-    // right-aligned label keeps its right edge, the others their left edge.
+    // The labels size themselves to their captions, which another language may make longer. A
+    // label before an edit keeps its right edge and grows away from the edit; the language label
+    // grows to the right, towards the list.
     for (QLabel* label : {labLang, labAddress, labPort, labUserName, labPassword}) {
         const int needed = label->sizeHint().width();
         QRect bounds = label->geometry();
         if (needed <= bounds.width())
             continue;
-        if (label->alignment() & Qt::AlignRight)
+        if (label != labLang)
             bounds.setLeft(bounds.right() + 1 - needed);
         else
             bounds.setWidth(needed);
         label->setGeometry(bounds);
+    }
+    // A label of the second column that reaches into the edit before it takes room from that edit.
+    for (auto [label, edit] : {std::pair{labPort, edtAddress}, std::pair{labPassword, edtUserName}}) {
+        const int right = label->x() - 6;
+        if (edit->geometry().right() > right)
+            edit->resize(right + 1 - edit->x(), edit->height());
     }
 }
 
@@ -213,6 +228,7 @@ void TfrmOptions::FormShow() {
 void TfrmOptions::ShowSettings() {
     chkAutoPaste->setChecked(Params.AutoPaste);
     chkAutoCopy->setChecked(Params.AutoCopy);
+    chkSystemClipboard->setChecked(Params.SystemClipboard);
 
     int selected = -1;
     for (int i = 0; i < cmbLang->count(); ++i) {
@@ -269,10 +285,14 @@ void TfrmOptions::btnDefaultClick() {
 }
 
 void TfrmOptions::cmbLangChange() {
-    SaveSettings();
-    if (frmMain)
-        frmMain->ResolveLanguageFile();
+    saveReporting();
+    // The pick is in force whether or not the file took it.
+    LanguageFileName = TfrmMain::LanguageFileOf(cmbLang->currentText());
     ApplyLanguage();
+}
+
+void TfrmOptions::saveReporting() {
+    m_unsaved = !ParlivoApplication::TryOrShow([this] { SaveSettings(); });
 }
 
 void TfrmOptions::FormClose(TCloseAction& action) {
@@ -286,7 +306,9 @@ void TfrmOptions::FormClose(TCloseAction& action) {
             }
         }
     }
-    SaveSettings();
+    // A refused save is shown, and the dialog closes all the same: the main window takes its
+    // settings for this run.
+    saveReporting();
 }
 
 void TfrmOptions::SaveSettings() {
@@ -295,16 +317,38 @@ void TfrmOptions::SaveSettings() {
     IniWriteInteger(SettingsFileName, general, QStringLiteral("Translator"), 0);
     IniWriteBool(SettingsFileName, general, QStringLiteral("AutoPaste"), chkAutoPaste->isChecked());
     IniWriteBool(SettingsFileName, general, QStringLiteral("AutoCopy"), chkAutoCopy->isChecked());
-    IniWriteString(SettingsFileName, general, QStringLiteral("DisplayLanguage"),
-                   cmbLang->currentIndex() >= 0 ? cmbLang->currentText() : QString());
+    IniWriteBool(SettingsFileName, general, QStringLiteral("SystemClipboard"),
+                 chkSystemClipboard->isChecked());
+    // No entry chosen (an empty list, a saved language whose file is missing): the saved choice stays.
+    if (cmbLang->currentIndex() >= 0)
+        IniWriteString(SettingsFileName, general, QStringLiteral("DisplayLanguage"), cmbLang->currentText());
     IniWriteBool(SettingsFileName, connection, QStringLiteral("NoProxy"), rbNoProxy->isChecked());
     IniWriteString(SettingsFileName, connection, QStringLiteral("Address"), edtAddress->text());
     IniWriteString(SettingsFileName, connection, QStringLiteral("Port"), edtPort->text());
     IniWriteString(SettingsFileName, connection, QStringLiteral("UserName"), edtUserName->text());
-    // No password needs no key: an empty one is stored empty.
+    // No password needs no key: an empty one is stored empty. An unchanged password keeps its
+    // stored form, so saving it writes nothing.
     const QString password = edtPassword->text();
+    const QString stored = IniReadString(SettingsFileName, connection, QStringLiteral("Password"));
+    const bool unchanged =
+        DataProtection::isProtected(stored) && DataProtection::unprotect(stored) == password;
     IniWriteString(SettingsFileName, connection, QStringLiteral("Password"),
-                   password.isEmpty() ? QString() : DataProtection::protect(password));
+                   password.isEmpty() ? QString()
+                   : unchanged        ? stored
+                                      : DataProtection::protect(password));
+}
+
+void TfrmOptions::CopySettingsTo(TParams& params) const {
+    params.AutoPaste = chkAutoPaste->isChecked();
+    params.AutoCopy = chkAutoCopy->isChecked();
+    params.SystemClipboard = chkSystemClipboard->isChecked();
+    if (cmbLang->currentIndex() >= 0)
+        params.DisplayLanguage = cmbLang->currentText();
+    params.NoProxy = rbNoProxy->isChecked();
+    params.Address = edtAddress->text();
+    params.Port = edtPort->text();
+    params.UserName = edtUserName->text();
+    params.Password = edtPassword->text();
 }
 
 void TfrmOptions::btnOkClick() {
@@ -315,8 +359,8 @@ void TfrmOptions::btnOkClick() {
 }
 
 void TfrmOptions::closeEvent(QCloseEvent* event) {
-    // Stay open unless the close handler lets the dialog go; an error while saving leaves the
-    // event ignored as well, so a refused write keeps the dialog open.
+    // Stay open only when the close handler keeps the dialog open (a manual proxy without
+    // address or port).
     event->ignore();
     TCloseAction action = TCloseAction::caHide;
     FormClose(action);
@@ -327,9 +371,10 @@ void TfrmOptions::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmOptions::keyPressEvent(QKeyEvent* event) {
-    // No cancel button: Esc does nothing.
+    // No cancel button: Esc closes as the close box does, validating and saving.
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
+        close();
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

@@ -14,10 +14,12 @@ class QRadioButton;
 class QTabWidget;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
+struct TParams;
 
 // The Options dialog: automatic paste and copy, the interface language and the proxy. It edits
 // the settings file itself: when the user picks a language and whenever it closes. There is no
-// Cancel: OK and the close box both validate and save.
+// Cancel: OK, the close box and Esc all validate and save. A save the file refuses is shown once
+// and the dialog closes all the same.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
@@ -31,6 +33,7 @@ public:
     QWidget* tsGeneral = nullptr;
     QCheckBox* chkAutoPaste = nullptr;
     QCheckBox* chkAutoCopy = nullptr;
+    QCheckBox* chkSystemClipboard = nullptr;
     QGroupBox* rgLang = nullptr;
     QLabel* labLang = nullptr;
     QComboBox* cmbLang = nullptr;
@@ -56,6 +59,10 @@ public:
     void FormClose(TCloseAction& action);
     void ShowSettings();
     void SaveSettings();
+    // Whether the last save of the dialog's settings failed; the main window then takes them
+    // from the dialog (CopySettingsTo) instead of the file, for this run.
+    bool SettingsUnsaved() const { return m_unsaved; }
+    void CopySettingsTo(TParams& params) const;
     void ApplyLanguage();
     // Base names of the language files in the Languages folders (AppPaths::languageFolders), in
     // directory order.
@@ -76,5 +83,7 @@ private:
     void createLanguageResources();
     void setProxyEditsReadOnly(bool readOnly);
     void fitLabels();
+    void saveReporting(); // SaveSettings; a refusal is shown and noted in m_unsaved
     bool m_placed = false;
+    bool m_unsaved = false;
 };

@@ -3,12 +3,14 @@
 #include "platform/AppDirectory.h"
 #include "platform/HttpClient.h"
 #include "platform/ProfDHTMLEdit2.h"
+#include "settings/frm_Options.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/TinyProxy.h"
 #include "translation/ServiceAddress.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -155,6 +157,20 @@ public:
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
     }
     void clickDirection() { QTest::mouseClick(window->rbChnToEng, Qt::LeftButton); }
+    // The Options command with `user` in the dialog while it is up.
+    void runOptions(const std::function<void(TfrmOptions&)>& user) {
+        Dialogs::setModalHook([&user](QDialog& dialog) {
+            auto* options = qobject_cast<TfrmOptions*>(&dialog);
+            EXPECT_NE(options, nullptr);
+            if (options) {
+                dialog.show();
+                user(*options);
+            }
+            return dialog.result();
+        });
+        window->miOptionsClick();
+        Dialogs::setModalHook({});
+    }
 };
 
 TEST_P(FaultTable, NoCrashNoFreezeNothingLost) {
@@ -359,12 +375,52 @@ const Fault Faults[] = {
     {"language_file_missing",
      [](FaultTable& t) { t.writeSettings("[General]\nDisplayLanguage=Klingon\n"); },
      [](FaultTable& t) {
-         EXPECT_TRUE(t.readFile(t.settingsPath()).contains("DisplayLanguage=English"));
+         // Shown in English; the choice stays saved for when the file is back.
+         EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Translate from :"));
+     },
+     {}},
+    {"languages_folder_missing",
+     [](FaultTable& t) {
+         QDir(t.dir.file(QStringLiteral("Languages"))).removeRecursively();
+         t.writeSettings("[General]\nDisplayLanguage=Spanish\n");
+     },
+     [](FaultTable& t) {
+         t.runOptions([](TfrmOptions& d) { QTest::mouseClick(d.btnOk, Qt::LeftButton); });
+         EXPECT_TRUE(t.readFile(t.settingsPath()).contains("DisplayLanguage=Spanish\n"));
          EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Translate from :"));
      },
      {},
      nullptr,
      false},
+    // A read-only settings file (a normal user, mode 444).
+    {"settings_read_only_nothing_changes",
+     [](FaultTable& t) {
+         t.writeSettings("[General]\nTranslator=0\nDirection=1\nAutoPaste=0\nAutoCopy=0\nSystemClipboard=1\n"
+                         "DisplayLanguage=English\n[Connection]\nNoProxy=1\nAddress=\nPort=\nUserName=\n"
+                         "Password=\n");
+         QFile::setPermissions(t.settingsPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+     },
+     [](FaultTable& t) {
+         EXPECT_TRUE(t.window->rbChnToEng->isChecked());
+         t.runOptions([](TfrmOptions& d) { QTest::mouseClick(d.btnOk, Qt::LeftButton); });
+     },
+     {}},
+    {"settings_read_only_options_changed",
+     [](FaultTable& t) {
+         t.writeSettings("[General]\nDisplayLanguage=English\n");
+         QFile::setPermissions(t.settingsPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+     },
+     [](FaultTable& t) {
+         t.runOptions([](TfrmOptions& d) {
+             QTest::mouseClick(d.chkAutoCopy, Qt::LeftButton);
+             QTest::mouseClick(d.btnOk, Qt::LeftButton);
+             EXPECT_FALSE(d.isVisible());
+         });
+         EXPECT_TRUE(Params.AutoCopy) << "in force for this run";
+         t.clickDirection();
+         EXPECT_EQ(t.window->labFromLang->text(), QStringLiteral("Spanish"));
+     },
+     {QStringLiteral("Unable to write to %1"), QStringLiteral("Unable to write to %1")}},
     {"language_file_empty",
      [](FaultTable& t) {
          t.writeFile(t.dir.file(QStringLiteral("Languages/Spanish.lng")), QByteArray());

@@ -42,23 +42,27 @@ inline QStringList mainWindowKeys() {
         keys.append(QLatin1String(name) + QStringLiteral("_Hint"));
     keys << QStringLiteral("strInfomation") << QStringLiteral("strEnglish") << QStringLiteral("strSpanish");
     for (const char* name :
-         {"strErrUnreachable", "strErrProxyUnreachable", "strErrProxyAuth", "strErrTimedOut", "strErrRateLimited",
-          "strErrService", "strErrParse", "strErrClosed", "strErrCancelled", "strErrEngineMissing",
-          "strErrEngineFailed", "strCancel", "strPartOf", "strEngineWeb", "strEngineOffline",
-          "strEngineFallback"})
+         {"strErrUnreachable", "strErrProxyUnreachable", "strErrProxyAuth",    "strErrTimedOut",
+          "strErrRateLimited", "strErrService",          "strErrParse",        "strErrClosed",
+          "strErrCancelled",   "strErrEngineMissing",    "strErrEngineFailed", "strCancel",
+          "strPartOf",         "strEngineWeb",           "strEngineOffline",   "strEngineFallback",
+          "strUnableToWrite",  "strCopyright",           "strOpenTitle",       "strSaveTitle",
+          "strTextFiles",      "strHtmlFiles",           "strAllFiles"})
         keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
     return keys;
 }
 
-// [TfrmOptions]: Caption only (its StringProperties), no form hint.
+// [TfrmOptions]: Caption only (its StringProperties), the form's own too, no form hint.
 inline Texts optionsTexts() {
     return {
+        {"frmOptions_Caption", "Options"},
         {"tsGeneral_Caption", "General"},
         {"tsConnection_Caption", "Connection"},
         {"chkAutoPaste_Caption", "Auto paste from clipboard in source language."},
         {"chkAutoCopy_Caption", "Auto copy to clipboard in target language."},
+        {"chkSystemClipboard_Caption", "Copy and paste through the system clipboard."},
         {"rgLang_Caption", "Infterface language setting"},
         {"labLang_Caption", "Please select a default Language :"},
         {"rgProxySettings_Caption", "Proxy Settings"},
@@ -71,14 +75,17 @@ inline Texts optionsTexts() {
         {"btnOk_Caption", "&OK"},
         {"btnDefault_Caption", "Default"},
         {"strInfomation", "Information"},
+        {"strUnableToWrite", "Unable to write to %s"},
     };
 }
 
 // [TfrmAbout]: Caption and Hint; the three information labels are exempt.
 inline Texts aboutTexts() {
     return {
-        {"frmAbout_Hint", ""},     {"btnOk_Caption", "OK"}, {"btnOk_Hint", ""},
-        {"GroupBox1_Caption", ""}, {"GroupBox1_Hint", ""},  {"strInfomation", "Information"},
+        {"frmAbout_Caption", "About"},    {"frmAbout_Hint", ""},
+        {"btnOk_Caption", "OK"},          {"btnOk_Hint", ""},
+        {"GroupBox1_Caption", ""},        {"GroupBox1_Hint", ""},
+        {"strInfomation", "Information"}, {"strCopyright", "Copyright (C) %1 %2. All rights reserved."},
     };
 }
 

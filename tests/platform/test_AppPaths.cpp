@@ -270,7 +270,7 @@ TEST_F(InstalledMainWindow, ShippedAndUserLanguagesAreApplied) {
     } cases[] = {
         {"Spanish", "Spanish", "Traducir desde :"},
         {"Pirate", "Pirate", "Arr, from :"},
-        {"Klingon", "English", "Translate from :"},
+        {"Klingon", "Klingon", "Translate from :"}, // shown in English, the choice kept
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);

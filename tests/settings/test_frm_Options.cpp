@@ -4,6 +4,7 @@
 #include "platform/DataProtection.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/HttpClient.h"
 #include "settings/TParams.h"
 #include "settings/frm_Options.h"
 #include "support/MainWindowFixture.h"
@@ -163,7 +164,9 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
          QRect(10, 12, 407, 17)},
         {"chkAutoCopy", "TCheckBox", "tsGeneral", "Auto copy to clipboard in target language.",
          QRect(10, 35, 407, 17)},
-        {"rgLang", "TGroupBox", "tsGeneral", "Infterface language setting", QRect(10, 67, 407, 55)},
+        {"chkSystemClipboard", "TCheckBox", "tsGeneral", "Copy and paste through the system clipboard.",
+         QRect(10, 58, 407, 17)},
+        {"rgLang", "TGroupBox", "tsGeneral", "Infterface language setting", QRect(10, 90, 407, 55)},
         {"labLang", "TLabel", "rgLang", "Please select a default Language :", QRect(12, 27, 187, 14)},
         {"cmbLang", "TComboBox", "rgLang", nullptr, QRect(253, 23, 136, 22)},
         {"tsConnection", "TTabSheet", nullptr, nullptr, QRect()},
@@ -234,13 +237,14 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     EXPECT_EQ(dialog.smlFormLangRes1->StringProperties(), QStringList{QStringLiteral("Caption")});
     EXPECT_EQ(dialog.smlFormLangRes1->StringsProperties(), QStringList{QStringLiteral("Tabs")});
     EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreControls().isEmpty());
-    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreFormCaption());
+    EXPECT_FALSE(dialog.smlFormLangRes1->IgnoreFormCaption()) << "the title follows the language";
     EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlFormLangRes1->IncludeListViewHead());
     EXPECT_FALSE(dialog.smlFormLangRes1->AutoCreateMode());
     EXPECT_TRUE(dialog.smlFormLangRes1->Active());
     EXPECT_EQ(dialog.smlMsgLangRes1->MsgList().Lines,
-              QStringList{QStringLiteral("strInfomation=Information")});
+              (QStringList{QStringLiteral("strInfomation=Information"),
+                           QStringLiteral("strUnableToWrite=Unable to write to %s")}));
     EXPECT_FALSE(dialog.smlMsgLangRes1->AutoCreateMode());
     EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
@@ -341,7 +345,7 @@ TEST_F(OptionsDialog, CheckingARadioButtonFromCodeRunsTheHandler) {
     EXPECT_TRUE(looksReadOnly(dialog.edtAddress));
 }
 
-TEST_F(OptionsDialog, SaveWritesTheNineKeysInOrderUntrimmedWithAProtectedPassword) {
+TEST_F(OptionsDialog, SaveWritesTheTenKeysInOrderUntrimmedWithAProtectedPassword) {
     writeLanguage(QStringLiteral("English.lng"));
     writeLanguage(QStringLiteral("Deutsch.lng"));
     start();
@@ -364,21 +368,25 @@ TEST_F(OptionsDialog, SaveWritesTheNineKeysInOrderUntrimmedWithAProtectedPasswor
         if (!text.isEmpty())
             lines.append(text);
     }
-    ASSERT_EQ(lines.size(), 11) << settingsBytes().toStdString();
-    const QStringList expected = {
-        "[General]",    "Translator=0", "AutoPaste=1",     "AutoCopy=0", "DisplayLanguage=Deutsch",
-        "[Connection]", "NoProxy=0",    "Address= proxy ", "Port=3128",  "UserName=bob "};
-    EXPECT_EQ(lines.first(10), expected);
+    ASSERT_EQ(lines.size(), 12) << settingsBytes().toStdString();
+    const QStringList expected = {"[General]",    "Translator=0",      "AutoPaste=1",
+                                  "AutoCopy=0",   "SystemClipboard=1", "DisplayLanguage=Deutsch",
+                                  "[Connection]", "NoProxy=0",         "Address= proxy ",
+                                  "Port=3128",    "UserName=bob "};
+    EXPECT_EQ(lines.first(11), expected);
     const QString stored = rawSetting(QStringLiteral("Password")).value_or(QString());
-    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("Password=") + QLatin1String(DataProtection::Prefix)));
+    EXPECT_TRUE(lines[11].startsWith(QStringLiteral("Password=") + QLatin1String(DataProtection::Prefix)));
     EXPECT_FALSE(settingsBytes().contains("s3cr=t"));
     EXPECT_EQ(DataProtection::unprotect(stored), u"s3cr=t pw");
     // Read back plain, in memory and in the dialog.
     EXPECT_EQ(Params.Password, u"s3cr=t pw");
+    // Saving the same password again writes nothing: its stored form stays.
+    const QByteArray saved = settingsBytes();
     runOptions([&](TfrmOptions& d) {
         EXPECT_EQ(d.edtPassword->text(), u"s3cr=t pw");
         d.close();
     });
+    EXPECT_EQ(settingsBytes(), saved);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -466,48 +474,79 @@ TEST_F(OptionsDialog, CloseBoxSavesLikeOk) {
 
 struct RefusedWriteCase {
     const char* name;
-    bool closeBox;
+    enum How { Ok, CloseBox, Esc } how;
 };
 
 class OptionsRefusedWrite : public OptionsDialog, public ::testing::WithParamInterface<RefusedWriteCase> {};
 
-TEST_P(OptionsRefusedWrite, KeepsTheDialogOpenAndShowsTheError) {
-    writeSettings("[General]\nAutoPaste=0\n");
+// A read-only settings file: closing shows the refusal once and closes all the same, and the main
+// window works with what the user chose.
+TEST_P(OptionsRefusedWrite, ShowsTheErrorOnceClosesAndKeepsTheChoiceForThisRun) {
+    writeLanguage(QStringLiteral("English.lng"));
+    const QByteArray content =
+        "[General]\nTranslator=0\nAutoPaste=0\nAutoCopy=0\nSystemClipboard=1\n"
+        "DisplayLanguage=English\n[Connection]\nNoProxy=1\nAddress=\nPort=\nUserName=\n"
+        "Password=\n";
+    writeSettings(content);
+    QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     start();
-    const QFileDevice::Permissions writable = QFile::permissions(dir.settingsFile());
+    // Nothing changed: nothing to write, nothing to refuse.
+    runOptions([&](TfrmOptions& d) { click(d.btnOk); });
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
     runOptions([&](TfrmOptions& d) {
         click(d.chkAutoPaste);
-        QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-        if (GetParam().closeBox)
-            d.close();
-        else
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        type(d, d.edtAddress, QStringLiteral("proxy"));
+        type(d, d.edtPort, QStringLiteral("3128"));
+        switch (GetParam().how) {
+        case RefusedWriteCase::Ok:
             click(d.btnOk);
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
-        QFile::setPermissions(dir.settingsFile(), writable);
-        click(d.btnOk);
-        EXPECT_FALSE(d.isVisible());
+            break;
+        case RefusedWriteCase::CloseBox:
+            d.close();
+            break;
+        case RefusedWriteCase::Esc:
+            QTest::keyClick(&d, Qt::Key_Escape);
+            break;
+        }
+        EXPECT_FALSE(d.isVisible()) << "the dialog closes";
     });
-    EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"1");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
+    EXPECT_EQ(settingsBytes(), content);
+    EXPECT_TRUE(Params.AutoPaste);
+    EXPECT_FALSE(Params.NoProxy);
+    EXPECT_EQ(Params.Address, u"proxy");
+    EXPECT_EQ(window->findChild<THttpClient*>()->ProxyServer(), u"proxy");
+    EXPECT_TRUE(window->close()) << "the main window closes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OptionsRefusedWrite,
-                         ::testing::Values(RefusedWriteCase{"ok", false},
-                                           RefusedWriteCase{"close_box", true}),
+                         ::testing::Values(RefusedWriteCase{"ok", RefusedWriteCase::Ok},
+                                           RefusedWriteCase{"close_box", RefusedWriteCase::CloseBox},
+                                           RefusedWriteCase{"esc", RefusedWriteCase::Esc}),
                          [](const ::testing::TestParamInfo<RefusedWriteCase>& row) {
                              return std::string(row.param.name);
                          });
 
-TEST_F(OptionsDialog, EscDoesNothingAndEnterPressesOnlyAFocusedButton) {
+TEST_F(OptionsDialog, EscClosesLikeTheCloseBoxAndEnterPressesOnlyAFocusedButton) {
     writeSettings("[General]\nAutoPaste=1\n");
     start();
+    runOptions([&](TfrmOptions& d) {
+        // Esc checks and saves as the close box does: a manual proxy without address stays open.
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), d.edtAddress);
+        clickOnPage(d, 1, d.rbNoProxy);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
     runOptions([&](TfrmOptions& d) {
         EXPECT_FALSE(d.btnOk->isDefault());
         EXPECT_FALSE(d.btnDefault->isDefault());
         const QByteArray before = settingsBytes();
-        QTest::keyClick(&d, Qt::Key_Escape);
-        EXPECT_TRUE(d.isVisible());
         d.PageControl1->setCurrentIndex(1);
         d.edtAddress->setFocus();
         QTest::keyClick(d.edtAddress, Qt::Key_Return);
@@ -544,20 +583,29 @@ TEST_F(OptionsDialog, ListsLanguageFilesWithoutTheirLastExtensionInDirectoryOrde
     EXPECT_EQ(listed, (QStringList{".hidden", "English", "Pt.BR", "UPPER"}));
 }
 
-TEST_F(OptionsDialog, WithoutALanguagesFolderTheListIsEmptyAndClosingWritesNoLanguage) {
+TEST_F(OptionsDialog, WithoutALanguagesFolderTheListIsEmptyAndClosingKeepsTheSavedLanguage) {
+    writeSettings("[General]\nDisplayLanguage=Spanish\n");
     start();
     runOptions([&](TfrmOptions& d) {
         EXPECT_EQ(d.cmbLang->count(), 0);
         EXPECT_EQ(d.cmbLang->currentIndex(), -1);
         click(d.btnOk);
     });
-    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QString());
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QStringLiteral("Spanish"));
+    EXPECT_EQ(LanguageFileName, u"./Languages/English.lng") << "shown in English meanwhile";
+    // A first start without the folder writes English, never an empty name.
+    QFile::remove(dir.settingsFile());
+    window.reset();
+    start();
+    runOptions([&](TfrmOptions& d) { click(d.btnOk); });
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QStringLiteral("English"));
 }
 
 struct SelectionCase {
     const char* name;
     const char* displayLanguage;
-    const char* selected; // nullptr: no selection
+    const char* selected;   // nullptr: no selection
+    const char* savedAfter; // DisplayLanguage after closing without a selection
 };
 
 class OptionsLanguageSelection : public OptionsDialog, public ::testing::WithParamInterface<SelectionCase> {};
@@ -576,14 +624,16 @@ TEST_P(OptionsLanguageSelection, SelectsTheMatchingEntryIgnoringCase) {
         }
         click(d.btnOk);
     });
-    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QString::fromUtf8(c.selected ? c.selected : ""));
+    // Without a selection the saved choice stays.
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")),
+              QString::fromUtf8(c.selected ? c.selected : c.savedAfter));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OptionsLanguageSelection,
-                         ::testing::Values(SelectionCase{"exact", "Deutsch", "Deutsch"},
-                                           SelectionCase{"other_case", "dEUTSCH", "Deutsch"},
-                                           SelectionCase{"unmatched", "Klingon", nullptr},
-                                           SelectionCase{"empty", "", nullptr}),
+                         ::testing::Values(SelectionCase{"exact", "Deutsch", "Deutsch", nullptr},
+                                           SelectionCase{"other_case", "dEUTSCH", "Deutsch", nullptr},
+                                           SelectionCase{"unmatched", "Klingon", nullptr, "English"},
+                                           SelectionCase{"empty", "", nullptr, "English"}),
                          [](const ::testing::TestParamInfo<SelectionCase>& row) {
                              return std::string(row.param.name);
                          });
@@ -623,7 +673,9 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
         EXPECT_EQ(LanguageFileName, languageBefore);
         click(d.btnOk);
     });
-    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QString::fromUtf8(c.selected ? c.selected : ""));
+    // Without an English file nothing is selected, and the saved choice stays.
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")),
+              QString::fromUtf8(c.selected ? c.selected : "Deutsch"));
     EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"0");
     EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
     EXPECT_EQ(setting(Connection, QStringLiteral("Address")), u"proxy");
@@ -675,20 +727,25 @@ TEST_F(OptionsDialog, SelectingALanguageFromCodeWritesNothing) {
     });
 }
 
-TEST_F(OptionsDialog, ARefusedWriteWhilePickingALanguageIsShownAndTheLanguageStays) {
+TEST_F(OptionsDialog, ARefusedWriteWhilePickingALanguageIsShownAndThePickIsInForce) {
     writeLanguage(QStringLiteral("English.lng"));
-    writeLanguage(QStringLiteral("Deutsch.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"), "[TfrmOptions]\nchkAutoPaste_Caption=Automatisch einfuegen\n"
+                                                 "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\n");
     writeSettings("[General]\nDisplayLanguage=English\n");
     start();
     runOptions([&](TfrmOptions& d) {
-        const QFileDevice::Permissions writable = QFile::permissions(dir.settingsFile());
         QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner);
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
-        EXPECT_EQ(LanguageFileName, u"./Languages/English.lng");
-        QFile::setPermissions(dir.settingsFile(), writable);
-        d.close();
+        EXPECT_EQ(LanguageFileName, u"./Languages/Deutsch.lng");
+        EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
     });
+    EXPECT_EQ(messages.size(), 2) << "one for the pick, one for closing";
+    EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
+    EXPECT_EQ(Params.DisplayLanguage, u"Deutsch");
+    EXPECT_EQ(settingsBytes(), QByteArray("[General]\nDisplayLanguage=English\n"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -716,8 +773,9 @@ TEST_F(OptionsDialog, PickedLanguageAppliesToTheDialogAtOnceAndToTheMainWindowAf
         EXPECT_GE(d.labAddress->width(), d.labAddress->sizeHint().width());
         EXPECT_EQ(d.labAddress->geometry().right(), QRect(28, 103, 51, 14).right());
         EXPECT_GE(d.labPort->width(), d.labPort->sizeHint().width());
-        EXPECT_EQ(d.labPort->x(), 240);
-        EXPECT_EQ(d.windowTitle(), u"Options"); // the caption is never translated
+        EXPECT_EQ(d.labPort->geometry().right(), QRect(240, 103, 31, 14).right())
+            << "it grows away from its edit";
+        EXPECT_EQ(d.windowTitle(), u"Optionen"); // the title follows the language
         EXPECT_EQ(window->labFrom->text(), u"Translate from :");
         click(d.btnOk);
     });
