@@ -232,7 +232,7 @@ def run_program(root, tmp, service_port, failures):
         os.makedirs(user_languages)
         with open(os.path.join(user_languages, "Pirate.lng"), "w", encoding="utf-8") as f:
             f.write("[TfrmMain]\nlabFrom_Caption=Arr, from :\n")
-        for chosen, kept in (("Spanish", "Spanish"), ("Pirate", "Pirate"), ("Klingon", "English")):
+        for chosen, kept in (("Spanish", "Spanish"), ("Pirate", "Pirate"), ("Klingon", "Klingon")):  # a missing file shows English, the choice stays
             with open(ini, "w", encoding="utf-8") as f:
                 f.write("[General]\nDisplayLanguage=%s\n" % chosen)
             program = Program(binary, env, tmp)
