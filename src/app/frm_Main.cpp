@@ -12,7 +12,9 @@
 #include "settings/TParams.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
+#include "translation/OfflineEngine.h"
 #include "translation/TranslationMessages.h"
+#include "translation/TranslationSession.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -235,7 +237,8 @@ void TfrmMain::createLanguageResources() {
         AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")}, {QStringLiteral("labStatus")});
     smlMsgLangRes1 = AddMsgLangRes(
         QStringList{QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
-                    QStringLiteral("strSpanish=Spanish"), QStringLiteral("strUnableToWrite=Unable to write to %s"),
+                    QStringLiteral("strSpanish=Spanish"),
+                    QStringLiteral("strUnableToWrite=Unable to write to %s"),
                     QStringLiteral("strCopyright=Copyright (C) %1 %2. All rights reserved."),
                     QStringLiteral("strOpenTitle=Open"), QStringLiteral("strSaveTitle=Save As"),
                     QStringLiteral("strTextFiles=Text documents"), QStringLiteral("strHtmlFiles=HTML files"),
@@ -557,6 +560,13 @@ void TfrmMain::miContactUsClick() {
 void TfrmMain::miOptionsClick() {
     // The dialog is destroyed when this handler ends, also when a step fails.
     auto dialog = std::make_unique<TfrmOptions>(this);
+    // The engine page says whether Apertium is installed; the check runs in the background.
+    OfflineEngine* offline = m_session->Offline();
+    connect(offline, &OfflineEngine::AvailabilityKnown, dialog.get(), [d = dialog.get()](bool available) {
+        d->ShowOfflineState(available ? TfrmOptions::OfflineState::Installed
+                                      : TfrmOptions::OfflineState::Missing);
+    });
+    offline->CheckAvailability();
     Dialogs::execModal(*dialog);
     ApplyLanguage();
     // The dialog neither shows nor writes the direction, so the one in force stays, also when

@@ -6,6 +6,7 @@
 #include "localization/SMLMsgLangRes.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
+#include "platform/Dialogs.h"
 #include "settings/TParams.h"
 
 #include <QApplication>
@@ -118,6 +119,32 @@ void TfrmOptions::createControls() {
     edtPassword->setEchoMode(QLineEdit::Password);
     edtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
 
+    tsEngine = AddComponent(new QWidget, "tsEngine", "TTabSheet");
+    PageControl1->addTab(tsEngine, QStringLiteral("Translation"));
+    rgEngine =
+        AddComponent(new QGroupBox(QStringLiteral("Translation engine"), tsEngine), "rgEngine", "TGroupBox");
+    rgEngine->setGeometry(10, 7, 407, 75);
+    rbEngineWeb = AddComponent(
+        new QRadioButton(QStringLiteral("Web translation service (needs the Internet)"), rgEngine),
+        "rbEngineWeb", "TRadioButton");
+    rbEngineWeb->setGeometry(20, 24, 380, 17);
+    rbEngineWeb->setChecked(true);
+    rbEngineOffline = AddComponent(
+        new QRadioButton(QStringLiteral("Offline on this computer (Apertium: a literal translation)"),
+                         rgEngine),
+        "rbEngineOffline", "TRadioButton");
+    rbEngineOffline->setGeometry(20, 48, 380, 17);
+    // A click of the user only: choosing a missing engine says what to install.
+    connect(rbEngineOffline, &QRadioButton::clicked, this, [this] { rbEngineOfflineClick(); });
+    chkOfflineFallback = AddComponent(
+        new QCheckBox(QStringLiteral("When the web service cannot be reached, translate offline."), tsEngine),
+        "chkOfflineFallback", "TCheckBox");
+    chkOfflineFallback->setGeometry(10, 92, 407, 17);
+    chkOfflineFallback->setChecked(true);
+    labOfflineState = AddComponent(makeLabel(tsEngine, QString(), QRect(10, 122, 407, 60), Qt::AlignLeft),
+                                   "labOfflineState", "TLabel");
+    labOfflineState->setWordWrap(true);
+
     // Neither button is a default button: without autoDefault a dialog never promotes one, and
     // keyPressEvent lets Enter press only the button that has the focus.
     btnDefault = AddComponent(new QPushButton(QStringLiteral("Default"), this), "btnDefault", "TButton");
@@ -139,15 +166,25 @@ void TfrmOptions::createControls() {
     setTabOrder(edtAddress, edtPort);
     setTabOrder(edtPort, edtUserName);
     setTabOrder(edtUserName, edtPassword);
-    setTabOrder(edtPassword, btnDefault);
+    setTabOrder(edtPassword, rbEngineWeb);
+    setTabOrder(rbEngineWeb, rbEngineOffline);
+    setTabOrder(rbEngineOffline, chkOfflineFallback);
+    setTabOrder(chkOfflineFallback, btnDefault);
     setTabOrder(btnDefault, btnOk);
 }
 
 void TfrmOptions::createLanguageResources() {
-    smlFormLangRes1 = AddFormLangRes({QStringLiteral("Caption")});
+    // labOfflineState shows a message the dialog chooses at run time.
+    smlFormLangRes1 = AddFormLangRes({QStringLiteral("Caption")}, {QStringLiteral("labOfflineState")});
     smlFormLangRes1->setIgnoreFormCaption(false); // the title follows the interface language
-    smlMsgLangRes1 = AddMsgLangRes({QStringLiteral("strInfomation=Information"),
-                                    QStringLiteral("strUnableToWrite=Unable to write to %s")});
+    smlMsgLangRes1 = AddMsgLangRes(
+        {QStringLiteral("strInfomation=Information"),
+         QStringLiteral("strUnableToWrite=Unable to write to %s"),
+         QStringLiteral("strOfflineChecking=Looking for the offline engine…"),
+         QStringLiteral("strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
+         QStringLiteral(
+             "strOfflineMissing=The offline engine is not installed. Install the packages apertium and "
+             "apertium-eng-spa to translate without the Internet.")});
 }
 
 void TfrmOptions::FormCreate() {
@@ -165,6 +202,22 @@ void TfrmOptions::ApplyLanguage() {
     smlFormLangRes1->setLangFileName(LanguageFileName);
     smlMsgLangRes1->setLangFileName(LanguageFileName);
     fitLabels();
+    ShowOfflineState(m_offlineState);
+}
+
+void TfrmOptions::ShowOfflineState(OfflineState state) {
+    m_offlineState = state;
+    const char* message = state == OfflineState::Installed ? "strOfflineInstalled"
+                          : state == OfflineState::Missing ? "strOfflineMissing"
+                                                           : "strOfflineChecking";
+    labOfflineState->setText(smlMsgLangRes1->GetMsg(QLatin1String(message)));
+}
+
+void TfrmOptions::rbEngineOfflineClick() {
+    if (m_offlineState == OfflineState::Missing) {
+        Dialogs::showMessage(this, ParlivoApplication::Title(),
+                             smlMsgLangRes1->GetMsg(QStringLiteral("strOfflineMissing")));
+    }
 }
 
 void TfrmOptions::fitLabels() {
@@ -229,6 +282,8 @@ void TfrmOptions::ShowSettings() {
     chkAutoPaste->setChecked(Params.AutoPaste);
     chkAutoCopy->setChecked(Params.AutoCopy);
     chkSystemClipboard->setChecked(Params.SystemClipboard);
+    (Params.Engine == 1 ? rbEngineOffline : rbEngineWeb)->setChecked(true);
+    chkOfflineFallback->setChecked(Params.OfflineFallback);
 
     int selected = -1;
     for (int i = 0; i < cmbLang->count(); ++i) {
@@ -282,6 +337,8 @@ void TfrmOptions::btnDefaultClick() {
     }
     cmbLang->setCurrentIndex(english);
     rbNoProxy->setChecked(true);
+    rbEngineWeb->setChecked(true);
+    chkOfflineFallback->setChecked(true);
 }
 
 void TfrmOptions::cmbLangChange() {
@@ -336,6 +393,10 @@ void TfrmOptions::SaveSettings() {
                    password.isEmpty() ? QString()
                    : unchanged        ? stored
                                       : DataProtection::protect(password));
+    IniWriteInteger(SettingsFileName, general, QStringLiteral("Engine"),
+                    rbEngineOffline->isChecked() ? 1 : 0);
+    IniWriteBool(SettingsFileName, general, QStringLiteral("OfflineFallback"),
+                 chkOfflineFallback->isChecked());
 }
 
 void TfrmOptions::CopySettingsTo(TParams& params) const {
@@ -349,6 +410,8 @@ void TfrmOptions::CopySettingsTo(TParams& params) const {
     params.Port = edtPort->text();
     params.UserName = edtUserName->text();
     params.Password = edtPassword->text();
+    params.Engine = rbEngineOffline->isChecked() ? 1 : 0;
+    params.OfflineFallback = chkOfflineFallback->isChecked();
 }
 
 void TfrmOptions::btnOkClick() {

@@ -16,7 +16,8 @@ class TsmlFormLangRes;
 class TsmlMsgLangRes;
 struct TParams;
 
-// The Options dialog: automatic paste and copy, the interface language and the proxy. It edits
+// The Options dialog: automatic paste and copy, the interface language, the proxy and the
+// translation engine. It edits
 // the settings file itself: when the user picks a language and whenever it closes. There is no
 // Cancel: OK, the close box and Esc all validate and save. A save the file refuses is shown once
 // and the dialog closes all the same.
@@ -49,6 +50,12 @@ public:
     QLineEdit* edtUserName = nullptr;
     QLabel* labPassword = nullptr;
     QLineEdit* edtPassword = nullptr;
+    QWidget* tsEngine = nullptr;
+    QGroupBox* rgEngine = nullptr;
+    QRadioButton* rbEngineWeb = nullptr;
+    QRadioButton* rbEngineOffline = nullptr;
+    QCheckBox* chkOfflineFallback = nullptr;
+    QLabel* labOfflineState = nullptr; // whether Apertium is installed; set at run time
     QPushButton* btnDefault = nullptr;
     QPushButton* btnOk = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
@@ -68,7 +75,13 @@ public:
     // directory order.
     static QStringList ListLanguages();
 
+    // What the main window found out about the offline engine, shown on the engine page.
+    enum class OfflineState { Checking, Installed, Missing };
+    void ShowOfflineState(OfflineState state);
+    OfflineState OfflineEngineState() const { return m_offlineState; }
+
     void rbNoProxyClick();
+    void rbEngineOfflineClick();
     void btnDefaultClick();
     void cmbLangChange();
     void btnOkClick();
@@ -86,4 +99,5 @@ private:
     void saveReporting(); // SaveSettings; a refusal is shown and noted in m_unsaved
     bool m_placed = false;
     bool m_unsaved = false;
+    OfflineState m_offlineState = OfflineState::Checking;
 };

@@ -396,7 +396,7 @@ const Fault Faults[] = {
     {"settings_read_only_nothing_changes",
      [](FaultTable& t) {
          t.writeSettings("[General]\nTranslator=0\nDirection=1\nAutoPaste=0\nAutoCopy=0\nSystemClipboard=1\n"
-                         "DisplayLanguage=English\n[Connection]\nNoProxy=1\nAddress=\nPort=\nUserName=\n"
+                         "DisplayLanguage=English\nEngine=0\nOfflineFallback=1\n[Connection]\nNoProxy=1\nAddress=\nPort=\nUserName=\n"
                          "Password=\n");
          QFile::setPermissions(t.settingsPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
      },

@@ -72,10 +72,19 @@ inline Texts optionsTexts() {
         {"labPassword_Caption", "Password :"},
         {"rbNoProxy_Caption", "No Proxy (direct connection)"},
         {"rbManuallyProxy_Caption", "Manually enter proxy settings"},
+        {"tsEngine_Caption", "Translation"},
+        {"rgEngine_Caption", "Translation engine"},
+        {"rbEngineWeb_Caption", "Web translation service (needs the Internet)"},
+        {"rbEngineOffline_Caption", "Offline on this computer (Apertium: a literal translation)"},
+        {"chkOfflineFallback_Caption", "When the web service cannot be reached, translate offline."},
         {"btnOk_Caption", "&OK"},
         {"btnDefault_Caption", "Default"},
         {"strInfomation", "Information"},
         {"strUnableToWrite", "Unable to write to %s"},
+        {"strOfflineChecking", "Looking for the offline engine…"},
+        {"strOfflineInstalled", "The offline engine (Apertium, English–Spanish) is installed."},
+        {"strOfflineMissing", "The offline engine is not installed. Install the packages apertium and "
+                              "apertium-eng-spa to translate without the Internet."},
     };
 }
 

@@ -19,7 +19,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -183,6 +185,15 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"edtUserName", "TEdit", "rgProxySettings", "", QRect(85, 136, 121, 22)},
         {"labPassword", "TLabel", "rgProxySettings", "Password :", QRect(212, 140, 59, 14)},
         {"edtPassword", "TEdit", "rgProxySettings", "", QRect(277, 136, 121, 22)},
+        {"tsEngine", "TTabSheet", nullptr, nullptr, QRect()},
+        {"rgEngine", "TGroupBox", "tsEngine", "Translation engine", QRect(10, 7, 407, 75)},
+        {"rbEngineWeb", "TRadioButton", "rgEngine", "Web translation service (needs the Internet)",
+         QRect(20, 24, 380, 17)},
+        {"rbEngineOffline", "TRadioButton", "rgEngine",
+         "Offline on this computer (Apertium: a literal translation)", QRect(20, 48, 380, 17)},
+        {"chkOfflineFallback", "TCheckBox", "tsEngine",
+         "When the web service cannot be reached, translate offline.", QRect(10, 92, 407, 17)},
+        {"labOfflineState", "TLabel", "tsEngine", nullptr, QRect(10, 122, 407, 60)},
         {"btnDefault", "TButton", "frmOptions", "Default", QRect(12, 246, 75, 25)},
         {"btnOk", "TButton", "frmOptions", "&OK", QRect(365, 246, 75, 25)},
         {"smlFormLangRes1", "TsmlFormLangRes", nullptr, nullptr, QRect()},
@@ -222,11 +233,13 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     EXPECT_EQ(dialog.windowTitle(), u"Options");
     EXPECT_EQ(dialog.minimumSize(), QSize(457, 283));
     EXPECT_EQ(dialog.maximumSize(), QSize(457, 283));
-    EXPECT_EQ(dialog.PageControl1->count(), 2);
+    EXPECT_EQ(dialog.PageControl1->count(), 3);
     EXPECT_EQ(dialog.PageControl1->widget(0), dialog.tsGeneral);
     EXPECT_EQ(dialog.PageControl1->widget(1), dialog.tsConnection);
+    EXPECT_EQ(dialog.PageControl1->widget(2), dialog.tsEngine);
     EXPECT_EQ(dialog.PageControl1->tabText(0), u"General");
     EXPECT_EQ(dialog.PageControl1->tabText(1), u"Connection");
+    EXPECT_EQ(dialog.PageControl1->tabText(2), u"Translation");
     EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
     EXPECT_FALSE(dialog.cmbLang->isEditable());
     EXPECT_EQ(dialog.edtPassword->echoMode(), QLineEdit::Password);
@@ -236,15 +249,22 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     EXPECT_TRUE(dialog.labUserName->alignment() & Qt::AlignRight);
     EXPECT_EQ(dialog.smlFormLangRes1->StringProperties(), QStringList{QStringLiteral("Caption")});
     EXPECT_EQ(dialog.smlFormLangRes1->StringsProperties(), QStringList{QStringLiteral("Tabs")});
-    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreControls().isEmpty());
+    EXPECT_EQ(dialog.smlFormLangRes1->IgnoreControls(), QStringList{QStringLiteral("labOfflineState")});
     EXPECT_FALSE(dialog.smlFormLangRes1->IgnoreFormCaption()) << "the title follows the language";
     EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlFormLangRes1->IncludeListViewHead());
     EXPECT_FALSE(dialog.smlFormLangRes1->AutoCreateMode());
     EXPECT_TRUE(dialog.smlFormLangRes1->Active());
-    EXPECT_EQ(dialog.smlMsgLangRes1->MsgList().Lines,
-              (QStringList{QStringLiteral("strInfomation=Information"),
-                           QStringLiteral("strUnableToWrite=Unable to write to %s")}));
+    EXPECT_EQ(
+        dialog.smlMsgLangRes1->MsgList().Lines,
+        (QStringList{
+            QStringLiteral("strInfomation=Information"),
+            QStringLiteral("strUnableToWrite=Unable to write to %s"),
+            QStringLiteral("strOfflineChecking=Looking for the offline engine…"),
+            QStringLiteral(
+                "strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
+            QStringLiteral("strOfflineMissing=The offline engine is not installed. Install the packages "
+                           "apertium and apertium-eng-spa to translate without the Internet.")}));
     EXPECT_FALSE(dialog.smlMsgLangRes1->AutoCreateMode());
     EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
@@ -345,7 +365,60 @@ TEST_F(OptionsDialog, CheckingARadioButtonFromCodeRunsTheHandler) {
     EXPECT_TRUE(looksReadOnly(dialog.edtAddress));
 }
 
-TEST_F(OptionsDialog, SaveWritesTheTenKeysInOrderUntrimmedWithAProtectedPassword) {
+// The engine page: the choice and the fallback are saved and read back, and the page says whether
+// the offline engine is installed; choosing it when it is missing says what to install.
+TEST_F(OptionsDialog, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere) {
+    start();
+    EXPECT_EQ(Params.Engine, 0);
+    EXPECT_TRUE(Params.OfflineFallback);
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_TRUE(d.rbEngineWeb->isChecked());
+        EXPECT_TRUE(d.chkOfflineFallback->isChecked());
+        if (!QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return d.OfflineEngineState() != TfrmOptions::OfflineState::Checking; }, 30000));
+            EXPECT_EQ(d.labOfflineState->text(),
+                      QStringLiteral("The offline engine (Apertium, English–Spanish) is installed."));
+        }
+        clickOnPage(d, 2, d.rbEngineOffline);
+        clickOnPage(d, 2, d.chkOfflineFallback);
+        click(d.btnOk);
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("1"));
+    EXPECT_EQ(rawSetting(QStringLiteral("OfflineFallback")), QStringLiteral("0"));
+    EXPECT_EQ(Params.Engine, 1);
+    EXPECT_FALSE(Params.OfflineFallback);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_TRUE(d.rbEngineOffline->isChecked());
+        EXPECT_FALSE(d.chkOfflineFallback->isChecked());
+        click(d.btnDefault);
+        EXPECT_TRUE(d.rbEngineWeb->isChecked());
+        EXPECT_TRUE(d.chkOfflineFallback->isChecked());
+        click(d.btnOk);
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("0"));
+
+    // Without Apertium on PATH.
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    start(); // a new window, whose engine looks again
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return d.OfflineEngineState() == TfrmOptions::OfflineState::Missing; }, 10000));
+        EXPECT_TRUE(d.labOfflineState->text().contains(QStringLiteral("apertium-eng-spa")));
+        clickOnPage(d, 2, d.rbEngineOffline);
+        click(d.btnOk);
+    });
+    qputenv("PATH", path);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Install the packages apertium and apertium-eng-spa")))
+        << messages[0].toStdString();
+}
+
+TEST_F(OptionsDialog, SaveWritesItsKeysInOrderUntrimmedWithAProtectedPassword) {
     writeLanguage(QStringLiteral("English.lng"));
     writeLanguage(QStringLiteral("Deutsch.lng"));
     start();
@@ -368,14 +441,16 @@ TEST_F(OptionsDialog, SaveWritesTheTenKeysInOrderUntrimmedWithAProtectedPassword
         if (!text.isEmpty())
             lines.append(text);
     }
-    ASSERT_EQ(lines.size(), 12) << settingsBytes().toStdString();
+    // The engine's two keys are written last, into their section.
+    ASSERT_EQ(lines.size(), 14) << settingsBytes().toStdString();
     const QStringList expected = {"[General]",    "Translator=0",      "AutoPaste=1",
                                   "AutoCopy=0",   "SystemClipboard=1", "DisplayLanguage=Deutsch",
-                                  "[Connection]", "NoProxy=0",         "Address= proxy ",
-                                  "Port=3128",    "UserName=bob "};
-    EXPECT_EQ(lines.first(11), expected);
+                                  "Engine=0",     "OfflineFallback=1", "[Connection]",
+                                  "NoProxy=0",    "Address= proxy ",   "Port=3128",
+                                  "UserName=bob "};
+    EXPECT_EQ(lines.first(13), expected);
     const QString stored = rawSetting(QStringLiteral("Password")).value_or(QString());
-    EXPECT_TRUE(lines[11].startsWith(QStringLiteral("Password=") + QLatin1String(DataProtection::Prefix)));
+    EXPECT_TRUE(lines[13].startsWith(QStringLiteral("Password=") + QLatin1String(DataProtection::Prefix)));
     EXPECT_FALSE(settingsBytes().contains("s3cr=t"));
     EXPECT_EQ(DataProtection::unprotect(stored), u"s3cr=t pw");
     // Read back plain, in memory and in the dialog.
@@ -485,8 +560,8 @@ TEST_P(OptionsRefusedWrite, ShowsTheErrorOnceClosesAndKeepsTheChoiceForThisRun) 
     writeLanguage(QStringLiteral("English.lng"));
     const QByteArray content =
         "[General]\nTranslator=0\nAutoPaste=0\nAutoCopy=0\nSystemClipboard=1\n"
-        "DisplayLanguage=English\n[Connection]\nNoProxy=1\nAddress=\nPort=\nUserName=\n"
-        "Password=\n";
+        "DisplayLanguage=English\nEngine=0\nOfflineFallback=1\n[Connection]\nNoProxy=1\nAddress=\nPort=\n"
+        "UserName=\nPassword=\n";
     writeSettings(content);
     QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     start();

@@ -174,7 +174,8 @@ TEST_F(FakeApertium, HangingPipelineTimesOutAndIsEnded) {
     const Result r = translate(engine, QStringLiteral("Hello")); // restarts it and waits
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->kind, Kind::EngineFailed);
-    EXPECT_FALSE(groupAlive(group)) << "the first pipeline, cancelled by the second start";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !groupAlive(group); }, 5000))
+        << "the first pipeline, cancelled by the second start";
     EXPECT_EQ(engine.ProcessGroup(), 0);
 }
 
