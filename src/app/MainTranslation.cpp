@@ -29,10 +29,9 @@ private:
     TProfDHTMLEdit2* m_pane;
 };
 
+// The document the program writes into a pane: its header line, then the body as a division.
 void writeDocument(TProfDHTMLEdit2* pane, const QString& body) {
-    pane->SetDocumentHTML(ContentTypeMeta);
-    const QString header = pane->GetDocumentHTML();
-    pane->SetDocumentHTML(header + QStringLiteral("<div>") + body + QStringLiteral("</div>"));
+    pane->SetDocumentHTML(ContentTypeMeta + QStringLiteral("<div>") + body + QStringLiteral("</div>"));
 }
 
 } // namespace
@@ -107,12 +106,7 @@ void TfrmMain::translationFinished(const QString& translation, int engine, bool 
                              ? TranslationMessages::EngineOffline
                              : TranslationMessages::EngineWeb;
     labStatus->setText(translationText(source));
-    {
-        const UpdateBracket bracket(e2);
-        e2->SetFontName(QStringLiteral("Tahoma"));
-        writeDocument(e2, TranslationToHtml(translation));
-        FixEntities();
-    }
+    ShowResult(translation);
     if (Params.AutoCopy) {
         // The program's buffer takes the translation as assembled, with its "<br>" markers; the
         // system clipboard takes it as a person reads it.
@@ -120,6 +114,15 @@ void TfrmMain::translationFinished(const QString& translation, int engine, bool 
         FCopyBuffer = translation;
         PublishCopy(TranslationToPlainText(translation));
     }
+}
+
+void TfrmMain::ShowResult(const QString& translation) {
+    const UpdateBracket bracket(e2);
+    e2->SetFontName(QStringLiteral("Tahoma"));
+    // One document, laid out once. The escape sequences are decoded in the text first, which
+    // shows what FixEntities would make of them and leaves it next to nothing to find.
+    writeDocument(e2, TranslationToHtml(DecodeEscapeSequences(translation)));
+    FixEntities();
 }
 
 void TfrmMain::translationFailed(const TranslationError& error) {

@@ -126,6 +126,8 @@ public:
     void CancelTranslation();
     bool Translating() const;
     TranslationSession* Session() const { return m_session; }
+    // A translation in the target pane, as text (see TranslationText.h).
+    void ShowResult(const QString& translation);
     void FixEntities();
     void ApplyProxy();
 

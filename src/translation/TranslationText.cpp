@@ -6,13 +6,21 @@ namespace {
 const QString LineBreak = QStringLiteral("<br>");
 }
 
+QString DecodeEscapeSequences(const QString& translation) {
+    QString text = translation;
+    // Most texts hold none: one search instead of six.
+    if (!text.contains(QStringLiteral("\\u00"), Qt::CaseInsensitive))
+        return text;
+    for (const EscapeSequence& e : EscapeSequences)
+        text.replace(QString::fromUtf16(e.sequence), QString::fromUtf16(e.replacement), Qt::CaseInsensitive);
+    return text;
+}
+
 QString TranslationToPlainText(const QString& translation) {
     QString text = translation;
     text.replace(LineBreak, QStringLiteral("\n"));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (const EscapeSequence& e : EscapeSequences)
-        text.replace(QString::fromUtf16(e.sequence), QString::fromUtf16(e.replacement), Qt::CaseInsensitive);
-    return text;
+    return DecodeEscapeSequences(text);
 }
 
 QString TranslationToHtml(const QString& translation) {

@@ -15,6 +15,9 @@ inline constexpr EscapeSequence EscapeSequences[] = {
     {u"\\u0026amp;", u"&"}, {u"\\u003d", u"="},    {u"\\u0026#39;", u"'"},
 };
 
+// The escape sequences decoded, in order, left to right, as the pane's cleaning does.
+QString DecodeEscapeSequences(const QString& translation);
+
 // As a person reads it: line breaks as "\n", the escape sequences decoded.
 QString TranslationToPlainText(const QString& translation);
 
