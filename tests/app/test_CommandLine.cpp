@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +163,31 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "no_translate", {"--from", "es", "hola"}, Ok, false, 2, "parlivo: --translate is missing."}),
     [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
+
+TEST_F(CommandLine, OfflineEngineFromTheOptionOrTheSettings) {
+    if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
+        GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
+    Outcome r = run({QStringLiteral("--translate"), QStringLiteral("--engine"), QStringLiteral("offline"),
+                     QStringLiteral("The house is big.")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("La casa es grande.\n"));
+    EXPECT_EQ(server.requestCount(), 0);
+
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nEngine=1\nDirection=1\n");
+    r = run({QStringLiteral("--translate")}, "La casa es grande.\nEl perro come.\n");
+    EXPECT_EQ(r.out, QStringLiteral("The house is big.\nThe dog eats.\n")) << r.err.toStdString();
+    r = run({QStringLiteral("--translate"), QStringLiteral("--engine=web"), QStringLiteral("Hola")});
+    EXPECT_EQ(r.out, QStringLiteral("Hola mundo\n"));
+    EXPECT_EQ(server.requestCount(), 1);
+
+    // The fallback (on unless the settings say otherwise) says on standard error that it stepped in.
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\n");
+    r = run({QStringLiteral("--translate"), QStringLiteral("The house is big.")}, QByteArray(),
+            "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort()));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QStringLiteral("La casa es grande.\n"));
+    EXPECT_EQ(r.err, QStringLiteral("Service unreachable: translated offline\n"));
+}
 
 TEST_F(CommandLine, HelpAndVersion) {
     Outcome r = run({QStringLiteral("--help")});

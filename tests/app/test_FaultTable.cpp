@@ -7,7 +7,9 @@
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/TinyProxy.h"
+#include "translation/OfflineEngine.h"
 #include "translation/ServiceAddress.h"
+#include "translation/TranslationSession.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -95,6 +98,7 @@ public:
             ::umount(QFile::encodeName(mountPoint).constData());
         }
         qunsetenv(ServiceAddress::EnvironmentVariable);
+        qputenv("PATH", oldPath);
         Params = TParams{};
     }
 
@@ -155,6 +159,29 @@ public:
         window->E1->SetPlainText(QString::fromUtf8(text));
         QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
+    }
+    // The offline engine, with `script` standing in for apertium (none: not on PATH at all).
+    std::unique_ptr<QTemporaryDir> fakeBin;
+    QByteArray oldPath = qgetenv("PATH");
+    void offlineEngine(const QByteArray& script) {
+        fakeBin = std::make_unique<QTemporaryDir>();
+        if (!script.isEmpty()) {
+            QFile file(fakeBin->path() + QStringLiteral("/apertium"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\nif [ \"$1\" = -l ]; then printf 'eng-spa\\nspa-eng\\n'; exit 0; fi\n" +
+                       script);
+            file.close();
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(fakeBin->path()) + (script.isEmpty() ? "" : ":/usr/bin:/bin"));
+        writeSettings("[General]\nDisplayLanguage=English\nEngine=1\n");
+    }
+    void translateOffline(int idleTimeoutMs = OfflineEngine::DefaultIdleTimeoutMs) {
+        window->Session()->Offline()->SetIdleTimeout(idleTimeoutMs);
+        window->E1->SetPlainText(QStringLiteral("Hello world"));
+        QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
+        qputenv("PATH", oldPath);
     }
     void clickDirection() { QTest::mouseClick(window->rbChnToEng, Qt::LeftButton); }
     // The Options command with `user` in the dialog while it is up.
@@ -263,6 +290,26 @@ const Fault Faults[] = {
      {},
      Failed},
     // The proxy.
+    // The offline engine.
+    {"offline_engine_missing",
+     [](FaultTable& t) { t.offlineEngine(QByteArray()); },
+     [](FaultTable& t) { t.translateOffline(); },
+     {},
+     "The offline engine is not installed. Install the packages apertium and apertium-eng-spa, then try "
+     "again."},
+    {"offline_engine_fails",
+     [](FaultTable& t) { t.offlineEngine("cat >/dev/null; echo 'Error: no such mode' >&2; exit 1\n"); },
+     [](FaultTable& t) { t.translateOffline(); },
+     {},
+     "The offline engine failed: Error: no such mode"},
+    {"offline_engine_hangs",
+     [](FaultTable& t) { t.offlineEngine("sleep 60\n"); },
+     [](FaultTable& t) {
+         t.translateOffline(300);
+         EXPECT_EQ(t.window->Session()->Offline()->ProcessGroup(), 0);
+     },
+     {},
+     "The offline engine failed: no answer for 0.3 seconds"},
     {"proxy_refuses",
      [](FaultTable& t) { t.useProxy(QString::number(LocalHttpServer::unusedPort())); },
      [](FaultTable& t) { t.translate(); },
@@ -396,7 +443,8 @@ const Fault Faults[] = {
     {"settings_read_only_nothing_changes",
      [](FaultTable& t) {
          t.writeSettings("[General]\nTranslator=0\nDirection=1\nAutoPaste=0\nAutoCopy=0\nSystemClipboard=1\n"
-                         "DisplayLanguage=English\nEngine=0\nOfflineFallback=1\n[Connection]\nNoProxy=1\nAddress=\nPort=\nUserName=\n"
+                         "DisplayLanguage=English\nEngine=0\nOfflineFallback=1\n[Connection]\nNoProxy="
+                         "1\nAddress=\nPort=\nUserName=\n"
                          "Password=\n");
          QFile::setPermissions(t.settingsPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
      },

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -399,6 +400,33 @@ TEST_F(TranslateCommand, LongTextShowsItsProgressAndComesBackInOrder) {
     EXPECT_EQ(seen, (QStringList{"Part 1 of 3", "Part 2 of 3", "Part 3 of 3"}));
     EXPECT_EQ(shown(), QStringLiteral("part 1\npart 2\npart 3"));
     EXPECT_EQ(form->labStatus->text(), QStringLiteral("Web service")) << "the engine of the result";
+}
+
+// The offline engine, chosen or stepping in for an unreachable service; the line beside the pane
+// says which engine made the result, and copies carry none of it.
+TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {
+    if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
+        GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
+    Params.Engine = 1;
+    translate(QStringLiteral("The house is big.\nThe dog eats."));
+    EXPECT_EQ(shown(), QStringLiteral("La casa es grande.\nEl perro come."));
+    EXPECT_EQ(form->labStatus->text(), QStringLiteral("Offline (Apertium): a literal translation"));
+    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("La casa es grande.<br>El perro come."));
+    EXPECT_EQ(server.requestCount(), 0);
+
+    Params.Engine = 0;
+    Params.OfflineFallback = true;
+    qputenv(ServiceAddress::EnvironmentVariable,
+            "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort()));
+    translate(QStringLiteral("The house is big."));
+    EXPECT_EQ(shown(), QStringLiteral("La casa es grande."));
+    EXPECT_EQ(form->labStatus->text(), QStringLiteral("Service unreachable: translated offline"));
+
+    // A service that answers is used, fallback or not.
+    qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
+    translate(QStringLiteral("Hello world"));
+    EXPECT_EQ(shown(), QStringLiteral("Hola mundo"));
+    EXPECT_EQ(form->labStatus->text(), QStringLiteral("Web service"));
 }
 
 TEST_F(TranslateCommand, FixEntitiesCleansTheShownTextAsOneEdit) {
