@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -205,7 +206,8 @@ BENCHMARK(BM_WebEngine)->Unit(benchmark::kMicrosecond);
 void BM_SplitForRequests(benchmark::State& state) {
     QString text;
     while (text.size() < 200 * 1024)
-        text += QStringLiteral("The quick brown fox jumps over the lazy dog, again and again. Then it rests.\n");
+        text +=
+            QStringLiteral("The quick brown fox jumps over the lazy dog, again and again. Then it rests.\n");
     qsizetype parts = 0;
     for (auto _ : state)
         parts = SplitForRequests(text).size();
@@ -280,6 +282,59 @@ void BM_FixEntities(benchmark::State& state) {
 }
 BENCHMARK(BM_FixEntities)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// About 1.1 MB of translation with 20,000 escape sequences: 100 sentences of 100 pieces.
+QString bigTranslation() {
+    const QString piece = QStringLiteral("lorem ipsum dolor sit amet, consectetur adipiscing elit "
+                                         "\\u0026lt;b\\u0026gt; sed do eiusmod tempor ut labore. ");
+    QString text;
+    for (int sentence = 0; sentence < 100; ++sentence)
+        text += piece.repeated(100) + QStringLiteral("<br>");
+    return text;
+}
+
+// Showing that translation in the target pane, as the window does when it arrives.
+void BM_ShowResult(benchmark::State& state) {
+    QTemporaryDir programDir;
+    AppDirectory::setOverride(programDir.path());
+    {
+        TfrmMain form;
+        form.show();
+        QCoreApplication::processEvents();
+        const QString translation = bigTranslation();
+        for (auto _ : state) {
+            form.ShowResult(translation);
+            QCoreApplication::processEvents(); // the one redraw
+        }
+        if (form.e2->GetPlainText().contains(QStringLiteral("\\u00")))
+            state.SkipWithError("a sequence was left");
+        state.counters["characters"] = double(form.e2->GetPlainText().size());
+    }
+    AppDirectory::setOverride(QString());
+}
+BENCHMARK(BM_ShowResult)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: a bare QTextEdit given the same final document.
+void BM_BareSetHtml(benchmark::State& state) {
+    QString html;
+    {
+        QTemporaryDir programDir;
+        AppDirectory::setOverride(programDir.path());
+        TfrmMain form;
+        form.ShowResult(bigTranslation());
+        html = form.e2->toHtml();
+        AppDirectory::setOverride(QString());
+    }
+    QTextEdit edit;
+    edit.resize(478, 180);
+    edit.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        edit.setHtml(html);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BareSetHtml)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Console output plus the ratio of our request to curl's in the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -294,6 +349,8 @@ public:
                     m_microseconds[name] = it->second.value;
             } else if (name.rfind("BM_RequestTranslation", 0) == 0 || name.rfind("BM_WebEngine", 0) == 0) {
                 m_microseconds[name] = run.GetAdjustedRealTime();
+            } else if (name.rfind("BM_ShowResult", 0) == 0 || name.rfind("BM_BareSetHtml", 0) == 0) {
+                m_cpu[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -301,6 +358,10 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
+        if (m_cpu.count("BM_ShowResult") && m_cpu.count("BM_BareSetHtml") && m_cpu["BM_BareSetHtml"] > 0) {
+            std::printf("ShowResult %.0f ms CPU / bare setHtml %.0f ms CPU = %.2f\n", m_cpu["BM_ShowResult"],
+                        m_cpu["BM_BareSetHtml"], m_cpu["BM_ShowResult"] / m_cpu["BM_BareSetHtml"]);
+        }
         for (const char* own : {"BM_RequestTranslation", "BM_WebEngine"}) {
             const auto ours = m_microseconds.find(own);
             if (ours == m_microseconds.end())
@@ -316,6 +377,7 @@ public:
 
 private:
     std::map<std::string, double> m_microseconds;
+    std::map<std::string, double> m_cpu;
 };
 
 } // namespace

@@ -47,7 +47,8 @@ void OfflineEngine::CheckAvailability() {
     }
     if (m_availability == Availability::Checking)
         return;
-    m_program = QStandardPaths::findExecutable(QStringLiteral("apertium"));
+    if (m_program.isEmpty())
+        m_program = QStandardPaths::findExecutable(QStringLiteral("apertium"));
     if (m_program.isEmpty()) {
         m_availability = Availability::Missing;
         CheckAvailability();
@@ -77,8 +78,14 @@ void OfflineEngine::availabilityChecked() {
         available = available && OfflineText::ListsMode(listing, mode);
     m_availability = available ? Availability::Available : Availability::Missing;
     Q_EMIT AvailabilityKnown(available);
-    if (m_busy && !m_run)
+    if (m_pendingError) {
+        // A failed translation waited for this: a missing package is the better explanation.
+        const TranslationError error = *m_pendingError;
+        m_pendingError.reset();
+        fail(available ? error : TranslationError{Kind::EngineUnavailable, 0, QString()});
+    } else if (m_busy && !m_run) {
         runPipeline(); // a translation was waiting for the answer
+    }
 }
 
 void OfflineEngine::Start(const QString& text, Language from, Language to) {
@@ -90,8 +97,13 @@ void OfflineEngine::Start(const QString& text, Language from, Language to) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_lines = lines.split(u'\n');
-    if (m_availability == Availability::Unknown)
-        CheckAvailability();
+    // The translation does not wait for `apertium -l`: the program on PATH is tried at once, and
+    // the list of modes is asked for only when it fails, to tell a missing package from a fault.
+    if (m_availability == Availability::Unknown && m_program.isEmpty()) {
+        m_program = QStandardPaths::findExecutable(QStringLiteral("apertium"));
+        if (m_program.isEmpty())
+            m_availability = Availability::Missing;
+    }
     if (m_availability != Availability::Checking) {
         // Never from inside Start(): the caller sees Start() return first.
         QMetaObject::invokeMethod(
@@ -105,7 +117,7 @@ void OfflineEngine::Start(const QString& text, Language from, Language to) {
 }
 
 void OfflineEngine::runPipeline() {
-    if (m_availability != Availability::Available) {
+    if (m_availability == Availability::Missing) {
         fail({Kind::EngineUnavailable, 0, QString()});
         return;
     }
@@ -151,22 +163,32 @@ void OfflineEngine::pipelineFinished(int exitCode, QProcess::ExitStatus status) 
     m_errors += m_run->readAllStandardError();
     const QString errors = QString::fromUtf8(m_errors).trimmed();
     if (status != QProcess::NormalExit) {
-        fail({Kind::EngineFailed, 0, errors.isEmpty() ? QStringLiteral("the program crashed") : errors});
+        failedRun({Kind::EngineFailed, 0, errors.isEmpty() ? QStringLiteral("the program crashed") : errors});
         return;
     }
     if (exitCode != 0 || !errors.isEmpty()) {
-        fail({Kind::EngineFailed, exitCode,
-              errors.isEmpty() ? QStringLiteral("exit status %1").arg(exitCode) : errors});
+        failedRun({Kind::EngineFailed, exitCode,
+                   errors.isEmpty() ? QStringLiteral("exit status %1").arg(exitCode) : errors});
         return;
     }
     QString translation;
     if (!OfflineText::Output(m_output, m_lines, &translation)) {
-        fail({Kind::EngineFailed, 0, QStringLiteral("the output did not match the lines sent")});
+        failedRun({Kind::EngineFailed, 0, QStringLiteral("the output did not match the lines sent")});
         return;
     }
     endPipeline();
     m_busy = false;
     Q_EMIT Finished(translation);
+}
+
+void OfflineEngine::failedRun(const TranslationError& error) {
+    endPipeline();
+    if (m_availability != Availability::Unknown) {
+        fail(error);
+        return;
+    }
+    m_pendingError = error;
+    CheckAvailability();
 }
 
 void OfflineEngine::Cancel() {
@@ -176,6 +198,7 @@ void OfflineEngine::Cancel() {
 
 void OfflineEngine::fail(const TranslationError& error) {
     endPipeline();
+    m_pendingError.reset();
     if (!m_busy)
         return;
     m_busy = false;

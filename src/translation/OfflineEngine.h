@@ -7,13 +7,16 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <optional>
+
 // Translation on this computer by Apertium (`apertium -u -f html eng-spa` or `spa-eng`), run as
 // a child process for each text. The pipeline is a couple of dozen processes, so it runs in a
 // process group of its own, and the whole group is ended when the translation is cancelled, stays
 // silent for the idle time-out, ends, or the engine goes away: nothing is left running.
 //
 // The engine is available when `apertium` is on PATH and lists both modes; that is checked once,
-// in the background, when first needed.
+// in the background: when asked (the Options dialog) or when a run fails, to tell a missing
+// package from a fault. A translation does not wait for it.
 class OfflineEngine : public TranslationEngine {
     Q_OBJECT
 public:
@@ -44,6 +47,7 @@ private:
     void runPipeline();
     void pipelineFinished(int exitCode, QProcess::ExitStatus status);
     void fail(const TranslationError& error);
+    void failedRun(const TranslationError& error);
     void endPipeline();
 
     Availability m_availability = Availability::Unknown;
@@ -57,4 +61,5 @@ private:
     QStringList m_lines;
     QByteArray m_output;
     QByteArray m_errors;
+    std::optional<TranslationError> m_pendingError; // a failed run waiting for the list of modes
 };

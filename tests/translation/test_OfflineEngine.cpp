@@ -71,6 +71,13 @@ TEST_F(RealApertium, BothDirectionsLineByLine) {
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Hola"))) << lines[0].toStdString();
     EXPECT_EQ(lines[1], QString());
     EXPECT_EQ(lines[2], QStringLiteral("La casa es grande."));
+    // A translation that works asks nothing more; the list of modes is there when asked for.
+    EXPECT_EQ(engine.State(), OfflineEngine::Availability::Unknown);
+    std::optional<bool> available;
+    QObject::connect(&engine, &OfflineEngine::AvailabilityKnown, [&](bool a) { available = a; });
+    engine.CheckAvailability();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return available.has_value(); }, 30000));
+    EXPECT_TRUE(*available);
     EXPECT_EQ(engine.State(), OfflineEngine::Availability::Available);
 
     r = translate(engine, QStringLiteral("La casa es grande.\nEl perro come."), Language::Spanish,
