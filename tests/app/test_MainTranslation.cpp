@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QToolButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextDocument>
@@ -196,6 +197,21 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"never_answers", Reply::silence(), TimedOut, "", 1, false, 300},
         AnswerCase{"connection_refused", Reply::json(HolaMundo), Unreachable, "", 1, true}),
     [](const ::testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.name); });
+
+// Automatic copy keeps the translation with its markers in the program's buffer; pasted back, it
+// reads as the text the pane showed.
+TEST_F(TranslateCommand, AnAutomaticCopyPastesAsTheTextItShowed) {
+    server.setHandler([](const Request&) {
+        return Reply::json(R"({"sentences":[{"trans":"uno \\u0026lt;b\\u0026gt;\r\ndos"}]})");
+    });
+    translate(QStringLiteral("one\ntwo"));
+    ASSERT_EQ(shown(), QStringLiteral("uno <b>\ndos"));
+    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("uno \\u0026lt;b\\u0026gt;<br>dos"));
+    Params.SystemClipboard = false; // the program's own buffer
+    form->E1->SetPlainText(QString());
+    QTest::mouseClick(form->btnPaste, Qt::LeftButton);
+    EXPECT_EQ(form->E1->GetPlainText(), QStringLiteral("uno <b>\ndos"));
+}
 
 TEST_F(TranslateCommand, WithoutAutomaticCopyTheBufferStays) {
     Params.AutoCopy = false;
