@@ -3,12 +3,21 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "platform/StartupTrace.h"
+
+// The same start-up marks as the program's, so the benchmark can set the phases side by side.
 int main(int argc, char** argv) {
+    StartupTrace::mark("libraries loaded");
     QApplication app(argc, argv);
+    StartupTrace::mark("application");
     QLabel label(QStringLiteral("Hello"));
     label.resize(528, 545);
+    StartupTrace::mark("window built");
     label.show();
+    StartupTrace::mark("window shown");
     if (qEnvironmentVariableIsSet("PARLIVO_QUIT_WHEN_SHOWN"))
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
-    return app.exec();
+    const int result = app.exec();
+    StartupTrace::mark("event loop left");
+    return result;
 }

@@ -1,29 +1,60 @@
 #!/usr/bin/env python3
 """Cold start of parlivo to its window shown, against a bare Qt 6 label window, on the offscreen
-platform: median wall time over several runs and peak resident memory of each."""
+platform: median wall time over several runs and peak resident memory of each, and the ratios.
+The two programs take turns run by run, so a machine that gets busier or quieter during the
+measurement weighs on both alike. Further runs with the start-up marks on split the time into
+phases."""
 import os
-import resource
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+PHASES = [
+    ("libraries loaded", "libraries loaded, before main"),
+    ("application", "QApplication made"),
+    ("window built", "window built"),
+    ("window shown", "show()"),
+    ("event loop left", "first turn of the event loop"),
+    (None, "shutdown to process end"),
+]
 
-def measure(binary, cwd, runs):
-    times, peaks = [], []
+
+def run(binary, cwd, trace):
+    """One start: wall time in seconds, peak RSS in KiB, and the marks (name -> ms) if traced."""
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", PARLIVO_QUIT_WHEN_SHOWN="1")
-    for _ in range(runs):
-        start = time.perf_counter()
-        child = subprocess.Popen([binary], cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # wait4 rather than Popen.wait: it also gives the child's own resource usage.
-        _, status, usage = os.wait4(child.pid, 0)
-        times.append(time.perf_counter() - start)
-        peaks.append(usage.ru_maxrss)
-        child.returncode = os.waitstatus_to_exitcode(status)
-        if child.returncode != 0:
-            raise SystemExit("%s exited with status %d" % (binary, child.returncode))
-    return statistics.median(times), max(peaks)
+    if trace:
+        env["PARLIVO_STARTUP_TRACE"] = "1"
+    start_ms = time.monotonic() * 1000  # the clock the marks are read on
+    start = time.perf_counter()
+    child = subprocess.Popen([binary], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE if trace else subprocess.DEVNULL)
+    err = child.stderr.read().decode(errors="replace") if trace else ""
+    # wait4 rather than Popen.wait: it also gives the child's own resource usage.
+    _, status, usage = os.wait4(child.pid, 0)
+    elapsed = time.perf_counter() - start
+    end_ms = time.monotonic() * 1000
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise SystemExit("%s exited with status %d" % (binary, child.returncode))
+    marks = {"": start_ms}
+    for line in err.splitlines():
+        if line.startswith("startup-mark "):
+            _, ms, name = line.split(" ", 2)
+            marks[name] = float(ms)
+    marks[None] = end_ms
+    return elapsed, usage.ru_maxrss, marks
+
+
+def phase_times(marks):
+    """Milliseconds spent in each phase, from the previous mark to this one."""
+    result, previous = {}, marks[""]
+    for name, _ in PHASES:
+        if name in marks:
+            result[name] = marks[name] - previous
+            previous = marks[name]
+    return result
 
 
 def main():
@@ -32,14 +63,38 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
     with tempfile.TemporaryDirectory() as app:
         subprocess.run(["cmake", "--install", build, "--prefix", app], check=True, capture_output=True)
-        env_home = os.path.join(app, "config")
-        os.environ["XDG_CONFIG_HOME"] = env_home
-        parlivo = measure(os.path.join(app, "parlivo"), app, runs)
-        bare = measure(os.path.join(build, "bench", "bare_label"), app, runs)
-    print("%-28s %12s %14s" % ("start-up to window shown", "median ms", "peak RSS MiB"))
-    print("%-28s %12.1f %14.1f" % ("parlivo", parlivo[0] * 1000, parlivo[1] / 1024))
-    print("%-28s %12.1f %14.1f" % ("bare Qt QLabel window", bare[0] * 1000, bare[1] / 1024))
-    print("%-28s %12.2f %14.2f" % ("ratio", parlivo[0] / bare[0], parlivo[1] / bare[1]))
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(app, "config")
+        programs = {"parlivo": os.path.join(app, "parlivo"),
+                    "bare": os.path.join(build, "bench", "bare_label")}
+        times = {name: [] for name in programs}
+        peaks = {name: [] for name in programs}
+        phases = {name: {} for name in programs}
+        order = list(programs)
+        for trace in (False, True):
+            for _ in range(runs):
+                for name in order:
+                    elapsed, peak, marks = run(programs[name], app, trace)
+                    if trace:
+                        for phase, ms in phase_times(marks).items():
+                            phases[name].setdefault(phase, []).append(ms)
+                    else:
+                        times[name].append(elapsed)
+                        peaks[name].append(peak)
+                order.reverse()
+
+    median = {name: statistics.median(times[name]) * 1000 for name in programs}
+    peak = {name: max(peaks[name]) / 1024 for name in programs}
+    print("%-34s %12s %14s" % ("start-up to window shown", "median ms", "peak RSS MiB"))
+    print("%-34s %12.1f %14.1f" % ("parlivo", median["parlivo"], peak["parlivo"]))
+    print("%-34s %12.1f %14.1f" % ("bare Qt QLabel window", median["bare"], peak["bare"]))
+    print("%-34s %12.2f %14.2f" % ("ratio (goal <= 1.2 and <= 1.3)", median["parlivo"] / median["bare"],
+                                   peak["parlivo"] / peak["bare"]))
+    print()
+    print("%-34s %12s %14s" % ("phases, median ms (traced runs)", "parlivo", "bare"))
+    for name, title in PHASES:
+        cells = [statistics.median(phases[p][name]) if phases[p].get(name) else float("nan")
+                 for p in ("parlivo", "bare")]
+        print("%-34s %12.1f %14.1f" % (title, cells[0], cells[1]))
 
 
 if __name__ == "__main__":

@@ -8,12 +8,16 @@
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "settings/TParams.h"
+#include "platform/StartupTrace.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QTimer>
 
 QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
+
+// Static initialisation runs once the shared libraries are loaded and relocated, just before main.
+[[maybe_unused]] static const bool librariesLoadedMark = (StartupTrace::mark("libraries loaded"), true);
 
 namespace {
 quint64 userActions = 0; // clicks, keys and closings so far
@@ -77,6 +81,7 @@ ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(ar
     setDesktopFileName(QLatin1String(DesktopId));
     setWindowIcon(Icon());
     registerTahoma();
+    StartupTrace::mark("application");
 }
 
 QIcon ParlivoApplication::Icon() {
@@ -128,11 +133,14 @@ int ParlivoApplication::runMainWindow() {
     // start-up are deliberately left out.
     TfrmMain window;
     frmMain = &window;
+    StartupTrace::mark("window built");
     window.show();
+    StartupTrace::mark("window shown");
     // A measuring aid for the start-up benchmark: leave as soon as the window has been shown.
     if (qEnvironmentVariableIsSet("PARLIVO_QUIT_WHEN_SHOWN"))
         QTimer::singleShot(0, this, &QCoreApplication::quit);
     const int result = exec();
+    StartupTrace::mark("event loop left");
     frmMain = nullptr;
     return result;
 }

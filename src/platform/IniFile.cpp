@@ -8,8 +8,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <limits>
-#include <vector>
+#include <optional>
 
 namespace IniFile {
 namespace {
@@ -45,26 +46,21 @@ QByteArrayView trimBlanks(QByteArrayView v) {
     return v.sliced(b, e - b);
 }
 
-std::vector<Line> splitLines(const QByteArray& content) {
-    std::vector<Line> lines;
-    qsizetype pos = 0;
+// The line that starts at `pos` (which is below the content's size).
+Line lineAt(const QByteArray& content, qsizetype pos) {
     const qsizetype n = content.size();
-    while (pos < n) {
-        Line line;
-        line.begin = pos;
-        qsizetype nl = content.indexOf('\n', pos);
-        if (nl < 0) {
-            // A last line without a line break; a stray CR there still ends its text.
-            line.end = n;
-            line.bodyEnd = (n > pos && content[n - 1] == '\r') ? n - 1 : n;
-        } else {
-            line.end = nl + 1;
-            line.bodyEnd = (nl > pos && content[nl - 1] == '\r') ? nl - 1 : nl;
-        }
-        lines.push_back(line);
-        pos = line.end;
+    Line line;
+    line.begin = pos;
+    const qsizetype nl = content.indexOf('\n', pos);
+    if (nl < 0) {
+        // A last line without a line break; a stray CR there still ends its text.
+        line.end = n;
+        line.bodyEnd = (n > pos && content[n - 1] == '\r') ? n - 1 : n;
+    } else {
+        line.end = nl + 1;
+        line.bodyEnd = (nl > pos && content[nl - 1] == '\r') ? nl - 1 : nl;
     }
-    return lines;
+    return line;
 }
 
 QByteArrayView body(const QByteArray& content, const Line& line) {
@@ -74,17 +70,17 @@ QByteArrayView body(const QByteArray& content, const Line& line) {
     return v;
 }
 
-// The section a header line names, or a null string when the line is no header.
-QString sectionName(QByteArrayView v) {
+// Whether the line is a section header; `name` gets the bytes of the section's name.
+bool sectionHeader(QByteArrayView v, QByteArrayView* name) {
     v = trimBlanks(v);
     if (v.isEmpty() || v[0] != '[')
-        return {};
+        return false;
     v = v.sliced(1);
     const qsizetype close = v.indexOf(']');
     if (close >= 0)
         v = v.first(close);
-    QString name = decode(trimBlanks(v));
-    return name.isNull() ? QString(QLatin1String("")) : name;
+    *name = trimBlanks(v);
+    return true;
 }
 
 bool isComment(QByteArrayView v) {
@@ -104,9 +100,47 @@ bool splitKey(QByteArrayView v, QByteArrayView* key, QByteArrayView* value) {
     return !key->isEmpty();
 }
 
-bool sameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+bool isAscii(QByteArrayView v) {
+    for (const char c : v) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
 }
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// A section or key name looked for without regard to case. Names are ASCII in practice, and then
+// a file's ASCII bytes are compared as they stand, which gives what decoding and comparing with
+// Unicode case folding gives; any other name or candidate takes that longer way.
+class Name {
+public:
+    explicit Name(const QString& name) : m_name(name) {
+        m_isAscii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (m_isAscii)
+            m_ascii = name.toLatin1();
+    }
+
+    bool matches(QByteArrayView candidate) const {
+        if (m_isAscii && isAscii(candidate)) {
+            if (candidate.size() != m_ascii.size())
+                return false;
+            for (qsizetype i = 0; i < candidate.size(); ++i) {
+                if (asciiLower(candidate[i]) != asciiLower(m_ascii[i]))
+                    return false;
+            }
+            return true;
+        }
+        return decode(candidate).compare(m_name, Qt::CaseInsensitive) == 0;
+    }
+
+private:
+    QString m_name;
+    QByteArray m_ascii;
+    bool m_isAscii = false;
+};
 
 QString cleanValue(QByteArrayView raw) {
     QString value = decode(trimBlanks(raw));
@@ -120,37 +154,45 @@ QString cleanValue(QByteArrayView raw) {
     return value;
 }
 
-// Locates section and key: `sectionLine` is the header's index (or -1), `keyLine` the key's
-// line (or -1), `lastInSection` the last non-blank line of the section.
+// Where section and key are: the section's header line, the key's line, and the last non-blank
+// line of the section. A reader stops at the key; a writer needs the whole section.
 struct Location {
-    qsizetype sectionLine = -1;
-    qsizetype keyLine = -1;
-    qsizetype lastInSection = -1;
+    std::optional<Line> section;
+    std::optional<Line> key;
+    Line lastInSection;
 };
 
-Location locate(const QByteArray& content, const std::vector<Line>& lines, const QString& section,
-                const QString& key) {
+enum class Scan { UntilKey, WholeSection };
+
+Location locate(const QByteArray& content, const QString& section, const QString& key, Scan scan) {
+    const Name sectionWanted(section);
+    const Name keyWanted(key);
     Location loc;
     bool inSection = false;
-    for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
-        const QByteArrayView v = body(content, lines[size_t(i)]);
-        const QString name = sectionName(v);
-        if (!name.isNull()) {
+    for (qsizetype pos = 0; pos < content.size();) {
+        const Line line = lineAt(content, pos);
+        pos = line.end;
+        const QByteArrayView v = body(content, line);
+        QByteArrayView name;
+        if (sectionHeader(v, &name)) {
             if (inSection)
                 break;
-            if (sameName(name, section)) {
+            if (sectionWanted.matches(name)) {
                 inSection = true;
-                loc.sectionLine = loc.lastInSection = i;
+                loc.section = loc.lastInSection = line;
             }
             continue;
         }
         if (!inSection)
             continue;
         if (!trimBlanks(v).isEmpty())
-            loc.lastInSection = i;
+            loc.lastInSection = line;
         QByteArrayView k, val;
-        if (loc.keyLine < 0 && splitKey(v, &k, &val) && sameName(decode(k), key))
-            loc.keyLine = i;
+        if (!loc.key && splitKey(v, &k, &val) && keyWanted.matches(k)) {
+            loc.key = line;
+            if (scan == Scan::UntilKey)
+                break;
+        }
     }
     return loc;
 }
@@ -168,9 +210,8 @@ void endLastLine(QByteArray& result, const QByteArray& eol) {
         result.append(eol);
 }
 
-QByteArray readFile(const QString& path, bool* exists) {
+QByteArray readFile(const QString& path) {
     QFile file(path);
-    *exists = file.exists();
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
@@ -190,27 +231,25 @@ bool hasNoWriteBit(const QFileInfo& info) {
 } // namespace
 
 QString readValue(const QByteArray& content, const QString& section, const QString& key, bool* found) {
-    const std::vector<Line> lines = splitLines(content);
-    const Location loc = locate(content, lines, section, key);
+    const Location loc = locate(content, section, key, Scan::UntilKey);
     if (found)
-        *found = loc.keyLine >= 0;
-    if (loc.keyLine < 0)
+        *found = loc.key.has_value();
+    if (!loc.key)
         return {};
     QByteArrayView k, value;
-    splitKey(body(content, lines[size_t(loc.keyLine)]), &k, &value);
+    splitKey(body(content, *loc.key), &k, &value);
     return cleanValue(value);
 }
 
 QByteArray writeValue(const QByteArray& content, const QString& section, const QString& key,
                       const QString& value) {
-    const std::vector<Line> lines = splitLines(content);
-    const Location loc = locate(content, lines, section, key);
+    const Location loc = locate(content, section, key, Scan::WholeSection);
     const QByteArray eol = lineEnding(content);
     QByteArray result;
     result.reserve(content.size() + key.size() + value.size() + section.size() + 8);
 
-    if (loc.keyLine >= 0) {
-        const Line& line = lines[size_t(loc.keyLine)];
+    if (loc.key) {
+        const Line& line = *loc.key;
         const QByteArrayView v = body(content, line);
         QByteArrayView k, old;
         splitKey(v, &k, &old);
@@ -225,8 +264,8 @@ QByteArray writeValue(const QByteArray& content, const QString& section, const Q
     }
 
     const QByteArray newLine = encode(key) + '=' + encode(value) + eol;
-    if (loc.sectionLine >= 0) {
-        const Line& after = lines[size_t(loc.lastInSection)];
+    if (loc.section) {
+        const Line& after = loc.lastInSection;
         result.append(content.constData(), after.end);
         endLastLine(result, eol); // the file may have ended without a line break
         result.append(newLine);
@@ -286,8 +325,7 @@ int parseInteger(const QString& text, int defaultValue, bool* ok) {
 
 QString readString(const QString& path, const QString& section, const QString& key,
                    const QString& defaultValue) {
-    bool exists = false;
-    const QByteArray content = readFile(path, &exists);
+    const QByteArray content = readFile(path);
     bool found = false;
     const QString value = readValue(content, section, key, &found);
     return found ? value : defaultValue;

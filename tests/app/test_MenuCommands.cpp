@@ -5,6 +5,7 @@
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
 #include "support/MainWindowFixture.h"
+#include "support/QStringPrinter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,11 +18,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Readable values in failure messages.
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "localization/SMLLangRes.h"
 #include "localization/SMLMenuLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "support/QStringPrinter.h"
 #include "support/TempAppDir.h"
 
 #include <QAction>
@@ -38,11 +39,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace LangTest {
 

@@ -6,6 +6,7 @@
 #include "settings/TParams.h"
 #include "settings/frm_About.h"
 #include "support/MainWindowFixture.h"
+#include "support/QStringPrinter.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,11 +20,6 @@
 #include <functional>
 #include <memory>
 #include <ostream>
-
-// Readable values in failure messages.
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

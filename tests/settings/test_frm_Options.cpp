@@ -8,6 +8,7 @@
 #include "settings/TParams.h"
 #include "settings/frm_Options.h"
 #include "support/MainWindowFixture.h"
+#include "support/QStringPrinter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,11 +31,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-
-// Readable values in failure messages.
-void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
