@@ -129,8 +129,6 @@ bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
 
 int ParlivoApplication::runMainWindow() {
     setTitle(QStringLiteral("Parlivo"));
-    // The integrity check of the program file and the anti-debugging step of the original
-    // start-up are deliberately left out.
     TfrmMain window;
     frmMain = &window;
     StartupTrace::mark("window built");

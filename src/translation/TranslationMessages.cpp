@@ -1,5 +1,7 @@
 #include "translation/TranslationMessages.h"
 
+#include <utility>
+
 namespace {
 
 struct Message {
@@ -31,31 +33,25 @@ constexpr Message Messages[] = {
     {"strEngineFallback", "Service unreachable: translated offline"},
 };
 
+// The message that tells the user about each kind of failure.
+constexpr std::pair<TranslationError::Kind, const char*> ErrorMessages[] = {
+    {TranslationError::Kind::Unreachable, "strErrUnreachable"},
+    {TranslationError::Kind::ProxyUnreachable, "strErrProxyUnreachable"},
+    {TranslationError::Kind::ProxyAuth, "strErrProxyAuth"},
+    {TranslationError::Kind::TimedOut, "strErrTimedOut"},
+    {TranslationError::Kind::RateLimited, "strErrRateLimited"},
+    {TranslationError::Kind::ServiceError, "strErrService"},
+    {TranslationError::Kind::Unreadable, "strErrParse"},
+    {TranslationError::Kind::ConnectionClosed, "strErrClosed"},
+    {TranslationError::Kind::Cancelled, "strErrCancelled"},
+    {TranslationError::Kind::EngineUnavailable, "strErrEngineMissing"},
+    {TranslationError::Kind::EngineFailed, "strErrEngineFailed"},
+};
+
 const char* nameOf(TranslationError::Kind kind) {
-    using Kind = TranslationError::Kind;
-    switch (kind) {
-    case Kind::Unreachable:
-        return "strErrUnreachable";
-    case Kind::ProxyUnreachable:
-        return "strErrProxyUnreachable";
-    case Kind::ProxyAuth:
-        return "strErrProxyAuth";
-    case Kind::TimedOut:
-        return "strErrTimedOut";
-    case Kind::RateLimited:
-        return "strErrRateLimited";
-    case Kind::ServiceError:
-        return "strErrService";
-    case Kind::Unreadable:
-        return "strErrParse";
-    case Kind::ConnectionClosed:
-        return "strErrClosed";
-    case Kind::Cancelled:
-        return "strErrCancelled";
-    case Kind::EngineUnavailable:
-        return "strErrEngineMissing";
-    case Kind::EngineFailed:
-        return "strErrEngineFailed";
+    for (const auto& [k, name] : ErrorMessages) {
+        if (k == kind)
+            return name;
     }
     return "strErrParse";
 }
