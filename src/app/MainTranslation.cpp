@@ -89,12 +89,19 @@ void TfrmMain::endTranslation() {
     delete movie;
     btnTranslate->setText(m_translateCaption);
     labStatus->clear();
+    labStatus->setToolTip(QString());
+}
+
+void TfrmMain::showStatus(const QString& text) {
+    // A longer text in another language is cut with an ellipsis; the whole of it is the tip.
+    labStatus->setText(labStatus->fontMetrics().elidedText(text, Qt::ElideRight, labStatus->width()));
+    labStatus->setToolTip(text);
 }
 
 void TfrmMain::translationProgress(int part, int parts) {
     if (parts > 1) {
-        labStatus->setText(TranslationMessages::Fill(translationText(TranslationMessages::PartOf),
-                                                     {QString::number(part), QString::number(parts)}));
+        showStatus(TranslationMessages::Fill(translationText(TranslationMessages::PartOf),
+                                             {QString::number(part), QString::number(parts)}));
     }
 }
 
@@ -105,7 +112,7 @@ void TfrmMain::translationFinished(const QString& translation, int engine, bool 
                          : engine == int(TranslationSession::Engine::Offline)
                              ? TranslationMessages::EngineOffline
                              : TranslationMessages::EngineWeb;
-    labStatus->setText(translationText(source));
+    showStatus(translationText(source));
     ShowResult(translation);
     if (Params.AutoCopy) {
         // The program's buffer takes the translation as assembled, with its "<br>" markers; the

@@ -115,7 +115,7 @@ void TfrmMain::createControls() {
     labStatus = AddComponent(new QLabel(this), "labStatus", "TLabel");
     labStatus->setTextFormat(Qt::PlainText);
     labStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    labStatus->setGeometry(270, 221, 216, 17);
+    labStatus->setGeometry(250, 221, 236, 17);
 
     e2 = AddComponent(new TProfDHTMLEdit2(this), "e2", "TProfDHTMLEdit2");
     e2->setTag(1);

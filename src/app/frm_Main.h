@@ -144,6 +144,7 @@ private:
     void translationFinished(const QString& translation, int engine, bool fallback);
     void translationFailed(const TranslationError& error);
     void endTranslation();
+    void showStatus(const QString& text);
     QString translationText(const char* name) const;
     void createControls();
     void createMenu();
