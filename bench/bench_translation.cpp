@@ -8,10 +8,14 @@
 #include "translation/PrepareRequestHeaders.h"
 #include "translation/RequestTranslation.h"
 #include "translation/ServiceAddress.h"
+#include "translation/TextSplitter.h"
+#include "translation/WebEngine.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -175,6 +179,43 @@ void BM_RequestTranslation(benchmark::State& state) {
 }
 BENCHMARK(BM_RequestTranslation)->Unit(benchmark::kMicrosecond);
 
+// The same request through the web engine as the window uses it: started, answered through the
+// event loop, parsed.
+void BM_WebEngine(benchmark::State& state) {
+    FixedAnswerServer server(SmallAnswer);
+    qputenv(ServiceAddress::EnvironmentVariable, server.base());
+    WebEngine engine;
+    QEventLoop loop;
+    QString translation;
+    QObject::connect(&engine, &TranslationEngine::Finished, &loop, [&](const QString& t) {
+        translation = t;
+        loop.quit();
+    });
+    QObject::connect(&engine, &TranslationEngine::Failed, &loop, &QEventLoop::quit);
+    for (auto _ : state) {
+        engine.Start(QStringLiteral("Hello world"), Language::English, Language::Spanish);
+        loop.exec();
+    }
+    if (translation != QStringLiteral("Hola mundo"))
+        state.SkipWithError("no translation");
+    qunsetenv(ServiceAddress::EnvironmentVariable);
+}
+BENCHMARK(BM_WebEngine)->Unit(benchmark::kMicrosecond);
+
+// Cutting 200 KB of text into parts, against the requests it makes.
+void BM_SplitForRequests(benchmark::State& state) {
+    QString text;
+    while (text.size() < 200 * 1024)
+        text +=
+            QStringLiteral("The quick brown fox jumps over the lazy dog, again and again. Then it rests.\n");
+    qsizetype parts = 0;
+    for (auto _ : state)
+        parts = SplitForRequests(text).size();
+    state.counters["parts"] = double(parts);
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_SplitForRequests)->Unit(benchmark::kMicrosecond);
+
 // The curl program fetching the same URL from the same kind of server with the same headers;
 // `range(0)` URLs per process, so the process start can be told apart from the request.
 void BM_CurlProgram(benchmark::State& state) {
@@ -241,6 +282,59 @@ void BM_FixEntities(benchmark::State& state) {
 }
 BENCHMARK(BM_FixEntities)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// About 1.1 MB of translation with 20,000 escape sequences: 100 sentences of 100 pieces.
+QString bigTranslation() {
+    const QString piece = QStringLiteral("lorem ipsum dolor sit amet, consectetur adipiscing elit "
+                                         "\\u0026lt;b\\u0026gt; sed do eiusmod tempor ut labore. ");
+    QString text;
+    for (int sentence = 0; sentence < 100; ++sentence)
+        text += piece.repeated(100) + QStringLiteral("<br>");
+    return text;
+}
+
+// Showing that translation in the target pane, as the window does when it arrives.
+void BM_ShowResult(benchmark::State& state) {
+    QTemporaryDir programDir;
+    AppDirectory::setOverride(programDir.path());
+    {
+        TfrmMain form;
+        form.show();
+        QCoreApplication::processEvents();
+        const QString translation = bigTranslation();
+        for (auto _ : state) {
+            form.ShowResult(translation);
+            QCoreApplication::processEvents(); // the one redraw
+        }
+        if (form.e2->GetPlainText().contains(QStringLiteral("\\u00")))
+            state.SkipWithError("a sequence was left");
+        state.counters["characters"] = double(form.e2->GetPlainText().size());
+    }
+    AppDirectory::setOverride(QString());
+}
+BENCHMARK(BM_ShowResult)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: a bare QTextEdit given the same final document.
+void BM_BareSetHtml(benchmark::State& state) {
+    QString html;
+    {
+        QTemporaryDir programDir;
+        AppDirectory::setOverride(programDir.path());
+        TfrmMain form;
+        form.ShowResult(bigTranslation());
+        html = form.e2->toHtml();
+        AppDirectory::setOverride(QString());
+    }
+    QTextEdit edit;
+    edit.resize(478, 180);
+    edit.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        edit.setHtml(html);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BareSetHtml)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Console output plus the ratio of our request to curl's in the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -253,8 +347,10 @@ public:
                 const auto it = run.counters.find("per_request_us");
                 if (it != run.counters.end())
                     m_microseconds[name] = it->second.value;
-            } else if (name.rfind("BM_RequestTranslation", 0) == 0) {
+            } else if (name.rfind("BM_RequestTranslation", 0) == 0 || name.rfind("BM_WebEngine", 0) == 0) {
                 m_microseconds[name] = run.GetAdjustedRealTime();
+            } else if (name.rfind("BM_ShowResult", 0) == 0 || name.rfind("BM_BareSetHtml", 0) == 0) {
+                m_cpu[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -262,19 +358,26 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto ours = m_microseconds.find("BM_RequestTranslation");
-        if (ours == m_microseconds.end())
-            return;
-        for (const auto& [name, microseconds] : m_microseconds) {
-            if (name.rfind("BM_CurlProgram", 0) == 0 && microseconds > 0) {
-                std::printf("RequestTranslation %.1f us / %s %.1f us per request = %.2f\n", ours->second,
-                            name.c_str(), microseconds, ours->second / microseconds);
+        if (m_cpu.count("BM_ShowResult") && m_cpu.count("BM_BareSetHtml") && m_cpu["BM_BareSetHtml"] > 0) {
+            std::printf("ShowResult %.0f ms CPU / bare setHtml %.0f ms CPU = %.2f\n", m_cpu["BM_ShowResult"],
+                        m_cpu["BM_BareSetHtml"], m_cpu["BM_ShowResult"] / m_cpu["BM_BareSetHtml"]);
+        }
+        for (const char* own : {"BM_RequestTranslation", "BM_WebEngine"}) {
+            const auto ours = m_microseconds.find(own);
+            if (ours == m_microseconds.end())
+                continue;
+            for (const auto& [name, microseconds] : m_microseconds) {
+                if (name.rfind("BM_CurlProgram", 0) == 0 && microseconds > 0) {
+                    std::printf("%s %.1f us / %s %.1f us per request = %.2f\n", own + 3, ours->second,
+                                name.c_str(), microseconds, ours->second / microseconds);
+                }
             }
         }
     }
 
 private:
     std::map<std::string, double> m_microseconds;
+    std::map<std::string, double> m_cpu;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "BuildConfig.h"
 #include "app/untCommon.h"
+#include "platform/AppPaths.h"
 #include "platform/Exception.h"
 
 #include <QBuffer>
@@ -30,7 +31,7 @@ private:
 };
 
 QByteArray readResource(const QString& name) {
-    const BundleRegistration bundle(GetAppPath() + QLatin1String(BuildConfig::ResourceBundle));
+    const BundleRegistration bundle(AppPaths::dataDirectory() + QLatin1String(BuildConfig::ResourceBundle));
     QFile resource(QStringLiteral(":/GIF/") + name);
     if (!resource.open(QIODevice::ReadOnly))
         throw Exception(QStringLiteral("Resource %1 not found").arg(name));

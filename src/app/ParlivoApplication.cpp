@@ -1,8 +1,13 @@
 #include "app/ParlivoApplication.h"
 
 #include "app/frm_Main.h"
+#include "platform/AppPaths.h"
+#include "app/untCommon.h"
+#include "localization/SMLMsgLangRes.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/IniFile.h"
+#include "settings/TParams.h"
 #include "platform/StartupTrace.h"
 
 #include <QFile>
@@ -15,6 +20,48 @@ QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
 [[maybe_unused]] static const bool librariesLoadedMark = (StartupTrace::mark("libraries loaded"), true);
 
 namespace {
+quint64 userActions = 0; // clicks, keys and closings so far
+quint64 writeErrorAction = 0;
+QString writeErrorShown; // the refused write last shown, in the action writeErrorAction
+
+bool isUserAction(const QEvent* event) {
+    if (!event->spontaneous())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "Unable to write to %s" in the language of the window the user works in.
+QString writeErrorText(const EIniFileException& error) {
+    if (error.path().isEmpty())
+        return error.message();
+    for (QWidget* window :
+         {QApplication::activeModalWidget(), QApplication::activeWindow(), static_cast<QWidget*>(frmMain)}) {
+        const auto* form = qobject_cast<TfrmRoot*>(window);
+        if (!form || !form->MsgLangRes())
+            continue;
+        QString pattern = form->MsgLangRes()->GetMsg(QStringLiteral("strUnableToWrite"));
+        if (!pattern.isEmpty())
+            return pattern.replace(QStringLiteral("%s"), error.path());
+    }
+    // While the main window is being made its texts are not applied yet; the language file is
+    // chosen by then.
+    if (!LanguageFileName.isEmpty()) {
+        QString pattern = IniFile::readString(GetAppPath() + LanguageFileName, QStringLiteral("TfrmMain"),
+                                              QStringLiteral("strUnableToWrite"), QString());
+        if (!pattern.isEmpty())
+            return pattern.replace(QStringLiteral("%s"), error.path());
+    }
+    return error.message();
+}
+
 // Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in.
 void registerTahoma() {
     if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
@@ -28,20 +75,48 @@ void registerTahoma() {
 } // namespace
 
 ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    // Plugins shipped beside the program (the GIF reader of the busy animation) come first.
-    addLibraryPath(applicationDirPath());
+    // Plugins shipped with the program (the GIF reader of the busy animation) come first.
+    addLibraryPath(AppPaths::pluginDirectory());
     setTitle(QStringLiteral("Parlivo"));
+    setDesktopFileName(QLatin1String(DesktopId));
+    setWindowIcon(Icon());
     registerTahoma();
     StartupTrace::mark("application");
 }
 
+QIcon ParlivoApplication::Icon() {
+    return QIcon(QStringLiteral(":/resources/icons/%1.svg").arg(QLatin1String(DesktopId)));
+}
+
 void ParlivoApplication::ShowException(const std::exception& error) {
     const auto* own = dynamic_cast<const Exception*>(&error);
-    const QString text = own ? own->message() : QString::fromLocal8Bit(error.what());
+    QString text = own ? own->message() : QString::fromLocal8Bit(error.what());
+    if (const auto* write = dynamic_cast<const EIniFileException*>(&error)) {
+        text = writeErrorText(*write);
+        if (writeErrorAction == userActions && writeErrorShown == text)
+            return;
+        writeErrorAction = userActions;
+        writeErrorShown = text;
+    }
+    // Answering the message box is part of the same action.
+    const quint64 action = userActions;
     Dialogs::showMessage(activeWindow(), s_title, text);
+    userActions = action;
+}
+
+bool ParlivoApplication::TryOrShow(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+    return false;
 }
 
 bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
+    if (isUserAction(event))
+        ++userActions;
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
@@ -54,8 +129,6 @@ bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
 
 int ParlivoApplication::runMainWindow() {
     setTitle(QStringLiteral("Parlivo"));
-    // The integrity check of the program file and the anti-debugging step of the original
-    // start-up are deliberately left out.
     TfrmMain window;
     frmMain = &window;
     StartupTrace::mark("window built");

@@ -6,27 +6,33 @@
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMenuLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
-#include "platform/HttpClient.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "settings/TParams.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
+#include "translation/OfflineEngine.h"
+#include "translation/TranslationMessages.h"
+#include "translation/TranslationSession.h"
+#include "translation/TranslationText.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmap>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -41,9 +47,8 @@ namespace {
 // a reader left to find the format itself loads every image-format plugin to ask whether it reads
 // PNG before it uses the built-in reader.
 QIcon picture(const char* themeName, const char* fallback) {
-    QImageReader png(QStringLiteral(":/resources/icons/%1.png").arg(QLatin1String(fallback)), "png");
-    png.setAutoDetectImageFormat(false);
-    return QIcon::fromTheme(QLatin1String(themeName), QIcon(QPixmap::fromImage(png.read())));
+    return QIcon::fromTheme(QLatin1String(themeName),
+                            QIcon(QStringLiteral(":/resources/icons/%1.svg").arg(QLatin1String(fallback))));
 }
 
 // Labels are bold maroon and fit their caption.
@@ -78,9 +83,13 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent) {
     createControls();
     createMenu();
     dgOpen = AddComponent(new QObject(this), "dgOpen", "TOpenDialog");
-    HTTP = AddComponent(new THttpClient(this), "HTTP", "TIdHTTP");
+    createTranslation();
     ImageList = AddComponent(new QObject(this), "ImageList", "TImageList");
     createLanguageResources();
+    // Open and Save start in the user's documents (or home) folder, then where they were last.
+    m_lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (m_lastFolder.isEmpty() || !QFileInfo(m_lastFolder).isDir())
+        m_lastFolder = QDir::homePath();
     RunFormCreate([this] { FormCreate(); });
 }
 
@@ -103,6 +112,10 @@ void TfrmMain::createControls() {
     ImgLoad = AddComponent(new QLabel(this), "ImgLoad", "TImage");
     ImgLoad->setAlignment(Qt::AlignCenter);
     ImgLoad->setGeometry(229, 223, 16, 13);
+    labStatus = AddComponent(new QLabel(this), "labStatus", "TLabel");
+    labStatus->setTextFormat(Qt::PlainText);
+    labStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    labStatus->setGeometry(250, 221, 236, 17);
 
     e2 = AddComponent(new TProfDHTMLEdit2(this), "e2", "TProfDHTMLEdit2");
     e2->setTag(1);
@@ -223,10 +236,18 @@ void TfrmMain::createMenu() {
 }
 
 void TfrmMain::createLanguageResources() {
-    smlFormLangRes1 = AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")});
-    smlMsgLangRes1 =
-        AddMsgLangRes({QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
-                       QStringLiteral("strSpanish=Spanish")});
+    // labStatus shows texts the window sets at run time; the language files do not name it.
+    smlFormLangRes1 =
+        AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")}, {QStringLiteral("labStatus")});
+    smlMsgLangRes1 = AddMsgLangRes(
+        QStringList{QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
+                    QStringLiteral("strSpanish=Spanish"),
+                    QStringLiteral("strUnableToWrite=Unable to write to %s"),
+                    QStringLiteral("strCopyright=Copyright (C) %1 %2. All rights reserved."),
+                    QStringLiteral("strOpenTitle=Open"), QStringLiteral("strSaveTitle=Save As"),
+                    QStringLiteral("strTextFiles=Text documents"), QStringLiteral("strHtmlFiles=HTML files"),
+                    QStringLiteral("strAllFiles=All files")} +
+        TranslationMessages::Defaults());
 
     smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
     smlMenuLangRes1->setLangFileName(QStringLiteral("English.ini"));
@@ -237,7 +258,7 @@ void TfrmMain::createLanguageResources() {
 
 void TfrmMain::FormCreate() {
     // The skin: a style sheet beside the program; without it the system look stays.
-    QFile skin(GetAppPath() + QLatin1String(BuildConfig::SkinFile));
+    QFile skin(AppPaths::dataDirectory() + QLatin1String(BuildConfig::SkinFile));
     if (skin.open(QIODevice::ReadOnly))
         qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
 
@@ -250,8 +271,8 @@ void TfrmMain::FormCreate() {
 
     ParlivoApplication::setTitle(QStringLiteral("Parlivo"));
     setWindowTitle(QStringLiteral("FREE Parlivo"));
-    BarPanel->setText(QLatin1String(BuildConfig::Copyright));
-    SettingsFileName = GetAppPath() + QStringLiteral("Parlivo.ini");
+    BarPanel->setText(CopyrightLine(GetMsg(QStringLiteral("strCopyright"))));
+    SettingsFileName = AppPaths::settingsFile();
     ResolveLanguageFile();
     ApplyLanguage();
 }
@@ -290,12 +311,22 @@ void TfrmMain::showEvent(QShowEvent* e) {
 }
 
 void TfrmMain::keyPressEvent(QKeyEvent* e) {
-    // Esc does not close the main window; only the close box does.
+    // Esc cancels a translation under way and never closes the main window.
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        e->ignore();
+        if (Translating())
+            CancelTranslation();
+        else
+            e->ignore();
         return;
     }
     TfrmRoot::keyPressEvent(e);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e) {
+    // Nothing arrives for a window that is going away.
+    if (Translating())
+        CancelTranslation();
+    TfrmRoot::closeEvent(e);
 }
 
 void TfrmMain::reject() {
@@ -329,10 +360,13 @@ void TfrmMain::ShowDirection() {
 
 void TfrmMain::rbEngToChnClick() {
     Params.Direction = rbEngToChn->isChecked() ? 0 : 1;
-    IniWriteInteger(SettingsFileName, QStringLiteral("General"), QStringLiteral("Direction"),
-                    Params.Direction);
     ShowDirection();
     ArrangeLabels();
+    // Written last: the window shows the chosen direction whether or not the file takes it.
+    ParlivoApplication::TryOrShow([] {
+        IniWriteInteger(SettingsFileName, QStringLiteral("General"), QStringLiteral("Direction"),
+                        Params.Direction);
+    });
 }
 
 QString TfrmMain::GetMsg(const QString& name) const {
@@ -342,21 +376,37 @@ QString TfrmMain::GetMsg(const QString& name) const {
 void TfrmMain::ResolveLanguageFile() {
     const QString general = QStringLiteral("General");
     const QString key = QStringLiteral("DisplayLanguage");
-    QString name = IniReadString(SettingsFileName, general, key);
-    if (name.isEmpty()) {
-        const QString abbreviation = GetLocaleString(LOCALE_SABBREVLANGNAME);
-        name = abbreviation == u"CHS"   ? QStringLiteral("Chinese-Simp")
-               : abbreviation == u"CHT" ? QStringLiteral("Chinese-Trad")
-                                        : QStringLiteral("English");
-        IniWriteString(SettingsFileName, general, key, name);
+    const QString chosen = IniReadString(SettingsFileName, general, key);
+    if (!chosen.isEmpty()) {
+        // A choice whose file is missing shows English and stays saved, for when the file is back.
+        LanguageFileName = LanguageFileOf(chosen);
+        return;
     }
-    LanguageFileName = QStringLiteral("./Languages/") + name + QStringLiteral(".lng");
-    // The file is looked for where the components will read it, under the program's directory,
-    // whatever the current directory is.
-    if (!QFileInfo::exists(GetAppPath() + LanguageFileName)) {
-        LanguageFileName = QStringLiteral("./Languages/English.lng");
-        IniWriteString(SettingsFileName, general, key, QStringLiteral("English"));
-    }
+    const QString abbreviation = GetLocaleString(LOCALE_SABBREVLANGNAME);
+    QString name = abbreviation == u"CHS"   ? QStringLiteral("Chinese-Simp")
+                   : abbreviation == u"CHT" ? QStringLiteral("Chinese-Trad")
+                                            : QStringLiteral("English");
+    LanguageFileName = LanguageFileOf(name);
+    if (!LanguageFileName.endsWith(u'/' + name + QStringLiteral(".lng")))
+        name = QStringLiteral("English"); // no file for the locale's language
+    // Written last: the language is in force whether or not the file takes it.
+    ParlivoApplication::TryOrShow([&] { IniWriteString(SettingsFileName, general, key, name); });
+}
+
+QString TfrmMain::LanguageFileOf(const QString& name) {
+    const QString file = QStringLiteral("./Languages/") + name + QStringLiteral(".lng");
+    // The file is looked for where the components will read it (beside the program, or in the
+    // installed language folders), whatever the current directory is.
+    if (!name.isEmpty() && QFileInfo::exists(AppPaths::resolveDataFile(file)))
+        return file;
+    return QStringLiteral("./Languages/English.lng");
+}
+
+QString TfrmMain::CopyrightLine(const QString& pattern) {
+    QString line = pattern;
+    line.replace(QStringLiteral("%1"), QLatin1String(BuildConfig::CopyrightYear));
+    line.replace(QStringLiteral("%2"), QLatin1String(BuildConfig::CopyrightHolder));
+    return line;
 }
 
 void TfrmMain::ApplyLanguage() {
@@ -364,6 +414,7 @@ void TfrmMain::ApplyLanguage() {
     smlMsgLangRes1->setLangFileName(LanguageFileName);
     smlMenuLangRes1->setLangFileName(LanguageFileName);
     ArrangeLabels();
+    BarPanel->setText(CopyrightLine(GetMsg(QStringLiteral("strCopyright"))));
 }
 
 TProfDHTMLEdit2* TfrmMain::paneByTag(QObject* sender) const {
@@ -382,18 +433,65 @@ void TfrmMain::btnClearClick(QObject* sender) {
 }
 
 void TfrmMain::btnCopyClick(QObject* sender) {
-    if (TProfDHTMLEdit2* pane = paneByTag(sender))
-        FCopyBuffer = pane->GetPlainText();
+    if (TProfDHTMLEdit2* pane = paneByTag(sender)) {
+        FCopyBuffer = pane->GetExactText();
+        PublishCopy(FCopyBuffer);
+    }
+}
+
+void TfrmMain::PublishCopy(const QString& plainText) {
+    if (!Params.SystemClipboard)
+        return;
+    m_lastCopy = plainText;
+    QGuiApplication::clipboard()->setText(plainText);
+}
+
+namespace {
+// The system clipboard's text when it holds text; nothing when it holds none (or a picture).
+std::optional<QString> clipboardText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return std::nullopt;
+    return data->text();
+}
+} // namespace
+
+QString TfrmMain::PasteText() const {
+    if (Params.SystemClipboard) {
+        if (const std::optional<QString> text = clipboardText(); text && text != m_lastCopy)
+            return *text;
+    }
+    return FCopyBuffer;
+}
+
+QString TfrmMain::readable(const QString& text) const {
+    // The last automatic copy is a translation with its "<br>" markers: it goes into a pane as
+    // the text it shows.
+    return text == FTargetText && text == FCopyBuffer ? TranslationToPlainText(text) : text;
 }
 
 void TfrmMain::PasteFromBuffer(int pane, bool automatic) {
     if (pane == 0) {
-        if (automatic && (FCopyBuffer.isEmpty() || FCopyBuffer == FTargetText))
+        QString text = PasteText();
+        if (automatic) {
+            // Text copied inside Parlivo (Ctrl+C in a pane) is not new to it.
+            if (text != FCopyBuffer && QGuiApplication::clipboard()->ownsClipboard())
+                text = FCopyBuffer;
+            // Only new text goes in, once: not the last translation, not what the automatic
+            // paste has already dealt with, not what the pane already holds.
+            if (text.isEmpty() || text == m_lastAutoPaste)
+                return;
+            m_lastAutoPaste = text;
+            if (text == FTargetText || text == E1->GetExactText())
+                return;
+        }
+        E1->PastePlainText(readable(text));
+    } else if (pane == 1) {
+        const QString text = PasteText();
+        if (text.isEmpty())
             return;
-        E1->SetPlainText(FCopyBuffer);
-    } else if (pane == 1 && !FCopyBuffer.isEmpty()) {
-        e2->SetPlainText(FCopyBuffer);
-        FTargetText = FCopyBuffer;
+        e2->PastePlainText(readable(text));
+        FTargetText = text;
     }
 }
 
@@ -403,20 +501,26 @@ void TfrmMain::btnPasteClick(QObject* sender) {
 }
 
 void TfrmMain::btnSwapClick() {
-    const QString a = E1->GetPlainText();
-    const QString b = e2->GetPlainText();
-    e2->SetDocumentHTML(ContentTypeMeta + QStringLiteral("<div>") + a + QStringLiteral("</div>"));
-    E1->SetDocumentHTML(ContentTypeMeta + QStringLiteral("<div>") + b + QStringLiteral("</div>"));
+    // The texts change places exactly, as text: two Swaps give both panes back.
+    const QString a = E1->GetExactText();
+    const QString b = e2->GetExactText();
+    e2->PastePlainText(a);
+    E1->PastePlainText(b);
 }
 
 void TfrmMain::btnOpenClick() {
     Dialogs::FileRequest request;
     request.parent = this;
-    request.filter = QStringLiteral("Text Documents(*.txt)|*.txt");
+    request.title = GetMsg(QStringLiteral("strOpenTitle"));
+    request.folder = m_lastFolder;
+    request.filter = GetMsg(QStringLiteral("strTextFiles")) + QStringLiteral("|*.txt|") +
+                     GetMsg(QStringLiteral("strHtmlFiles")) + QStringLiteral("|*.html;*.htm|") +
+                     GetMsg(QStringLiteral("strAllFiles")) + QStringLiteral("|*");
     request.defaultSuffix = QStringLiteral("txt");
     const QString fileName = Dialogs::getFileName(request);
     if (fileName.isEmpty())
         return;
+    m_lastFolder = QFileInfo(fileName).absolutePath();
     E1->LoadFromFile(fileName);
     const QString h = E1->GetDocumentHTML();
     E1->SetDocumentHTML(h + ContentTypeMeta);
@@ -426,7 +530,11 @@ void TfrmMain::btnSaveClick(QObject* sender) {
     TProfDHTMLEdit2* pane = paneByTag(sender);
     if (!pane || pane->GetPlainText().isEmpty())
         return;
-    pane->SaveAs(QString());
+    const QString fileName =
+        pane->SaveAs(m_lastFolder, GetMsg(QStringLiteral("strHtmlFiles")) + QStringLiteral("|*.html;*.htm"),
+                     GetMsg(QStringLiteral("strSaveTitle")));
+    if (!fileName.isEmpty())
+        m_lastFolder = QFileInfo(fileName).absolutePath();
 }
 
 void TfrmMain::btnPrintClick() {
@@ -462,9 +570,23 @@ void TfrmMain::miContactUsClick() {
 void TfrmMain::miOptionsClick() {
     // The dialog is destroyed when this handler ends, also when a step fails.
     auto dialog = std::make_unique<TfrmOptions>(this);
+    // The engine page says whether Apertium is installed; the check runs in the background.
+    OfflineEngine* offline = m_session->Offline();
+    connect(offline, &OfflineEngine::AvailabilityKnown, dialog.get(), [d = dialog.get()](bool available) {
+        d->ShowOfflineState(available ? TfrmOptions::OfflineState::Installed
+                                      : TfrmOptions::OfflineState::Missing);
+    });
+    offline->CheckAvailability();
     Dialogs::execModal(*dialog);
     ApplyLanguage();
-    LoadSettings();
+    // The dialog neither shows nor writes the direction, so the one in force stays, also when
+    // the file refused it. Settings the file refused come from the dialog.
+    const std::int32_t direction = Params.Direction;
+    ReadSettingsFile(Params, SettingsFileName);
+    Params.Direction = direction;
+    if (dialog->SettingsUnsaved())
+        dialog->CopySettingsTo(Params);
+    ShowDirection();
     ApplyProxy();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -13,7 +15,8 @@ class QRadioButton;
 class QStatusBar;
 class QToolButton;
 class TProfDHTMLEdit2;
-class THttpClient;
+class TranslationSession;
+struct TranslationError;
 class TsmlFormLangRes;
 class TsmlMenuLangRes;
 class TsmlMsgLangRes;
@@ -34,6 +37,7 @@ public:
     QLabel* labTo = nullptr;
     QLabel* labToLang = nullptr;
     QLabel* ImgLoad = nullptr;
+    QLabel* labStatus = nullptr; // progress, then the engine of the result, outside its text
     TProfDHTMLEdit2* e2 = nullptr;
     QToolButton* btnOpen = nullptr;
     QToolButton* btnClear = nullptr;
@@ -64,7 +68,6 @@ public:
     QAction* miAbout = nullptr;
     QObject* dgOpen = nullptr;
     QObject* ImageList = nullptr;
-    THttpClient* HTTP = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
     TsmlMenuLangRes* smlMenuLangRes1 = nullptr;
@@ -82,14 +85,25 @@ public:
     void LoadSettings();
     void ShowDirection();
     void ResolveLanguageFile();
+    // "./Languages/<name>.lng" when that file is there, else the English file.
+    static QString LanguageFileOf(const QString& name);
     void ApplyLanguage();
     QString GetMsg(const QString& name) const;
+    // The maker's copyright line in the interface language.
+    static QString CopyrightLine(const QString& pattern);
 
     // Pane commands; `sender` is the clicked button, whose "Tag" picks the pane.
     void btnClearClick(QObject* sender);
     void btnCopyClick(QObject* sender);
     void btnPasteClick(QObject* sender);
     void PasteFromBuffer(int pane, bool automatic);
+    // A copy the user made (Copy, automatic copy): with [General] SystemClipboard on, the plain
+    // text goes to the system clipboard and becomes Parlivo's last copy, which Paste tells apart
+    // from what other programs put there.
+    void PublishCopy(const QString& plainText);
+    // What Paste puts in: the system clipboard's text when another program put it there after
+    // Parlivo's last copy, else the program's own buffer.
+    QString PasteText() const;
     void btnSwapClick();
     void btnOpenClick();
     void btnSaveClick(QObject* sender);
@@ -105,9 +119,15 @@ public:
     void miContactUsClick();
     static QUrl ContactUrl();
 
-    // Translation.
+    // Translation. Translate() starts the engine and returns; the result arrives later. While
+    // a translation runs, Translate() (the button then reads "Cancel") and Esc cancel it.
     void btnTranslateClick();
     void Translate();
+    void CancelTranslation();
+    bool Translating() const;
+    TranslationSession* Session() const { return m_session; }
+    // A translation in the target pane, as text (see TranslationText.h).
+    void ShowResult(const QString& translation);
     void FixEntities();
     void ApplyProxy();
 
@@ -115,15 +135,29 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
+    void createTranslation();
+    void translationProgress(int part, int parts);
+    void translationFinished(const QString& translation, int engine, bool fallback);
+    void translationFailed(const TranslationError& error);
+    void endTranslation();
+    void showStatus(const QString& text);
+    QString translationText(const char* name) const;
     void createControls();
     void createMenu();
     void createLanguageResources();
     TProfDHTMLEdit2* paneByTag(QObject* sender) const;
+    QString readable(const QString& text) const;
+    TranslationSession* m_session = nullptr;
+    QString m_translateCaption; // the button's caption while it reads "Cancel"
     bool m_shown = false;
     bool m_activating = false;
+    std::optional<QString> m_lastCopy;      // what Parlivo last put on the system clipboard
+    std::optional<QString> m_lastAutoPaste; // the text the automatic paste last dealt with
+    QString m_lastFolder;                   // where Open and Save start
 };
 
 // The one main window while the program runs.

@@ -17,6 +17,7 @@ TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent) {
     setFont(font);
     setPalette(QApplication::palette());
     setProperty("vclClass", QStringLiteral("TForm"));
+    setWindowIcon(ParlivoApplication::Icon());
 }
 
 QString TfrmRoot::ClassName() const {
@@ -71,6 +72,7 @@ TsmlMsgLangRes* TfrmRoot::AddMsgLangRes(const QStringList& messages) {
     resource->setIgnoreEmptyString(false);
     resource->setMsgList(messages);
     resource->setActive(true);
+    m_msgLangRes = resource;
     return resource;
 }
 

@@ -25,6 +25,9 @@ public:
     // The components the window owns, however deeply nested, in the order they were made.
     QList<QObject*> Components() const { return m_componentList.Components(); }
 
+    // The window's message resource, once it has one.
+    TsmlMsgLangRes* MsgLangRes() const { return m_msgLangRes; }
+
     template <class T> T* AddComponent(T* component, const char* name, const char* vclClass) {
         m_componentList.Add(component, name, vclClass);
         return component;
@@ -47,5 +50,6 @@ protected:
 
 private:
     TComponentList m_componentList;
+    TsmlMsgLangRes* m_msgLangRes = nullptr;
     bool m_centred = false;
 };

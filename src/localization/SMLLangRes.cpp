@@ -4,7 +4,7 @@
 #include "localization/LangBracket.h"
 #include "localization/TDataModule.h"
 #include "localization/TFrame.h"
-#include "platform/AppDirectory.h"
+#include "platform/AppPaths.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/Published.h"
@@ -50,9 +50,7 @@ QString TsmlLangRes::LangFileName() const {
 }
 
 void TsmlLangRes::setLangFileName(const QString& value) {
-    QString relative = value;
-    relative.replace(u'\\', u'/');
-    m_langFilePath = AppDirectory::path() + relative;
+    m_langFilePath = AppPaths::resolveDataFile(value);
     UpdateLanguage();
 }
 

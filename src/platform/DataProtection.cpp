@@ -1,12 +1,12 @@
 #include "platform/DataProtection.h"
 
+#include "platform/AppPaths.h"
 #include "platform/Exception.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <sodium.h>
 
@@ -14,13 +14,6 @@
 
 namespace DataProtection {
 namespace {
-
-QString configDirectory() {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return base + QStringLiteral("/parlivo");
-}
 
 void ensureSodium() {
     if (sodium_init() < 0)
@@ -44,9 +37,9 @@ QByteArray loadKey(bool create) {
     if (!create)
         return {};
 
-    const QString dir = configDirectory();
+    const QString dir = AppPaths::configDirectory();
     if (!QDir().mkpath(dir))
-        throw Exception(QStringLiteral("Unable to write to %1").arg(dir));
+        throw Exception(QStringLiteral("Unable to write to %1").arg(QDir::cleanPath(dir)));
     ::chmod(QFile::encodeName(dir).constData(), 0700);
 
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
@@ -71,7 +64,7 @@ unsigned char* bytes(QByteArray& a) {
 } // namespace
 
 QString keyFilePath() {
-    return configDirectory() + QStringLiteral("/key");
+    return AppPaths::configDirectory() + QStringLiteral("key");
 }
 
 bool isProtected(const QString& stored) {

@@ -39,7 +39,11 @@ QString toQtFilter(const QString& filter) {
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
-        filters << parts[i] + QStringLiteral(" (") + patterns + u')';
+        const QString description = parts[i].trimmed();
+        if (description.endsWith(u'(' + patterns + u')'))
+            filters << description;
+        else
+            filters << description + QStringLiteral(" (") + patterns + u')';
     }
     return filters.join(QStringLiteral(";;"));
 }
@@ -49,7 +53,7 @@ QString getFileName(const FileRequest& request) {
         return fileHook()(request);
     if (nobodyToAsk())
         return {};
-    QFileDialog dialog(request.parent, QString(), request.folder, toQtFilter(request.filter));
+    QFileDialog dialog(request.parent, request.title, request.folder, toQtFilter(request.filter));
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // An open dialog accepts a typed name of a file that does not exist.
     dialog.setFileMode(QFileDialog::AnyFile);

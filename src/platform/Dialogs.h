@@ -15,12 +15,14 @@ namespace Dialogs {
 struct FileRequest {
     bool save = false;
     QWidget* parent = nullptr;
+    QString title; // empty: the dialog's own
     QString folder;
-    QString filter; // as "Description|*.a;*.b"
+    QString filter; // as "Description|*.a;*.b|Description|*.c"
     QString defaultSuffix;
 };
 
-// Converts "Text Documents(*.txt)|*.txt" into Qt's "Text Documents(*.txt) (*.txt)" form.
+// Converts "Text documents|*.txt|All files|*" into Qt's "Text documents (*.txt);;All files (*)".
+// A description that already ends with its patterns in brackets keeps them once.
 QString toQtFilter(const QString& filter);
 
 // The chosen file name, or an empty string when the user cancelled.

@@ -20,4 +20,11 @@ private:
 class EIniFileException : public Exception {
 public:
     using Exception::Exception;
+    EIniFileException(QString message, QString path)
+        : Exception(std::move(message)), m_path(std::move(path)) {}
+    // The file that refused the write; empty when not known.
+    const QString& path() const noexcept { return m_path; }
+
+private:
+    QString m_path;
 };

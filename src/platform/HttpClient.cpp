@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -47,16 +48,20 @@ struct THttpClient::Handles {
     Handles& operator=(const Handles&) = delete;
 };
 
-// One request: written by the worker thread until `done`, read by the calling thread after.
+// One request: written by the worker thread until `done`, read by the client's thread after.
 struct THttpClient::Transfer {
     std::atomic<bool> abort{false};
     std::atomic<bool> done{false};
     std::thread thread;
 
     QByteArray body;
-    QByteArray statusLine;       // of the last answer; a proxy's 407 can come before the real one
+    QByteArray statusLine; // of the last answer; a proxy's 407 can come before the real one
+    QByteArray location;
+    QByteArray contentType;
     bool headerComplete = false; // the blank line after the last answer's header arrived
+    bool viaProxy = false;
     long responseCode = 0;
+    long connectCode = 0; // the proxy's answer to a tunnel request
     bool finished = false;
     bool aborted = false;
     bool idleTimedOut = false;
@@ -73,6 +78,13 @@ struct THttpClient::Transfer {
         return bytes;
     }
 
+    static QByteArray headerValue(const QByteArray& line, const char* name) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0 || line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) != 0)
+            return QByteArray();
+        return line.mid(colon + 1).trimmed();
+    }
+
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
         auto* t = static_cast<Transfer*>(self);
         const size_t bytes = size * count;
@@ -80,17 +92,24 @@ struct THttpClient::Transfer {
         if (line.startsWith("HTTP/")) {
             t->statusLine = line.trimmed();
             t->headerComplete = false;
+            t->location.clear();
+            t->contentType.clear();
             t->body.clear(); // the body of an earlier answer in the exchange is not ours
         } else if (line == "\r\n" || line == "\n") {
             t->headerComplete = true;
+        } else if (const QByteArray value = headerValue(line, "Location"); !value.isEmpty()) {
+            t->location = value;
+        } else if (const QByteArray type = headerValue(line, "Content-Type"); !type.isEmpty()) {
+            t->contentType = type;
         }
         t->lastActivity = Clock::now();
         return bytes;
     }
 
     // The worker: drives the transfer until it ends, is aborted or stays silent too long, then
-    // wakes the calling thread's local loop.
-    static void run(CURLM* multi, CURL* easy, Transfer* t, QEventLoop* loop, int readTimeoutMs) {
+    // calls `ended` (which posts to the client's thread).
+    static void run(CURLM* multi, CURL* easy, Transfer* t, int readTimeoutMs,
+                    const std::function<void()>& ended) {
         t->lastActivity = Clock::now();
         CURLMcode mc = curl_multi_add_handle(multi, easy);
         if (mc == CURLM_OK) {
@@ -122,53 +141,88 @@ struct THttpClient::Transfer {
                 }
             }
             curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->responseCode);
+            curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &t->connectCode);
             // Removing the handle ends an unfinished transfer and closes its connection.
             curl_multi_remove_handle(multi, easy);
         }
         if (mc != CURLM_OK)
             t->multiError = QString::fromUtf8(curl_multi_strerror(mc));
         t->done.store(true);
-        QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+        ended();
     }
 
-    QByteArray result() const {
+    HttpResult result() const {
+        using Failure = HttpResult::Failure;
+        HttpResult r;
+        r.viaProxy = viaProxy;
+        auto fail = [&r](Failure failure, const QString& message) {
+            r.failure = failure;
+            r.message = message;
+            return r;
+        };
         if (aborted)
-            throw EHttpError(QStringLiteral("Request aborted."));
+            return fail(Failure::Aborted, QStringLiteral("Request aborted."));
         if (idleTimedOut)
-            throw EHttpError(QStringLiteral("Read timed out."));
+            return fail(Failure::TimedOut, QStringLiteral("Read timed out."));
         if (!finished)
-            throw EHttpError(multiError.isEmpty() ? QStringLiteral("Request failed.") : multiError);
+            return fail(Failure::Other,
+                        multiError.isEmpty() ? QStringLiteral("Request failed.") : multiError);
+        const QString curlMessage =
+            errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
         switch (code) {
         case CURLE_OK:
             // libcurl takes a header that breaks off before its blank line as an answer; it is
             // a connection closed before the answer was complete.
             if (!headerComplete)
-                throw EHttpError(ConnectionClosedGracefully);
+                return fail(Failure::ClosedEarly, ConnectionClosedGracefully);
             break;
         case CURLE_GOT_NOTHING:  // closed without a byte of answer
         case CURLE_PARTIAL_FILE: // closed before the announced body was complete
-            throw EHttpError(ConnectionClosedGracefully);
+            return fail(Failure::ClosedEarly, ConnectionClosedGracefully);
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return fail(Failure::HostNotFound, curlMessage);
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return fail(Failure::ProxyNotFound, curlMessage);
+        case CURLE_COULDNT_CONNECT:
+            return fail(viaProxy ? Failure::ProxyConnectFailed : Failure::ConnectFailed, curlMessage);
+        case CURLE_OPERATION_TIMEDOUT:
+            return fail(Failure::TimedOut, curlMessage);
         default:
-            throw EHttpError(errorBuffer[0] ? QString::fromUtf8(errorBuffer)
-                                            : QString::fromUtf8(curl_easy_strerror(code)));
+            if (viaProxy && connectCode >= 300) {
+                r.status = connectCode;
+                return fail(Failure::ProxyRefused, curlMessage);
+            }
+            return fail(Failure::Other, curlMessage);
         }
-        if (responseCode < 200 || responseCode > 299) {
-            throw EHttpError(statusLine.isEmpty() ? QStringLiteral("HTTP status %1").arg(responseCode)
-                                                  : QString::fromLatin1(statusLine));
-        }
-        return body;
+        r.status = responseCode;
+        r.statusLine = statusLine;
+        r.location = location;
+        r.contentType = contentType;
+        r.body = body;
+        if (!r.succeeded())
+            r.message = statusLine.isEmpty() ? QStringLiteral("HTTP status %1").arg(responseCode)
+                                             : QString::fromLatin1(statusLine);
+        return r;
     }
 };
 
 THttpClient::THttpClient(QObject* parent) : QObject(parent), m_handles(std::make_unique<Handles>()) {}
 
 THttpClient::~THttpClient() {
-    if (m_transfer) {
-        m_transfer->abort.store(true);
-        curl_multi_wakeup(m_handles->multi);
-        if (m_transfer->thread.joinable())
-            m_transfer->thread.join();
-    }
+    stopAndJoin(m_transfer);
+    stopAndJoin(m_abandoned);
+    if (m_waitLoop)
+        m_waitLoop->quit();
+}
+
+void THttpClient::stopAndJoin(std::shared_ptr<Transfer>& transfer) {
+    if (!transfer)
+        return;
+    transfer->abort.store(true);
+    curl_multi_wakeup(m_handles->multi);
+    if (transfer->thread.joinable())
+        transfer->thread.join();
+    transfer.reset();
 }
 
 QList<QByteArray> THttpClient::RequestHeaderLines() const {
@@ -252,32 +306,78 @@ void THttpClient::configure(Transfer& transfer, const QByteArray& url) {
     curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, user.isEmpty() ? nullptr : password.constData());
 }
 
-QByteArray THttpClient::Get(const QByteArray& url) {
-    if (m_transfer)
-        throw EHttpError(QStringLiteral("Another request is under way."));
+void THttpClient::Start(const QByteArray& url) {
+    // Both share the one connection handle, so an earlier worker must be done with it first;
+    // an aborted one winds down within a poll.
+    stopAndJoin(m_transfer);
+    stopAndJoin(m_abandoned);
     auto transfer = std::make_shared<Transfer>();
+    transfer->viaProxy = !m_proxyServer.isEmpty();
     configure(*transfer, url);
     m_transfer = transfer;
+    // Posted to this client's thread; the destructor joins the worker before the client goes,
+    // and a post to a destroyed client is dropped.
+    auto ended = [this, transfer] {
+        QMetaObject::invokeMethod(
+            this, [this, transfer] { transferEnded(transfer); }, Qt::QueuedConnection);
+    };
+    transfer->thread = std::thread(&Transfer::run, m_handles->multi, m_handles->easy, transfer.get(),
+                                   std::max(1, m_readTimeoutMs), std::function<void()>(ended));
+}
 
-    CURLM* multi = m_handles->multi;
+void THttpClient::Abort() {
+    if (!m_transfer)
+        return;
+    m_transfer->abort.store(true);
+    curl_multi_wakeup(m_handles->multi);
+    m_abandoned = std::move(m_transfer);
+}
+
+void THttpClient::transferEnded(const std::shared_ptr<Transfer>& transfer) {
+    if (transfer == m_abandoned) {
+        stopAndJoin(m_abandoned);
+        return;
+    }
+    if (transfer != m_transfer)
+        return; // already joined by a later Start()
+    transfer->thread.join();
+    m_transfer.reset();
+    Q_EMIT Finished(transfer->result());
+}
+
+QByteArray THttpClient::Get(const QByteArray& url) {
+    if (Busy())
+        throw EHttpError(QStringLiteral("Another request is under way."));
     QEventLoop loop;
+    HttpResult result;
+    bool done = false;
+    const QMetaObject::Connection connection =
+        connect(this, &THttpClient::Finished, &loop, [&](const HttpResult& r) {
+            result = r;
+            done = true;
+            loop.quit();
+        });
     const QPointer<THttpClient> self(this);
-    transfer->thread = std::thread(&Transfer::run, multi, m_handles->easy, transfer.get(), &loop,
-                                   std::max(1, m_readTimeoutMs));
-    while (!transfer->done.load()) {
+    m_waitLoop = &loop;
+    Start(url);
+    while (!done) {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!self)
-            break; // destroyed while waiting: its destructor aborted the transfer and joined
-        if (!transfer->done.load()) {
-            // The loop was ended from outside: the application is quitting.
-            transfer->abort.store(true);
-            curl_multi_wakeup(multi);
+        if (!self || !done) {
+            // Destroyed while waiting (its destructor aborted the transfer), or the loop was
+            // ended from outside because the application is quitting.
+            if (self)
+                Abort();
+            result = HttpResult();
+            result.failure = HttpResult::Failure::Aborted;
+            result.message = QStringLiteral("Request aborted.");
             break;
         }
     }
     if (self) {
-        transfer->thread.join();
-        m_transfer.reset();
+        disconnect(connection);
+        m_waitLoop = nullptr;
     }
-    return transfer->result();
+    if (!result.succeeded())
+        throw EHttpError(result.message);
+    return result.body;
 }

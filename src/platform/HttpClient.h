@@ -5,9 +5,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
+
+class QEventLoop;
 
 // A failed HTTP request: network and socket errors, time-outs, any status other than 2xx
 // (redirects included) and a connection closed before the answer was complete.
@@ -16,15 +19,41 @@ public:
     using Exception::Exception;
 };
 
-// The HTTP client of the main window, on libcurl. One client keeps one connection handle for its
-// whole life, so cookies the service sets are sent back on later requests. The request header
-// record is written out exactly as set: libcurl adds no Accept-Encoding and no header of its own
-// that the record already names.
+// What one exchange gave: a complete answer of any status, or the reason none arrived.
+struct HttpResult {
+    enum class Failure {
+        None,               // an answer arrived; `status` says which
+        HostNotFound,       // the name did not resolve
+        ConnectFailed,      // refused, unreachable, no network
+        ProxyNotFound,      // the proxy's name did not resolve
+        ProxyConnectFailed, // the proxy refused or could not be reached
+        ProxyRefused,       // the proxy answered the tunnel request with `status`
+        TimedOut,           // no connection in time, or silence for the read time-out
+        ClosedEarly,        // the server closed before the answer was complete
+        Aborted,            // cancelled, the client destroyed or the application quitting
+        Other,              // anything else libcurl reports (TLS, protocol errors)
+    };
+
+    Failure failure = Failure::None;
+    long status = 0;        // the final answer's status, 0 when none arrived
+    QByteArray statusLine;  // "HTTP/1.1 404 Not Found"
+    QByteArray location;    // of a redirect
+    QByteArray contentType; // as the answer declares it
+    QByteArray body;
+    QString message; // the failure in libcurl's words, or the status line of a non-2xx answer
+    bool viaProxy = false;
+
+    bool succeeded() const { return failure == Failure::None && status >= 200 && status <= 299; }
+};
+
+// The HTTP client of the translation service, on libcurl. One client keeps one connection handle
+// for its whole life, so cookies the service sets are sent back on later requests. The request
+// header record is written out exactly as set: libcurl adds no Accept-Encoding and no header of
+// its own that the record already names.
 //
-// Get() runs the transfer on a worker thread while the calling (user-interface) thread waits in a
-// local event loop that excludes user input: the window repaints and animations move, but no
-// other command can start. Destroying the client, or the application quitting, during a request
-// aborts it.
+// Start() runs the transfer on a worker thread and returns at once; Finished() reports the result
+// on the client's thread. Abort() ends a transfer at once (its connection is closed) and nothing
+// is reported for it. Destroying the client aborts a transfer under way.
 class THttpClient : public QObject {
     Q_OBJECT
 public:
@@ -84,15 +113,27 @@ public:
     void SetConnectTimeout(int milliseconds) { m_connectTimeoutMs = milliseconds; }
     void SetReadTimeout(int milliseconds) { m_readTimeoutMs = milliseconds; }
 
-    // GET of an absolute URL with the request header record; the body of a 2xx answer.
-    // Raises EHttpError for every failure.
-    QByteArray Get(const QByteArray& url);
+    // A GET of an absolute URL with the request header record; Finished() follows, never from
+    // inside this call. A transfer still under way is aborted first.
+    void Start(const QByteArray& url);
+    // Ends the transfer under way without reporting it; nothing when none runs.
+    void Abort();
     bool Busy() const { return m_transfer != nullptr; }
+
+    // Start() and a wait for the result in a local loop that takes no user input, for callers
+    // without an event loop of their own (tests, benchmarks). Raises EHttpError for every
+    // failure, with the status line for a non-2xx answer.
+    QByteArray Get(const QByteArray& url);
+
+Q_SIGNALS:
+    void Finished(const HttpResult& result);
 
 private:
     struct Transfer;
     struct Handles;
     void configure(Transfer& transfer, const QByteArray& url);
+    void transferEnded(const std::shared_ptr<Transfer>& transfer);
+    void stopAndJoin(std::shared_ptr<Transfer>& transfer);
 
     RequestHeaders m_request;
     ProtocolVersion m_version = ProtocolVersion::Http1_1;
@@ -104,5 +145,7 @@ private:
     int m_connectTimeoutMs = DefaultTimeoutMs;
     int m_readTimeoutMs = DefaultTimeoutMs;
     std::unique_ptr<Handles> m_handles;
-    std::shared_ptr<Transfer> m_transfer; // the request under way, if any
+    std::shared_ptr<Transfer> m_transfer;  // the request under way, if any
+    std::shared_ptr<Transfer> m_abandoned; // an aborted one whose worker may still be winding down
+    QPointer<QEventLoop> m_waitLoop;       // Get()'s loop, ended if the client is destroyed
 };

@@ -201,11 +201,13 @@ QByteArray lineEnding(const QByteArray& content) {
     return content.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
 }
 
-// The line break that ends `text`'s last line, which has none. A stray CR there already ends the
-// line's text and takes only the LF: a whole line break after it would make the CR part of the
-// text, so a section header or a value would change.
-QByteArray missingLineBreak(QByteArrayView text, const QByteArray& eol) {
-    return text.endsWith('\r') ? QByteArray("\n") : eol;
+// Ends a last line that has no line break. A stray CR there gets its LF only: a second CR would
+// stay in that line's text.
+void endLastLine(QByteArray& result, const QByteArray& eol) {
+    if (result.endsWith('\r'))
+        result.append('\n');
+    else if (!result.isEmpty() && !result.endsWith('\n'))
+        result.append(eol);
 }
 
 QByteArray readFile(const QString& path) {
@@ -223,7 +225,7 @@ bool hasNoWriteBit(const QFileInfo& info) {
 }
 
 [[noreturn]] void refuse(const QString& path) {
-    throw EIniFileException(QStringLiteral("Unable to write to %1").arg(path));
+    throw EIniFileException(QStringLiteral("Unable to write to %1").arg(path), path);
 }
 
 } // namespace
@@ -265,16 +267,14 @@ QByteArray writeValue(const QByteArray& content, const QString& section, const Q
     if (loc.section) {
         const Line& after = loc.lastInSection;
         result.append(content.constData(), after.end);
-        if (content[after.end - 1] != '\n') // the file ended without a line break
-            result.append(missingLineBreak(result, eol));
+        endLastLine(result, eol); // the file may have ended without a line break
         result.append(newLine);
         result.append(content.constData() + after.end, content.size() - after.end);
         return result;
     }
 
     result = content;
-    if (!result.isEmpty() && !result.endsWith('\n'))
-        result.append(missingLineBreak(result, eol));
+    endLastLine(result, eol);
     result.append('[' + encode(section) + ']' + eol);
     result.append(newLine);
     return result;
@@ -335,21 +335,35 @@ int readInteger(const QString& path, const QString& section, const QString& key,
     return parseInteger(readString(path, section, key, QString()), defaultValue);
 }
 
+namespace {
+// Whether writing `value` changes what a reader of the key gets.
+bool changesValue(const QByteArray& content, const QString& section, const QString& key,
+                  const QString& value) {
+    bool found = false;
+    const QString stored = readValue(content, section, key, &found);
+    // A value longer than a reader sees cannot be compared, so it is always written.
+    return !found || value.size() > MaxValueLength ||
+           stored != readValue(writeValue(content, section, key, value), section, key);
+}
+} // namespace
+
 void writeString(const QString& path, const QString& section, const QString& key, const QString& value) {
     const QFileInfo info(path);
-    if (info.exists() && (hasNoWriteBit(info) || !info.isFile()))
-        refuse(path);
-    const QFileInfo dirInfo(info.absolutePath());
-    if (!dirInfo.isDir() || hasNoWriteBit(dirInfo))
-        refuse(path);
-
     QByteArray content;
     if (info.exists()) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!info.isFile() || !file.open(QIODevice::ReadOnly))
             refuse(path);
         content = file.readAll();
+        // Nothing to change, nothing to write: a read-only file is no error then.
+        if (!changesValue(content, section, key, value))
+            return;
+        if (hasNoWriteBit(info))
+            refuse(path);
     }
+    const QFileInfo dirInfo(info.absolutePath());
+    if (!dirInfo.isDir() || hasNoWriteBit(dirInfo))
+        refuse(path);
     const QByteArray updated = writeValue(content, section, key, value);
 
     QSaveFile out(path);

@@ -28,7 +28,8 @@ QString readString(const QString& path, const QString& section, const QString& k
 int readInteger(const QString& path, const QString& section, const QString& key, int defaultValue);
 // Raises EIniFileException("Unable to write to <path>") when the file cannot be replaced; the old
 // file then stays as it was. The new content is written to a temporary file and renamed over the
-// old one, so a crash or a full disk never leaves a torn settings file.
+// old one, so a crash or a full disk never leaves a torn settings file. A write that would not
+// change what a reader of the key gets is not made, so it never fails.
 void writeString(const QString& path, const QString& section, const QString& key, const QString& value);
 void writeInteger(const QString& path, const QString& section, const QString& key, int value);
 

@@ -15,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextList>
 
 // The displayed text of the document, position for position, kept in step with the pane's own
 // replacements. QTextDocument::find copies a whole paragraph on every call, which makes a
@@ -142,6 +143,37 @@ void TProfDHTMLEdit2::SetPlainText(const QString& text) {
     replaceDocument(text, false);
 }
 
+QString TProfDHTMLEdit2::GetExactText() const {
+    QString text = document()->toRawText();
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c.unicode() == 0xfdd0 ||
+            c.unicode() == 0xfdd1)
+            c = u'\n';
+    }
+    return text;
+}
+
+void TProfDHTMLEdit2::PastePlainText(const QString& text) {
+    closeEditBlock();
+    m_searchText.reset();
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(u'\r', u'\n');
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    // What is left is one empty block; it keeps nothing of the old text's formats.
+    if (QTextList* list = cursor.currentList())
+        list->remove(cursor.block());
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(QTextCharFormat());
+    cursor.setCharFormat(QTextCharFormat());
+    cursor.insertText(plain);
+    cursor.endEditBlock();
+    setWorkCursor(cursor);
+}
+
 QString TProfDHTMLEdit2::GetDocumentHTML() const {
     QString html = toHtml();
     html.remove(QtRichTextMarker);
@@ -188,12 +220,13 @@ bool TProfDHTMLEdit2::LoadFromFile(const QString& path) {
     return true;
 }
 
-QString TProfDHTMLEdit2::SaveAs(const QString& folder) {
+QString TProfDHTMLEdit2::SaveAs(const QString& folder, const QString& filter, const QString& title) {
     Dialogs::FileRequest request;
     request.save = true;
     request.parent = this;
+    request.title = title;
     request.folder = folder;
-    request.filter = QStringLiteral("HTML files|*.html;*.htm");
+    request.filter = filter.isEmpty() ? QStringLiteral("HTML files|*.html;*.htm") : filter;
     request.defaultSuffix = QStringLiteral("html");
     const QString fileName = Dialogs::getFileName(request);
     if (fileName.isEmpty())

@@ -22,6 +22,12 @@ public:
 
     QString GetPlainText() const;
     void SetPlainText(const QString& text);
+    // The body's text exactly as it stands: lines separated by "\n", no-break spaces kept (which
+    // GetPlainText turns into blanks).
+    QString GetExactText() const;
+    // The body becomes `text` as plain text, without the formats of what it replaces; "\r\n" and
+    // "\r" are line breaks. One undo step: Ctrl+Z brings back what the pane held.
+    void PastePlainText(const QString& text);
     // The document as a complete HTML page. Text appended after it ("<div>...</div>") shows after
     // the document's own text when the result is set back with SetDocumentHTML.
     QString GetDocumentHTML() const;
@@ -29,8 +35,11 @@ public:
     // A bare name means the program's directory; false when the file is missing. A .htm or .html
     // file is read as HTML, any other as text.
     bool LoadFromFile(const QString& path);
-    // Asks for a file name (empty when cancelled) and writes GetDocumentHTML there.
-    QString SaveAs(const QString& folder = QString());
+    // Asks for a file name (empty when cancelled) and writes GetDocumentHTML there. `filter` and
+    // `title` give the dialog's file types ("Description|*.a;*.b") and caption in the interface
+    // language; empty ones mean "HTML files" and the dialog's own caption.
+    QString SaveAs(const QString& folder = QString(), const QString& filter = QString(),
+                   const QString& title = QString());
     bool PrintDocument();
     // With a selection the selected text takes the font; without one it becomes the pane's font,
     // for the text typed next and for documents set later.

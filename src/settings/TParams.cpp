@@ -38,6 +38,9 @@ void ReadSettingsFile(TParams& params, const QString& file) {
     params.Direction = IniReadInteger(file, general, QStringLiteral("Direction"));
     params.AutoPaste = IniReadBool(file, general, QStringLiteral("AutoPaste"));
     params.AutoCopy = IniReadBool(file, general, QStringLiteral("AutoCopy"));
+    // On unless the file says otherwise.
+    params.SystemClipboard = IniReadString(file, general, QStringLiteral("SystemClipboard")).isEmpty() ||
+                             IniReadBool(file, general, QStringLiteral("SystemClipboard"));
     params.DisplayLanguage = IniReadString(file, general, QStringLiteral("DisplayLanguage"));
     params.NoProxy = IniReadBool(file, connection, QStringLiteral("NoProxy"));
     if (IniReadString(file, connection, QStringLiteral("NoProxy")).isEmpty())
@@ -46,4 +49,7 @@ void ReadSettingsFile(TParams& params, const QString& file) {
     params.Port = IniReadString(file, connection, QStringLiteral("Port"));
     params.UserName = IniReadString(file, connection, QStringLiteral("UserName"));
     params.Password = DataProtection::unprotect(IniReadString(file, connection, QStringLiteral("Password")));
+    params.Engine = IniReadInteger(file, general, QStringLiteral("Engine")) == 1 ? 1 : 0;
+    params.OfflineFallback = IniReadString(file, general, QStringLiteral("OfflineFallback")).isEmpty() ||
+                             IniReadBool(file, general, QStringLiteral("OfflineFallback"));
 }

@@ -12,12 +12,15 @@ struct TParams {
     std::int32_t Direction = 0; // 0: English to Spanish; anything else: Spanish to English
     bool AutoPaste = false;
     bool AutoCopy = false;
+    bool SystemClipboard = false; // Copy and Paste also use the system clipboard
     QString DisplayLanguage;
     bool NoProxy = false;
     QString Address;
     QString Port;
     QString UserName;
-    QString Password; // plain in memory, protected in the file
+    QString Password;            // plain in memory, protected in the file
+    std::int32_t Engine = 0;     // 0: the web service; 1: the offline engine
+    bool OfflineFallback = true; // with the web service, translate offline when it cannot be reached
 };
 
 // Program-wide state that lives as long as the program.

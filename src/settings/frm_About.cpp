@@ -1,6 +1,6 @@
 #include "settings/frm_About.h"
 
-#include "BuildConfig.h"
+#include "app/frm_Main.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
 #include "settings/TParams.h"
@@ -59,7 +59,10 @@ void TfrmAbout::createLanguageResources() {
     smlFormLangRes1 =
         AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")},
                        {QStringLiteral("labProduct"), QStringLiteral("labVer"), QStringLiteral("labCopy")});
-    smlMsgLangRes1 = AddMsgLangRes({QStringLiteral("strInfomation=Information")});
+    smlFormLangRes1->setIgnoreFormCaption(false); // the title follows the interface language
+    smlMsgLangRes1 =
+        AddMsgLangRes({QStringLiteral("strInfomation=Information"),
+                       QStringLiteral("strCopyright=Copyright (C) %1 %2. All rights reserved.")});
 }
 
 void TfrmAbout::FormCreate() {
@@ -67,7 +70,19 @@ void TfrmAbout::FormCreate() {
     ApplyLanguage();
     labProduct->setText(QStringLiteral("FREE Parlivo"));
     labVer->setText(QStringLiteral("Ver 2.0.0"));
-    labCopy->setText(QLatin1String(BuildConfig::Copyright));
+    labCopy->setText(TfrmMain::CopyrightLine(smlMsgLangRes1->GetMsg(QStringLiteral("strCopyright"))));
+    fitCopyright();
+}
+
+void TfrmAbout::fitCopyright() {
+    // A line longer than the label breaks into lines that grow upwards, into the free space
+    // above it, so the group box still holds it and nothing is cut.
+    if (labCopy->sizeHint().width() <= labCopy->width())
+        return;
+    labCopy->setWordWrap(true);
+    QRect bounds = labCopy->geometry();
+    bounds.setTop(bounds.bottom() + 1 - labCopy->heightForWidth(bounds.width()));
+    labCopy->setGeometry(bounds);
 }
 
 void TfrmAbout::ApplyLanguage() {

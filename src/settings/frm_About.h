@@ -33,4 +33,5 @@ protected:
 private:
     void createControls();
     void createLanguageResources();
+    void fitCopyright();
 };

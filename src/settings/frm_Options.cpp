@@ -1,10 +1,12 @@
 #include "settings/frm_Options.h"
 
+#include "app/ParlivoApplication.h"
 #include "app/frm_Main.h"
-#include "app/untCommon.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
+#include "platform/Dialogs.h"
 #include "settings/TParams.h"
 
 #include <QApplication>
@@ -60,9 +62,13 @@ void TfrmOptions::createControls() {
         AddComponent(new QCheckBox(QStringLiteral("Auto copy to clipboard in target language."), tsGeneral),
                      "chkAutoCopy", "TCheckBox");
     chkAutoCopy->setGeometry(10, 35, 407, 17);
+    chkSystemClipboard =
+        AddComponent(new QCheckBox(QStringLiteral("Copy and paste through the system clipboard."), tsGeneral),
+                     "chkSystemClipboard", "TCheckBox");
+    chkSystemClipboard->setGeometry(10, 58, 407, 17);
     rgLang = AddComponent(new QGroupBox(QStringLiteral("Infterface language setting"), tsGeneral), "rgLang",
                           "TGroupBox");
-    rgLang->setGeometry(10, 67, 407, 55);
+    rgLang->setGeometry(10, 90, 407, 55);
     labLang = AddComponent(makeLabel(rgLang, QStringLiteral("Please select a default Language :"),
                                      QRect(12, 27, 187, 14), Qt::AlignLeft),
                            "labLang", "TLabel");
@@ -113,6 +119,32 @@ void TfrmOptions::createControls() {
     edtPassword->setEchoMode(QLineEdit::Password);
     edtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
 
+    tsEngine = AddComponent(new QWidget, "tsEngine", "TTabSheet");
+    PageControl1->addTab(tsEngine, QStringLiteral("Translation"));
+    rgEngine =
+        AddComponent(new QGroupBox(QStringLiteral("Translation engine"), tsEngine), "rgEngine", "TGroupBox");
+    rgEngine->setGeometry(10, 7, 407, 75);
+    rbEngineWeb = AddComponent(
+        new QRadioButton(QStringLiteral("Web translation service (needs the Internet)"), rgEngine),
+        "rbEngineWeb", "TRadioButton");
+    rbEngineWeb->setGeometry(20, 24, 380, 17);
+    rbEngineWeb->setChecked(true);
+    rbEngineOffline = AddComponent(
+        new QRadioButton(QStringLiteral("Offline on this computer (Apertium: a literal translation)"),
+                         rgEngine),
+        "rbEngineOffline", "TRadioButton");
+    rbEngineOffline->setGeometry(20, 48, 380, 17);
+    // A click of the user only: choosing a missing engine says what to install.
+    connect(rbEngineOffline, &QRadioButton::clicked, this, [this] { rbEngineOfflineClick(); });
+    chkOfflineFallback = AddComponent(
+        new QCheckBox(QStringLiteral("When the web service cannot be reached, translate offline."), tsEngine),
+        "chkOfflineFallback", "TCheckBox");
+    chkOfflineFallback->setGeometry(10, 92, 407, 17);
+    chkOfflineFallback->setChecked(true);
+    labOfflineState = AddComponent(makeLabel(tsEngine, QString(), QRect(10, 122, 407, 60), Qt::AlignLeft),
+                                   "labOfflineState", "TLabel");
+    labOfflineState->setWordWrap(true);
+
     // Neither button is a default button: without autoDefault a dialog never promotes one, and
     // keyPressEvent lets Enter press only the button that has the focus.
     btnDefault = AddComponent(new QPushButton(QStringLiteral("Default"), this), "btnDefault", "TButton");
@@ -126,20 +158,33 @@ void TfrmOptions::createControls() {
 
     setTabOrder(PageControl1, chkAutoPaste);
     setTabOrder(chkAutoPaste, chkAutoCopy);
-    setTabOrder(chkAutoCopy, cmbLang);
+    setTabOrder(chkAutoCopy, chkSystemClipboard);
+    setTabOrder(chkSystemClipboard, cmbLang);
     setTabOrder(cmbLang, rbNoProxy);
     setTabOrder(rbNoProxy, rbManuallyProxy);
     setTabOrder(rbManuallyProxy, edtAddress);
     setTabOrder(edtAddress, edtPort);
     setTabOrder(edtPort, edtUserName);
     setTabOrder(edtUserName, edtPassword);
-    setTabOrder(edtPassword, btnDefault);
+    setTabOrder(edtPassword, rbEngineWeb);
+    setTabOrder(rbEngineWeb, rbEngineOffline);
+    setTabOrder(rbEngineOffline, chkOfflineFallback);
+    setTabOrder(chkOfflineFallback, btnDefault);
     setTabOrder(btnDefault, btnOk);
 }
 
 void TfrmOptions::createLanguageResources() {
-    smlFormLangRes1 = AddFormLangRes({QStringLiteral("Caption")});
-    smlMsgLangRes1 = AddMsgLangRes({QStringLiteral("strInfomation=Information")});
+    // labOfflineState shows a message the dialog chooses at run time.
+    smlFormLangRes1 = AddFormLangRes({QStringLiteral("Caption")}, {QStringLiteral("labOfflineState")});
+    smlFormLangRes1->setIgnoreFormCaption(false); // the title follows the interface language
+    smlMsgLangRes1 = AddMsgLangRes(
+        {QStringLiteral("strInfomation=Information"),
+         QStringLiteral("strUnableToWrite=Unable to write to %s"),
+         QStringLiteral("strOfflineChecking=Looking for the offline engine…"),
+         QStringLiteral("strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
+         QStringLiteral(
+             "strOfflineMissing=The offline engine is not installed. Install the packages apertium and "
+             "apertium-eng-spa to translate without the Internet.")});
 }
 
 void TfrmOptions::FormCreate() {
@@ -157,34 +202,62 @@ void TfrmOptions::ApplyLanguage() {
     smlFormLangRes1->setLangFileName(LanguageFileName);
     smlMsgLangRes1->setLangFileName(LanguageFileName);
     fitLabels();
+    ShowOfflineState(m_offlineState);
+}
+
+void TfrmOptions::ShowOfflineState(OfflineState state) {
+    m_offlineState = state;
+    const char* message = state == OfflineState::Installed ? "strOfflineInstalled"
+                          : state == OfflineState::Missing ? "strOfflineMissing"
+                                                           : "strOfflineChecking";
+    labOfflineState->setText(smlMsgLangRes1->GetMsg(QLatin1String(message)));
+}
+
+void TfrmOptions::rbEngineOfflineClick() {
+    if (m_offlineState == OfflineState::Missing) {
+        Dialogs::showMessage(this, ParlivoApplication::Title(),
+                             smlMsgLangRes1->GetMsg(QStringLiteral("strOfflineMissing")));
+    }
 }
 
 void TfrmOptions::fitLabels() {
-    // The labels size themselves to their captions, which another language may make longer: a
-    // right-aligned label keeps its right edge, the others their left edge.
+    // The labels size themselves to their captions, which another language may make longer. A
+    // label before an edit keeps its right edge and grows away from the edit; the language label
+    // grows to the right, towards the list.
     for (QLabel* label : {labLang, labAddress, labPort, labUserName, labPassword}) {
         const int needed = label->sizeHint().width();
         QRect bounds = label->geometry();
         if (needed <= bounds.width())
             continue;
-        if (label->alignment() & Qt::AlignRight)
+        if (label != labLang)
             bounds.setLeft(bounds.right() + 1 - needed);
         else
             bounds.setWidth(needed);
         label->setGeometry(bounds);
     }
+    // A label of the second column that reaches into the edit before it takes room from that edit.
+    for (auto [label, edit] : {std::pair{labPort, edtAddress}, std::pair{labPassword, edtUserName}}) {
+        const int right = label->x() - 6;
+        if (edit->geometry().right() > right)
+            edit->resize(right + 1 - edit->x(), edit->height());
+    }
 }
 
 QStringList TfrmOptions::ListLanguages() {
     QStringList names;
-    // Any kind of entry counts, hidden ones too; the order is the directory's own.
-    QDirIterator it(GetAppPath() + QStringLiteral("Languages"), {QStringLiteral("*.lng")},
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString fileName = it.fileName();
-        const qsizetype dot = fileName.lastIndexOf(u'.');
-        names.append(dot < 0 ? fileName : fileName.first(dot));
+    // Any kind of entry counts, hidden ones too; the order is each directory's own. A name in
+    // more than one folder is listed once.
+    for (const QString& folder : AppPaths::languageFolders()) {
+        QDirIterator it(folder, {QStringLiteral("*.lng")},
+                        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            it.next();
+            const QString fileName = it.fileName();
+            const qsizetype dot = fileName.lastIndexOf(u'.');
+            const QString name = dot < 0 ? fileName : fileName.first(dot);
+            if (!names.contains(name))
+                names.append(name);
+        }
     }
     return names;
 }
@@ -208,6 +281,9 @@ void TfrmOptions::FormShow() {
 void TfrmOptions::ShowSettings() {
     chkAutoPaste->setChecked(Params.AutoPaste);
     chkAutoCopy->setChecked(Params.AutoCopy);
+    chkSystemClipboard->setChecked(Params.SystemClipboard);
+    (Params.Engine == 1 ? rbEngineOffline : rbEngineWeb)->setChecked(true);
+    chkOfflineFallback->setChecked(Params.OfflineFallback);
 
     int selected = -1;
     for (int i = 0; i < cmbLang->count(); ++i) {
@@ -261,13 +337,19 @@ void TfrmOptions::btnDefaultClick() {
     }
     cmbLang->setCurrentIndex(english);
     rbNoProxy->setChecked(true);
+    rbEngineWeb->setChecked(true);
+    chkOfflineFallback->setChecked(true);
 }
 
 void TfrmOptions::cmbLangChange() {
-    SaveSettings();
-    if (frmMain)
-        frmMain->ResolveLanguageFile();
+    saveReporting();
+    // The pick is in force whether or not the file took it.
+    LanguageFileName = TfrmMain::LanguageFileOf(cmbLang->currentText());
     ApplyLanguage();
+}
+
+void TfrmOptions::saveReporting() {
+    m_unsaved = !ParlivoApplication::TryOrShow([this] { SaveSettings(); });
 }
 
 void TfrmOptions::FormClose(TCloseAction& action) {
@@ -281,7 +363,9 @@ void TfrmOptions::FormClose(TCloseAction& action) {
             }
         }
     }
-    SaveSettings();
+    // A refused save is shown, and the dialog closes all the same: the main window takes its
+    // settings for this run.
+    saveReporting();
 }
 
 void TfrmOptions::SaveSettings() {
@@ -290,16 +374,44 @@ void TfrmOptions::SaveSettings() {
     IniWriteInteger(SettingsFileName, general, QStringLiteral("Translator"), 0);
     IniWriteBool(SettingsFileName, general, QStringLiteral("AutoPaste"), chkAutoPaste->isChecked());
     IniWriteBool(SettingsFileName, general, QStringLiteral("AutoCopy"), chkAutoCopy->isChecked());
-    IniWriteString(SettingsFileName, general, QStringLiteral("DisplayLanguage"),
-                   cmbLang->currentIndex() >= 0 ? cmbLang->currentText() : QString());
+    IniWriteBool(SettingsFileName, general, QStringLiteral("SystemClipboard"),
+                 chkSystemClipboard->isChecked());
+    // No entry chosen (an empty list, a saved language whose file is missing): the saved choice stays.
+    if (cmbLang->currentIndex() >= 0)
+        IniWriteString(SettingsFileName, general, QStringLiteral("DisplayLanguage"), cmbLang->currentText());
     IniWriteBool(SettingsFileName, connection, QStringLiteral("NoProxy"), rbNoProxy->isChecked());
     IniWriteString(SettingsFileName, connection, QStringLiteral("Address"), edtAddress->text());
     IniWriteString(SettingsFileName, connection, QStringLiteral("Port"), edtPort->text());
     IniWriteString(SettingsFileName, connection, QStringLiteral("UserName"), edtUserName->text());
-    // No password needs no key: an empty one is stored empty.
+    // No password needs no key: an empty one is stored empty. An unchanged password keeps its
+    // stored form, so saving it writes nothing.
     const QString password = edtPassword->text();
+    const QString stored = IniReadString(SettingsFileName, connection, QStringLiteral("Password"));
+    const bool unchanged =
+        DataProtection::isProtected(stored) && DataProtection::unprotect(stored) == password;
     IniWriteString(SettingsFileName, connection, QStringLiteral("Password"),
-                   password.isEmpty() ? QString() : DataProtection::protect(password));
+                   password.isEmpty() ? QString()
+                   : unchanged        ? stored
+                                      : DataProtection::protect(password));
+    IniWriteInteger(SettingsFileName, general, QStringLiteral("Engine"),
+                    rbEngineOffline->isChecked() ? 1 : 0);
+    IniWriteBool(SettingsFileName, general, QStringLiteral("OfflineFallback"),
+                 chkOfflineFallback->isChecked());
+}
+
+void TfrmOptions::CopySettingsTo(TParams& params) const {
+    params.AutoPaste = chkAutoPaste->isChecked();
+    params.AutoCopy = chkAutoCopy->isChecked();
+    params.SystemClipboard = chkSystemClipboard->isChecked();
+    if (cmbLang->currentIndex() >= 0)
+        params.DisplayLanguage = cmbLang->currentText();
+    params.NoProxy = rbNoProxy->isChecked();
+    params.Address = edtAddress->text();
+    params.Port = edtPort->text();
+    params.UserName = edtUserName->text();
+    params.Password = edtPassword->text();
+    params.Engine = rbEngineOffline->isChecked() ? 1 : 0;
+    params.OfflineFallback = chkOfflineFallback->isChecked();
 }
 
 void TfrmOptions::btnOkClick() {
@@ -310,8 +422,8 @@ void TfrmOptions::btnOkClick() {
 }
 
 void TfrmOptions::closeEvent(QCloseEvent* event) {
-    // Stay open unless the close handler lets the dialog go; an error while saving leaves the
-    // event ignored as well, so a refused write keeps the dialog open.
+    // Stay open only when the close handler keeps the dialog open (a manual proxy without
+    // address or port).
     event->ignore();
     TCloseAction action = TCloseAction::caHide;
     FormClose(action);
@@ -322,9 +434,10 @@ void TfrmOptions::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmOptions::keyPressEvent(QKeyEvent* event) {
-    // No cancel button: Esc does nothing.
+    // No cancel button: Esc closes as the close box does, validating and saving.
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
+        close();
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

@@ -14,10 +14,13 @@ class QRadioButton;
 class QTabWidget;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
+struct TParams;
 
-// The Options dialog: automatic paste and copy, the interface language and the proxy. It edits
+// The Options dialog: automatic paste and copy, the interface language, the proxy and the
+// translation engine. It edits
 // the settings file itself: when the user picks a language and whenever it closes. There is no
-// Cancel: OK and the close box both validate and save.
+// Cancel: OK, the close box and Esc all validate and save. A save the file refuses is shown once
+// and the dialog closes all the same.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
@@ -31,6 +34,7 @@ public:
     QWidget* tsGeneral = nullptr;
     QCheckBox* chkAutoPaste = nullptr;
     QCheckBox* chkAutoCopy = nullptr;
+    QCheckBox* chkSystemClipboard = nullptr;
     QGroupBox* rgLang = nullptr;
     QLabel* labLang = nullptr;
     QComboBox* cmbLang = nullptr;
@@ -46,6 +50,12 @@ public:
     QLineEdit* edtUserName = nullptr;
     QLabel* labPassword = nullptr;
     QLineEdit* edtPassword = nullptr;
+    QWidget* tsEngine = nullptr;
+    QGroupBox* rgEngine = nullptr;
+    QRadioButton* rbEngineWeb = nullptr;
+    QRadioButton* rbEngineOffline = nullptr;
+    QCheckBox* chkOfflineFallback = nullptr;
+    QLabel* labOfflineState = nullptr; // whether Apertium is installed; set at run time
     QPushButton* btnDefault = nullptr;
     QPushButton* btnOk = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
@@ -56,11 +66,22 @@ public:
     void FormClose(TCloseAction& action);
     void ShowSettings();
     void SaveSettings();
+    // Whether the last save of the dialog's settings failed; the main window then takes them
+    // from the dialog (CopySettingsTo) instead of the file, for this run.
+    bool SettingsUnsaved() const { return m_unsaved; }
+    void CopySettingsTo(TParams& params) const;
     void ApplyLanguage();
-    // Base names of the language files in the program's Languages folder, in directory order.
+    // Base names of the language files in the Languages folders (AppPaths::languageFolders), in
+    // directory order.
     static QStringList ListLanguages();
 
+    // What the main window found out about the offline engine, shown on the engine page.
+    enum class OfflineState { Checking, Installed, Missing };
+    void ShowOfflineState(OfflineState state);
+    OfflineState OfflineEngineState() const { return m_offlineState; }
+
     void rbNoProxyClick();
+    void rbEngineOfflineClick();
     void btnDefaultClick();
     void cmbLangChange();
     void btnOkClick();
@@ -75,5 +96,8 @@ private:
     void createLanguageResources();
     void setProxyEditsReadOnly(bool readOnly);
     void fitLabels();
+    void saveReporting(); // SaveSettings; a refusal is shown and noted in m_unsaved
     bool m_placed = false;
+    bool m_unsaved = false;
+    OfflineState m_offlineState = OfflineState::Checking;
 };

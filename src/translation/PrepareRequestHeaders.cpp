@@ -5,10 +5,14 @@
 #include "translation/ServiceAddress.h"
 
 void PrepareRequestHeaders(THttpClient* client) {
+    PrepareRequestHeaders(client, ServiceAddress::ServiceHost());
+}
+
+void PrepareRequestHeaders(THttpClient* client, const QByteArray& host) {
     client->ResetRequest();
     THttpClient::RequestHeaders& request = client->Request();
     request.Connection = "close";
-    request.Host = ServiceAddress::ServiceHost();
+    request.Host = host;
     request.CacheControl = "no-cache";
     request.Pragma = "no-cache";
     request.Accept = "*/*";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 class THttpClient;
 
 // The browser the service is told it talks to (115 characters, ending in "Safari/534").
@@ -10,3 +12,5 @@ inline constexpr const char* TranslationUserAgent =
 // Resets the client's request header record and sets the fixed header set of a translation
 // request; HTTP/1.1 without falling back to an older version.
 void PrepareRequestHeaders(THttpClient* client);
+// The same with another Host line, for the fallback endpoint.
+void PrepareRequestHeaders(THttpClient* client, const QByteArray& host);

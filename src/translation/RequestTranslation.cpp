@@ -7,16 +7,12 @@
 
 #include <QStringDecoder>
 
-namespace {
-
-QString decodeUtf8(const QByteArray& body) {
+QString DecodeAnswer(const QByteArray& body) {
     // Stateless: a body that breaks off inside a sequence is an error too.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = decoder.decode(body);
     return decoder.hasError() ? QString() : text;
 }
-
-} // namespace
 
 QByteArray TranslationUrl(const QString& sourceText, const QString& sourceLanguage,
                           const QString& targetLanguage) {
@@ -25,11 +21,18 @@ QByteArray TranslationUrl(const QString& sourceText, const QString& sourceLangua
            "&tl=" + targetLanguage.toLatin1();
 }
 
+QByteArray FallbackTranslationUrl(const QString& sourceText, const QString& sourceLanguage,
+                                  const QString& targetLanguage) {
+    return ServiceAddress::FallbackBaseUrl() + FallbackRequestPath +
+           "?client=gtx&sl=" + sourceLanguage.toLatin1() + "&tl=" + targetLanguage.toLatin1() +
+           "&dt=t&dj=1&q=" + FormEncode(sourceText.toUtf8());
+}
+
 QString RequestTranslation(THttpClient* client, const QString& sourceText, const QString& sourceLanguage,
                            const QString& targetLanguage) {
     QString answer;
     try {
-        answer = decodeUtf8(client->Get(TranslationUrl(sourceText, sourceLanguage, targetLanguage)));
+        answer = DecodeAnswer(client->Get(TranslationUrl(sourceText, sourceLanguage, targetLanguage)));
     } catch (const Exception& error) {
         answer = error.message();
     }

@@ -30,13 +30,25 @@ bool parse(const QString& text, Address& out) {
     return true;
 }
 
-Address current() {
+// The environment's address serves both endpoints, so tests reach both on one local server.
+Address current(const char* builtIn) {
     Address address;
     const QString fromEnvironment = qEnvironmentVariable(ServiceAddress::EnvironmentVariable);
     if (!fromEnvironment.isEmpty() && parse(fromEnvironment, address))
         return address;
-    parse(QString::fromLatin1(BuildConfig::ServiceUrl), address);
+    parse(QString::fromLatin1(builtIn), address);
     return address;
+}
+
+QByteArray hostOf(const Address& address) {
+    QString host = address.host.contains(u':') ? u'[' + address.host + u']' : address.host;
+    if (address.port != -1)
+        host += u':' + QString::number(address.port);
+    return host.toLatin1();
+}
+
+QByteArray baseOf(const Address& address) {
+    return address.scheme.toLatin1() + "://" + hostOf(address);
 }
 
 } // namespace
@@ -44,15 +56,19 @@ Address current() {
 namespace ServiceAddress {
 
 QByteArray ServiceHost() {
-    const Address address = current();
-    QString host = address.host.contains(u':') ? u'[' + address.host + u']' : address.host;
-    if (address.port != -1)
-        host += u':' + QString::number(address.port);
-    return host.toLatin1();
+    return hostOf(current(BuildConfig::ServiceUrl));
 }
 
 QByteArray BaseUrl() {
-    return current().scheme.toLatin1() + "://" + ServiceHost();
+    return baseOf(current(BuildConfig::ServiceUrl));
+}
+
+QByteArray FallbackHost() {
+    return hostOf(current(BuildConfig::FallbackServiceUrl));
+}
+
+QByteArray FallbackBaseUrl() {
+    return baseOf(current(BuildConfig::FallbackServiceUrl));
 }
 
 } // namespace ServiceAddress

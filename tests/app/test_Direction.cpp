@@ -81,7 +81,7 @@ TEST_F(Direction, ClickingTheCheckedButtonWritesNothing) {
     EXPECT_EQ(settings(), before);
 }
 
-TEST_F(Direction, RefusedWriteShowsTheMessageAndKeepsTheOldNames) {
+TEST_F(Direction, ARefusedWriteIsShownOnceAndTheWindowShowsTheChoice) {
     TfrmMain& w = createAndShow();
     const QByteArray before = settings();
     QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
@@ -89,9 +89,45 @@ TEST_F(Direction, RefusedWriteShowsTheMessageAndKeepsTheOldNames) {
     EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
     EXPECT_TRUE(w.rbChnToEng->isChecked());
     EXPECT_EQ(Params.Direction, 1);
-    EXPECT_EQ(w.labFromLang->text(), QStringLiteral("English"));
-    EXPECT_EQ(w.labToLang->text(), QStringLiteral("Spanish"));
+    EXPECT_EQ(w.labFromLang->text(), QStringLiteral("Spanish"));
+    EXPECT_EQ(w.labToLang->text(), QStringLiteral("English"));
+    EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
     EXPECT_EQ(settings(), before);
+    QTest::mouseClick(w.rbEngToChn, Qt::LeftButton);
+    EXPECT_EQ(messages.size(), 2) << "one message for each click";
+    EXPECT_EQ(w.labFromLang->text(), QStringLiteral("English"));
+}
+
+// A read-only settings file at start-up: nothing is written that the file already holds, and a
+// start that cannot write shows one message however many steps of it try.
+TEST_F(Direction, AReadOnlySettingsFileAtStartUp) {
+    const struct {
+        const char* name;
+        const char* content;
+        int messages;
+        bool spanishToEnglish;
+    } cases[] = {
+        {"holds_zero", "[General]\nDisplayLanguage=English\nDirection=0\n", 0, false},
+        {"holds_one", "[General]\nDisplayLanguage=English\nDirection=1\n", 0, true},
+        {"holds_two", "[General]\nDisplayLanguage=English\nDirection=2\n", 1, true},
+        {"no_language_and_two", "[General]\nDirection=2\n", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        QFile::remove(dir.settingsFile());
+        dir.write(QStringLiteral("Parlivo.ini"), c.content);
+        QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        createAndShow();
+        EXPECT_EQ(messages.size(), c.messages) << messages.join(u'\n').toStdString();
+        EXPECT_EQ(window->rbChnToEng->isChecked(), c.spanishToEnglish);
+        EXPECT_EQ(window->labFromLang->text(),
+                  c.spanishToEnglish ? QStringLiteral("Spanish") : QStringLiteral("English"));
+        EXPECT_EQ(Params.Direction != 0, c.spanishToEnglish);
+        EXPECT_EQ(settings(), QByteArray(c.content));
+        EXPECT_TRUE(window->close()) << "the window closes";
+        window.reset();
+    }
 }
 
 } // namespace

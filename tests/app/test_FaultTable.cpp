@@ -3,12 +3,16 @@
 #include "platform/AppDirectory.h"
 #include "platform/HttpClient.h"
 #include "platform/ProfDHTMLEdit2.h"
+#include "settings/frm_Options.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/TinyProxy.h"
+#include "translation/OfflineEngine.h"
 #include "translation/ServiceAddress.h"
+#include "translation/TranslationSession.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -18,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -34,6 +39,17 @@ using Reply = LocalHttpServer::Reply;
 
 const char* const Failed = "ERROR: Failed to parse translation results.";
 const char* const Closed = "Internet Connection Closed.";
+const char* const TimedOut = "The translation service did not answer in time. Please try again.";
+const char* const Limited =
+    "The translation service is limiting requests from this computer. Wait a few minutes "
+    "and try again, or use the offline engine.";
+const char* const ProxyDown =
+    "Cannot reach the translation service through the proxy server. Check the proxy "
+    "settings in Options.";
+const char* const ProxyAuth =
+    "The proxy server asks for a user name and password, or did not accept the ones "
+    "given. Check the proxy settings in Options.";
+const char* const Cancelled = "Translation cancelled.";
 const QByteArray HolaMundo = R"({"sentences":[{"trans":"Hola mundo"}]})";
 
 QByteArray randomBytes(qsizetype size, quint32 seed) {
@@ -82,6 +98,7 @@ public:
             ::umount(QFile::encodeName(mountPoint).constData());
         }
         qunsetenv(ServiceAddress::EnvironmentVariable);
+        qputenv("PATH", oldPath);
         Params = TParams{};
     }
 
@@ -134,12 +151,53 @@ public:
         ::close(fd);
         return true;
     }
+    THttpClient* http() const { return window->findChild<THttpClient*>(); }
+    // A click on Translate, and the wait for what it shows.
     void translate(const char* text = "Hello world") {
-        window->HTTP->SetReadTimeout(readTimeoutMs);
+        Params.OfflineFallback = false; // the web service's own failures
+        http()->SetReadTimeout(readTimeoutMs);
         window->E1->SetPlainText(QString::fromUtf8(text));
         QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
+    }
+    // The offline engine, with `script` standing in for apertium (none: not on PATH at all).
+    std::unique_ptr<QTemporaryDir> fakeBin;
+    QByteArray oldPath = qgetenv("PATH");
+    void offlineEngine(const QByteArray& script) {
+        fakeBin = std::make_unique<QTemporaryDir>();
+        if (!script.isEmpty()) {
+            QFile file(fakeBin->path() + QStringLiteral("/apertium"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\nif [ \"$1\" = -l ]; then printf 'eng-spa\\nspa-eng\\n'; exit 0; fi\n" +
+                       script);
+            file.close();
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(fakeBin->path()) + (script.isEmpty() ? "" : ":/usr/bin:/bin"));
+        writeSettings("[General]\nDisplayLanguage=English\nEngine=1\n");
+    }
+    void translateOffline(int idleTimeoutMs = OfflineEngine::DefaultIdleTimeoutMs) {
+        window->Session()->Offline()->SetIdleTimeout(idleTimeoutMs);
+        window->E1->SetPlainText(QStringLiteral("Hello world"));
+        QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
+        qputenv("PATH", oldPath);
     }
     void clickDirection() { QTest::mouseClick(window->rbChnToEng, Qt::LeftButton); }
+    // The Options command with `user` in the dialog while it is up.
+    void runOptions(const std::function<void(TfrmOptions&)>& user) {
+        Dialogs::setModalHook([&user](QDialog& dialog) {
+            auto* options = qobject_cast<TfrmOptions*>(&dialog);
+            EXPECT_NE(options, nullptr);
+            if (options) {
+                dialog.show();
+                user(*options);
+            }
+            return dialog.result();
+        });
+        window->miOptionsClick();
+        Dialogs::setModalHook({});
+    }
 };
 
 TEST_P(FaultTable, NoCrashNoFreezeNothingLost) {
@@ -181,22 +239,41 @@ const Fault Faults[] = {
      [](FaultTable& t) { t.reply(Reply::silence()), t.readTimeoutMs = 300; },
      [](FaultTable& t) { t.translate(); },
      {},
-     Failed},
+     TimedOut},
+    {"service_hangs_and_user_cancels",
+     [](FaultTable& t) { t.reply(Reply::silence()); },
+     [](FaultTable& t) {
+         t.window->E1->SetPlainText(QStringLiteral("Hello world"));
+         QTest::mouseClick(t.window->btnTranslate, Qt::LeftButton);
+         ASSERT_TRUE(QTest::qWaitFor([&t] { return t.server.requestCount() == 1; }, 10000));
+         QTest::keyClick(t.window.get(), Qt::Key_Escape);
+         EXPECT_FALSE(t.window->Translating());
+     },
+     {},
+     Cancelled},
+    {"service_limits_requests",
+     [](FaultTable& t) { t.reply(Reply::status(429, "Too Many Requests", "<html>unusual traffic</html>")); },
+     [](FaultTable& t) {
+         t.translate();
+         EXPECT_EQ(t.server.requestCount(), 1) << "a refusal for too many requests is not retried";
+     },
+     {},
+     Limited},
     {"service_redirects",
      [](FaultTable& t) { t.reply(Reply::status(301, "Moved", "", {"Location: http://x/"})); },
      [](FaultTable& t) { t.translate(); },
      {},
-     Failed},
+     "The translation service answered with an error (HTTP 301)."},
     {"service_forbids",
      [](FaultTable& t) { t.reply(Reply::status(403, "Forbidden", HolaMundo)); },
      [](FaultTable& t) { t.translate(); },
      {},
-     Failed},
+     "The translation service answered with an error (HTTP 403)."},
     {"service_fails",
      [](FaultTable& t) { t.reply(Reply::status(500, "Internal Server Error")); },
      [](FaultTable& t) { t.translate(); },
      {},
-     Failed},
+     "The translation service answered with an error (HTTP 500)."},
     {"service_sends_html",
      [](FaultTable& t) { t.reply(Reply::status(200, "OK", "<html><p>captcha</p></html>")); },
      [](FaultTable& t) { t.translate(); },
@@ -213,11 +290,31 @@ const Fault Faults[] = {
      {},
      Failed},
     // The proxy.
+    // The offline engine.
+    {"offline_engine_missing",
+     [](FaultTable& t) { t.offlineEngine(QByteArray()); },
+     [](FaultTable& t) { t.translateOffline(); },
+     {},
+     "The offline engine is not installed. Install the packages apertium and apertium-eng-spa, then try "
+     "again."},
+    {"offline_engine_fails",
+     [](FaultTable& t) { t.offlineEngine("cat >/dev/null; echo 'Error: no such mode' >&2; exit 1\n"); },
+     [](FaultTable& t) { t.translateOffline(); },
+     {},
+     "The offline engine failed: Error: no such mode"},
+    {"offline_engine_hangs",
+     [](FaultTable& t) { t.offlineEngine("sleep 60\n"); },
+     [](FaultTable& t) {
+         t.translateOffline(300);
+         EXPECT_EQ(t.window->Session()->Offline()->ProcessGroup(), 0);
+     },
+     {},
+     "The offline engine failed: no answer for 0.3 seconds"},
     {"proxy_refuses",
      [](FaultTable& t) { t.useProxy(QString::number(LocalHttpServer::unusedPort())); },
      [](FaultTable& t) { t.translate(); },
      {},
-     Failed},
+     ProxyDown},
     {"proxy_wrong_password",
      [](FaultTable& t) {
          if (!TinyProxy::available())
@@ -231,10 +328,10 @@ const Fault Faults[] = {
          EXPECT_EQ(t.server.requestCount(), 0);
      },
      {},
-     Failed},
+     ProxyAuth},
     {"proxy_port_not_a_number",
      [](FaultTable& t) { t.useProxy(QStringLiteral("80a")); },
-     [](FaultTable& t) { EXPECT_EQ(t.window->HTTP->ProxyServer(), QStringLiteral("127.0.0.1")); },
+     [](FaultTable& t) { EXPECT_EQ(t.http()->ProxyServer(), QStringLiteral("127.0.0.1")); },
      {QStringLiteral("'80a' is not a valid integer value")}},
     // The settings file.
     {"settings_file_read_only",
@@ -325,12 +422,53 @@ const Fault Faults[] = {
     {"language_file_missing",
      [](FaultTable& t) { t.writeSettings("[General]\nDisplayLanguage=Klingon\n"); },
      [](FaultTable& t) {
-         EXPECT_TRUE(t.readFile(t.settingsPath()).contains("DisplayLanguage=English"));
+         // Shown in English; the choice stays saved for when the file is back.
+         EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Translate from :"));
+     },
+     {}},
+    {"languages_folder_missing",
+     [](FaultTable& t) {
+         QDir(t.dir.file(QStringLiteral("Languages"))).removeRecursively();
+         t.writeSettings("[General]\nDisplayLanguage=Spanish\n");
+     },
+     [](FaultTable& t) {
+         t.runOptions([](TfrmOptions& d) { QTest::mouseClick(d.btnOk, Qt::LeftButton); });
+         EXPECT_TRUE(t.readFile(t.settingsPath()).contains("DisplayLanguage=Spanish\n"));
          EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Translate from :"));
      },
      {},
      nullptr,
      false},
+    // A read-only settings file (a normal user, mode 444).
+    {"settings_read_only_nothing_changes",
+     [](FaultTable& t) {
+         t.writeSettings("[General]\nTranslator=0\nDirection=1\nAutoPaste=0\nAutoCopy=0\nSystemClipboard=1\n"
+                         "DisplayLanguage=English\nEngine=0\nOfflineFallback=1\n[Connection]\nNoProxy="
+                         "1\nAddress=\nPort=\nUserName=\n"
+                         "Password=\n");
+         QFile::setPermissions(t.settingsPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+     },
+     [](FaultTable& t) {
+         EXPECT_TRUE(t.window->rbChnToEng->isChecked());
+         t.runOptions([](TfrmOptions& d) { QTest::mouseClick(d.btnOk, Qt::LeftButton); });
+     },
+     {}},
+    {"settings_read_only_options_changed",
+     [](FaultTable& t) {
+         t.writeSettings("[General]\nDisplayLanguage=English\n");
+         QFile::setPermissions(t.settingsPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+     },
+     [](FaultTable& t) {
+         t.runOptions([](TfrmOptions& d) {
+             QTest::mouseClick(d.chkAutoCopy, Qt::LeftButton);
+             QTest::mouseClick(d.btnOk, Qt::LeftButton);
+             EXPECT_FALSE(d.isVisible());
+         });
+         EXPECT_TRUE(Params.AutoCopy) << "in force for this run";
+         t.clickDirection();
+         EXPECT_EQ(t.window->labFromLang->text(), QStringLiteral("Spanish"));
+     },
+     {QStringLiteral("Unable to write to %1"), QStringLiteral("Unable to write to %1")}},
     {"language_file_empty",
      [](FaultTable& t) {
          t.writeFile(t.dir.file(QStringLiteral("Languages/Spanish.lng")), QByteArray());

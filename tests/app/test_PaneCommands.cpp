@@ -1,8 +1,14 @@
 #include "platform/ProfDHTMLEdit2.h"
 #include "support/MainWindowFixture.h"
 
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
@@ -100,27 +106,190 @@ TEST_F(PaneCommands, ActivationPastesOnlyWhenSwitchedOn) {
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("from buffer"));
 }
 
-TEST_F(PaneCommands, AutomaticPasteOfTheSourcesOwnTextLosesFormatting) {
+TEST_F(PaneCommands, AutomaticPasteLeavesThePanesOwnTextAlone) {
     E1().SetDocumentHTML(QStringLiteral("<div><b>bold</b> and plain</div>"));
-    QTextCursor caret = E1().textCursor();
-    caret.setPosition(2); // the user's caret sits in the bold word
-    E1().setTextCursor(caret);
     click(window->btnCopy);
     Params.AutoPaste = true;
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("bold and plain"));
-    EXPECT_FALSE(E1().GetDocumentHTML().contains(QStringLiteral("font-weight:700")));
-    EXPECT_FALSE(E1().GetDocumentHTML().contains(QStringLiteral("<b>")));
+    EXPECT_TRUE(E1().GetDocumentHTML().contains(QStringLiteral("font-weight:700"))) << "the formatting stays";
 }
 
-TEST_F(PaneCommands, SwapInsertsTheTextsUnescaped) {
-    E1().SetPlainText(QStringLiteral("first line\nsecond line"));
-    e2().SetPlainText(QStringLiteral("Tom &amp; Jerry"));
+// Each text as a person typed it, with what HTML would have eaten.
+const char* const PlainTexts[] = {
+    "first line\nsecond line",
+    "Tom &amp; Jerry",
+    "a<b and c>d",
+    "<b>not bold</b> <escaped> &lt;",
+    "  two  blanks,\ta tab, \u00a0no-break ",
+    "blank lines\n\n\nbetween",
+    "ends with a break\n",
+    "\n",
+    "",
+    "汉字 ñ €",
+};
+
+TEST_F(PaneCommands, TwoSwapsGiveBothTextsBack) {
+    for (const char* a : PlainTexts) {
+        for (const char* b : {"other pane", "x\n<y>"}) {
+            SCOPED_TRACE(std::string(a) + " / " + b);
+            E1().SetPlainText(QString::fromUtf8(a));
+            e2().SetPlainText(QString::fromUtf8(b));
+            window->FCopyBuffer = QStringLiteral("buffer");
+            click(window->btnSwap);
+            EXPECT_EQ(e2().GetExactText(), QString::fromUtf8(a));
+            EXPECT_EQ(E1().GetExactText(), QString::fromUtf8(b));
+            EXPECT_FALSE(e2().GetDocumentHTML().contains(QStringLiteral("font-weight:700")))
+                << "no markup read";
+            click(window->btnSwap);
+            EXPECT_EQ(E1().GetExactText(), QString::fromUtf8(a));
+            EXPECT_EQ(e2().GetExactText(), QString::fromUtf8(b));
+            EXPECT_EQ(window->FCopyBuffer, QStringLiteral("buffer"));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The system clipboard.
+
+QClipboard& clipboard() {
+    return *QGuiApplication::clipboard();
+}
+
+TEST_F(PaneCommands, CopyPutsThePanesTextOnTheSystemClipboard) {
+    ASSERT_TRUE(Params.SystemClipboard) << "on by default";
+    E1().SetPlainText(QStringLiteral("source\n<text> & more"));
+    click(window->btnCopy);
+    EXPECT_EQ(clipboard().text(), QStringLiteral("source\n<text> & more"));
+    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("source\n<text> & more"));
+    e2().SetPlainText(QStringLiteral("target"));
+    click(window->btnCopy2);
+    EXPECT_EQ(clipboard().text(), QStringLiteral("target"));
+}
+
+TEST_F(PaneCommands, PasteTakesWhatAnotherProgramCopied) {
     window->FCopyBuffer = QStringLiteral("buffer");
-    click(window->btnSwap);
-    EXPECT_EQ(e2().GetPlainText(), QStringLiteral("first line second line")) << "line breaks show as spaces";
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("Tom & Jerry")) << "the text is read as markup";
-    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("buffer"));
+    clipboard().setText(QStringLiteral("from another program\nsecond line"));
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("from another program\nsecond line"));
+    click(window->btnPaste2);
+    EXPECT_EQ(e2().GetPlainText(), QStringLiteral("from another program\nsecond line"));
+    EXPECT_EQ(window->FTargetText, QStringLiteral("from another program\nsecond line"));
+    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("buffer")) << "paste never changes the buffer";
+}
+
+TEST_F(PaneCommands, WhileTheClipboardHoldsParlivosLastCopyPasteTakesTheBuffer) {
+    // An automatic copy: the buffer keeps the translation as assembled, the clipboard gets it as
+    // a person reads it.
+    window->FCopyBuffer = QStringLiteral("Hola<br>mundo");
+    window->PublishCopy(QStringLiteral("Hola\nmundo"));
+    EXPECT_EQ(clipboard().text(), QStringLiteral("Hola\nmundo"));
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("Hola<br>mundo"));
+    // Another program copies after it.
+    clipboard().setText(QStringLiteral("newer"));
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("newer"));
+}
+
+TEST_F(PaneCommands, SwitchedOffOnlyTheProgramsOwnBufferIsUsed) {
+    Params.SystemClipboard = false;
+    clipboard().setText(QStringLiteral("from another program"));
+    E1().SetPlainText(QStringLiteral("mine"));
+    click(window->btnCopy);
+    window->PublishCopy(QStringLiteral("a result"));
+    EXPECT_EQ(clipboard().text(), QStringLiteral("from another program")) << "never written";
+    E1().SetPlainText(QString());
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("mine")) << "never read";
+}
+
+TEST_F(PaneCommands, CopyThenPasteGivesTheSameText) {
+    for (const bool systemClipboard : {true, false}) {
+        Params.SystemClipboard = systemClipboard;
+        for (const char* text : PlainTexts) {
+            SCOPED_TRACE(std::string(text) + (systemClipboard ? " (system clipboard)" : " (buffer)"));
+            e2().SetPlainText(QString::fromUtf8(text));
+            click(window->btnCopy2);
+            E1().SetPlainText(QStringLiteral("before"));
+            click(window->btnPaste);
+            EXPECT_EQ(E1().GetExactText(), QString::fromUtf8(text));
+        }
+    }
+}
+
+TEST_F(PaneCommands, PastedLineBreaksOfOtherSystemsBecomeLineBreaks) {
+    clipboard().setText(QStringLiteral("one\r\ntwo\rthree\nfour"));
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetExactText(), QStringLiteral("one\ntwo\nthree\nfour"));
+}
+
+TEST_F(PaneCommands, APasteIsOneUndoStepAndLeavesNoFormatBehind) {
+    E1().SetDocumentHTML(
+        QStringLiteral("<h1>Title</h1><ul><li><b>bold</b> item</li></ul><table><tr><td>cell</td>"
+                       "</tr></table>"));
+    const QString before = E1().GetDocumentHTML();
+    clipboard().setText(QStringLiteral("plain\ntext"));
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetExactText(), QStringLiteral("plain\ntext"));
+    const QString pasted = E1().GetDocumentHTML();
+    for (const char* format : {"font-weight:700", "<li", "<table", "<h1", "font-size:xx-large"})
+        EXPECT_FALSE(pasted.contains(QLatin1String(format))) << format << "\n" << pasted.toStdString();
+    E1().setFocus();
+    QTest::keyClick(&E1(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(E1().GetDocumentHTML(), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Automatic paste.
+
+TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBack) {
+    Params.AutoPaste = true;
+    E1().setFocus();
+    QTest::keyClicks(&E1(), QStringLiteral("typed by hand"));
+    clipboard().setText(QStringLiteral("copied elsewhere"));
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied elsewhere"));
+    QTest::keyClick(&E1(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("typed by hand")) << "Ctrl+Z brings the typed text back";
+
+    // The same clipboard text is not new any more: typing goes on undisturbed, also across the
+    // About box.
+    window->FormActivate();
+    QTest::keyClicks(&E1(), QStringLiteral(", more"));
+    Dialogs::setModalHook([](QDialog&) { return 0; });
+    window->miAboutClick();
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("typed by hand, more"));
+
+    // Something new is copied: it goes in at the next activation.
+    clipboard().setText(QStringLiteral("copied again"));
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied again"));
+    // And the buffer's new text the same way, with the system clipboard off.
+    Params.SystemClipboard = false;
+    E1().SetPlainText(QStringLiteral("typed"));
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("typed"));
+    window->FCopyBuffer = QStringLiteral("copied in Parlivo");
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied in Parlivo"));
+}
+
+class FirstShowing : public MainWindowFixture {};
+
+TEST_F(FirstShowing, PastesNewClipboardTextWhenAutomaticPasteIsOn) {
+    for (const bool autoPaste : {false, true}) {
+        SCOPED_TRACE(autoPaste);
+        dir.write(QStringLiteral("Parlivo.ini"),
+                  QByteArray("[General]\nDisplayLanguage=English\nAutoPaste=") + (autoPaste ? "1" : "0") +
+                      "\n");
+        QGuiApplication::clipboard()->setText(QStringLiteral("waiting on the clipboard"));
+        createAndShow();
+        EXPECT_EQ(window->E1->GetPlainText(),
+                  autoPaste ? QStringLiteral("waiting on the clipboard") : QString());
+        window.reset();
+    }
 }
 
 TEST_F(PaneCommands, SaveAsksOnlyWhenThePaneHasText) {
@@ -163,7 +332,10 @@ TEST_F(PaneCommands, OpenLoadsATextFileAndAMissingNameKeepsThePane) {
     E1().SetPlainText(QStringLiteral("keep me"));
     click(window->btnOpen);
     EXPECT_FALSE(seen.save);
-    EXPECT_EQ(seen.filter, QStringLiteral("Text Documents(*.txt)|*.txt"));
+    EXPECT_EQ(seen.filter, QStringLiteral("Text documents|*.txt|HTML files|*.html;*.htm|All files|*"));
+    EXPECT_EQ(Dialogs::toQtFilter(seen.filter),
+              QStringLiteral("Text documents (*.txt);;HTML files (*.html *.htm);;All files (*)"));
+    EXPECT_EQ(seen.title, QStringLiteral("Open"));
     EXPECT_EQ(seen.defaultSuffix, QStringLiteral("txt"));
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("keep me"));
 
@@ -175,6 +347,40 @@ TEST_F(PaneCommands, OpenLoadsATextFileAndAMissingNameKeepsThePane) {
     answer.clear(); // cancelled
     click(window->btnOpen);
     EXPECT_TRUE(E1().GetPlainText().startsWith(QStringLiteral("Hello <b>world</b>")));
+}
+
+TEST_F(PaneCommands, OpenReadsAnHtmlFileAsHtml) {
+    dir.write(QStringLiteral("page.html"), "<html><body><p>Hello <b>web</b></p></body></html>");
+    Dialogs::setFileHook(
+        [this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("page.html")); });
+    click(window->btnOpen);
+    EXPECT_TRUE(E1().GetPlainText().startsWith(QStringLiteral("Hello web")));
+}
+
+TEST_F(PaneCommands, OpenAndSaveStartInTheFolderLastUsed) {
+    QStringList folders;
+    QString answer;
+    Dialogs::setFileHook([&](const Dialogs::FileRequest& request) {
+        folders << request.folder;
+        return answer;
+    });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString first = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    dir.write(QStringLiteral("texts/note.txt"), "note");
+    dir.write(QStringLiteral("pages/.keep"), "");
+    e2().SetPlainText(QStringLiteral("to save"));
+
+    click(window->btnOpen); // cancelled: the folder stays
+    answer = dir.file(QStringLiteral("texts/note.txt"));
+    click(window->btnOpen);
+    answer = dir.file(QStringLiteral("pages/saved.html"));
+    click(window->btnSave2);
+    answer.clear();
+    click(window->btnOpen);
+    const QString texts = QFileInfo(dir.file(QStringLiteral("texts"))).absoluteFilePath();
+    const QString pages = QFileInfo(dir.file(QStringLiteral("pages"))).absoluteFilePath();
+    EXPECT_EQ(folders, (QStringList{first, first, texts, pages}));
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("pages/saved.html"))));
 }
 
 TEST_F(PaneCommands, PrintAlwaysPrintsTheTargetPane) {

@@ -2,6 +2,7 @@
 """Black-box smoke test: installs Parlivo into a portable folder, runs the real binary under Xvfb
 against a local translation service on 127.0.0.1, types text, presses Alt+T and checks the request
 the service received; then checks start-up effects on the settings file from outside."""
+import ctypes
 import http.server
 import os
 import shutil
@@ -46,6 +47,51 @@ def wait_for(predicate, seconds, what):
     raise AssertionError("timed out waiting for " + what)
 
 
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def press_close_box(display, window):
+    """Sends the window manager's close request (WM_DELETE_WINDOW), as a click on the close box does."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        return
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = int(window)
+    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+
+
+def windows_named(env, name):
+    """The visible windows whose title is exactly `name` (xdotool's search ignores case)."""
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env, capture_output=True, text=True)
+    found = []
+    for window in r.stdout.split():
+        title = subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True, text=True)
+        if title.stdout.strip() == name:
+            found.append(window)
+    return found
+
+
 def find_window(env):
     r = subprocess.run(["xdotool", "search", "--name", "FREE Parlivo"], env=env, capture_output=True, text=True)
     ids = r.stdout.split()
@@ -84,12 +130,15 @@ class Program:
         return self.proc.poll() is not None
 
     def close(self):
-        subprocess.run(["xdotool", "windowclose", self.window], env=self.env, capture_output=True)
+        """Closes the main window by its close box; False when the program had to be ended by a signal."""
+        press_close_box(self.env["DISPLAY"], self.window)
         try:
             self.proc.wait(timeout=10)
+            return True
         except subprocess.TimeoutExpired:
             self.proc.send_signal(signal.SIGTERM)
             self.proc.wait(timeout=10)
+            return False
 
 
 def main():
@@ -142,6 +191,19 @@ def main():
             program = start(app, env)
             wait_for(lambda: "Direction=1" in read(ini), 10, "Direction rewritten as 1")
             program.close()
+
+            # A read-only settings file that already holds what the program would write: no
+            # message at start-up, and the window closes.
+            os.chmod(ini, 0o444)
+            before = read(ini)
+            program = start(app, env)
+            time.sleep(1.5)
+            if windows_named(env, "Parlivo"):
+                failures.append("a message box came up at start-up with a read-only settings file")
+            if not program.close():
+                failures.append("the main window did not close with a read-only settings file")
+            if read(ini) != before:
+                failures.append("the read-only settings file changed")
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -27,7 +27,7 @@ inline QStringList fontKeys(const QString& form) {
 
 // [TfrmMain]: the font keys, frmMain_Hint, Caption and Hint of the labels, buttons and the
 // direction group, the Hint only of the busy image, the status bar and the panes, three
-// messages and four menu captions.
+// messages (the translation's among them) and four menu captions.
 inline QStringList mainWindowKeys() {
     QStringList keys = fontKeys(QStringLiteral("frmMain"));
     keys.append(QStringLiteral("frmMain_Hint"));
@@ -41,18 +41,28 @@ inline QStringList mainWindowKeys() {
     for (const char* name : {"ImgLoad", "Bar", "E1", "e2"})
         keys.append(QLatin1String(name) + QStringLiteral("_Hint"));
     keys << QStringLiteral("strInfomation") << QStringLiteral("strEnglish") << QStringLiteral("strSpanish");
+    for (const char* name :
+         {"strErrUnreachable", "strErrProxyUnreachable", "strErrProxyAuth",    "strErrTimedOut",
+          "strErrRateLimited", "strErrService",          "strErrParse",        "strErrClosed",
+          "strErrCancelled",   "strErrEngineMissing",    "strErrEngineFailed", "strCancel",
+          "strPartOf",         "strEngineWeb",           "strEngineOffline",   "strEngineFallback",
+          "strUnableToWrite",  "strCopyright",           "strOpenTitle",       "strSaveTitle",
+          "strTextFiles",      "strHtmlFiles",           "strAllFiles"})
+        keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
     return keys;
 }
 
-// [TfrmOptions]: Caption only (its StringProperties), no form hint.
+// [TfrmOptions]: Caption only (its StringProperties), the form's own too, no form hint.
 inline Texts optionsTexts() {
     return {
+        {"frmOptions_Caption", "Options"},
         {"tsGeneral_Caption", "General"},
         {"tsConnection_Caption", "Connection"},
         {"chkAutoPaste_Caption", "Auto paste from clipboard in source language."},
         {"chkAutoCopy_Caption", "Auto copy to clipboard in target language."},
+        {"chkSystemClipboard_Caption", "Copy and paste through the system clipboard."},
         {"rgLang_Caption", "Infterface language setting"},
         {"labLang_Caption", "Please select a default Language :"},
         {"rgProxySettings_Caption", "Proxy Settings"},
@@ -62,17 +72,29 @@ inline Texts optionsTexts() {
         {"labPassword_Caption", "Password :"},
         {"rbNoProxy_Caption", "No Proxy (direct connection)"},
         {"rbManuallyProxy_Caption", "Manually enter proxy settings"},
+        {"tsEngine_Caption", "Translation"},
+        {"rgEngine_Caption", "Translation engine"},
+        {"rbEngineWeb_Caption", "Web translation service (needs the Internet)"},
+        {"rbEngineOffline_Caption", "Offline on this computer (Apertium: a literal translation)"},
+        {"chkOfflineFallback_Caption", "When the web service cannot be reached, translate offline."},
         {"btnOk_Caption", "&OK"},
         {"btnDefault_Caption", "Default"},
         {"strInfomation", "Information"},
+        {"strUnableToWrite", "Unable to write to %s"},
+        {"strOfflineChecking", "Looking for the offline engine…"},
+        {"strOfflineInstalled", "The offline engine (Apertium, English–Spanish) is installed."},
+        {"strOfflineMissing", "The offline engine is not installed. Install the packages apertium and "
+                              "apertium-eng-spa to translate without the Internet."},
     };
 }
 
 // [TfrmAbout]: Caption and Hint; the three information labels are exempt.
 inline Texts aboutTexts() {
     return {
-        {"frmAbout_Hint", ""},     {"btnOk_Caption", "OK"}, {"btnOk_Hint", ""},
-        {"GroupBox1_Caption", ""}, {"GroupBox1_Hint", ""},  {"strInfomation", "Information"},
+        {"frmAbout_Caption", "About"},    {"frmAbout_Hint", ""},
+        {"btnOk_Caption", "OK"},          {"btnOk_Hint", ""},
+        {"GroupBox1_Caption", ""},        {"GroupBox1_Hint", ""},
+        {"strInfomation", "Information"}, {"strCopyright", "Copyright (C) %1 %2. All rights reserved."},
     };
 }
 

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(DisplayLanguage, FirstStartFollowsTheSystemLocale) {
     }
 }
 
-TEST(DisplayLanguage, AChosenLanguageIsKeptAndAMissingOneFallsBackToEnglish) {
+TEST(DisplayLanguage, AChosenLanguageIsKeptAndAMissingOneShowsEnglishWithoutLosingTheChoice) {
     LocaleEnvironment locale("zh_CN.UTF-8"); // never consulted while a language is chosen
     const struct {
         const char* chosen;
@@ -95,7 +96,7 @@ TEST(DisplayLanguage, AChosenLanguageIsKeptAndAMissingOneFallsBackToEnglish) {
     } cases[] = {
         {"Spanish", "Spanish", "Traducir desde :"},
         {"spanish", "spanish", "Traducir desde :"}, // file names are looked up as given
-        {"Klingon", "English", "Translate from :"},
+        {"Klingon", "Klingon", "Translate from :"}, // the file may come back
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -132,54 +133,49 @@ TEST(DisplayLanguage, AnotherCurrentDirectoryKeepsAValidChoice) {
     EXPECT_FALSE(QDir(elsewhere.path()).exists(QStringLiteral("Parlivo.ini")));
 }
 
-TEST(DisplayLanguage, AReadOnlySettingsFileStopsTheResolution) {
+TEST(DisplayLanguage, AReadOnlySettingsFileStillResolvesTheLanguage) {
     LocaleEnvironment locale("zh_CN.UTF-8");
     TempAppDir dir(true);
     const QString settings = dir.settingsFile();
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-
-    // At start-up: the error is shown, the rest of the resolution is skipped, the window opens.
     QStringList shown;
     Dialogs::setMessageHook([&shown](const QString& caption, const QString& text) {
         shown << caption + QStringLiteral(": ") + text;
     });
-    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDirection=0\n");
-    QFile::setPermissions(settings, readOnly);
-    LanguageFileName.clear();
-    {
-        TfrmMain refused;
-        EXPECT_EQ(shown, QStringList{QStringLiteral("Parlivo: Unable to write to ") + settings});
-        EXPECT_EQ(LanguageFileName, QString()) << "nothing was resolved";
-    }
-    Dialogs::setMessageHook({});
-    EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), QByteArray("[General]\nDirection=0\n"));
+    struct Reset {
+        ~Reset() { Dialogs::setMessageHook({}); }
+    } reset;
 
-    // Later, on a running window: the write of the locale default (step 2) and the write of the
-    // English fallback (step 4) are refused; what was resolved before the write stays.
-    QFile::setPermissions(settings, readOnly | QFileDevice::WriteOwner);
-    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Spanish\n");
-    TfrmMain w;
-    ASSERT_EQ(LanguageFileName, QStringLiteral("./Languages/Spanish.lng"));
     const struct {
         const char* content;
-        const char* languageFileAfter;
+        const char* languageFile;
+        int messages;
     } cases[] = {
-        {"[General]\nDisplayLanguage=\n", "./Languages/Spanish.lng"},
-        {"[General]\nDisplayLanguage=Klingon\n", "./Languages/English.lng"},
+        // No choice yet: the locale's language is in force although it cannot be saved.
+        {"[General]\nDirection=0\n", "./Languages/Chinese-Simp.lng", 1},
+        {"[General]\nDisplayLanguage=\n", "./Languages/Chinese-Simp.lng", 1},
+        // A saved choice is never rewritten, also when its file is missing.
+        {"[General]\nDisplayLanguage=Spanish\n", "./Languages/Spanish.lng", 0},
+        {"[General]\nDisplayLanguage=Klingon\n", "./Languages/English.lng", 0},
     };
+    QWidget user; // each start stands for a start of its own: a key between them makes it a new action
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
+        shown.clear();
+        QTest::keyClick(&user, Qt::Key_Shift);
         QFile::setPermissions(settings, readOnly | QFileDevice::WriteOwner);
         dir.write(QStringLiteral("Parlivo.ini"), c.content);
         QFile::setPermissions(settings, readOnly);
-        LanguageFileName = QStringLiteral("./Languages/Spanish.lng");
-        try {
-            w.ResolveLanguageFile();
-            ADD_FAILURE() << "no error";
-        } catch (const EIniFileException& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + settings);
+        LanguageFileName.clear();
+        TfrmMain w;
+        EXPECT_EQ(LanguageFileName, QLatin1String(c.languageFile));
+        EXPECT_EQ(w.smlFormLangRes1->LangFileName(), QFileInfo(QLatin1String(c.languageFile)).fileName())
+            << "the window shows the language";
+        ASSERT_EQ(shown.size(), c.messages);
+        if (c.messages) {
+            // In the language now in force.
+            EXPECT_EQ(shown[0], QStringLiteral("Parlivo: 无法写入 ") + settings);
         }
-        EXPECT_EQ(LanguageFileName, QLatin1String(c.languageFileAfter));
         EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), QByteArray(c.content));
     }
 }

@@ -8,8 +8,11 @@
 namespace {
 
 TEST(Dialogs, FiltersInQtForm) {
+    // A description that names its patterns already shows them once.
     EXPECT_EQ(Dialogs::toQtFilter(QStringLiteral("Text Documents(*.txt)|*.txt")),
-              QStringLiteral("Text Documents(*.txt) (*.txt)"));
+              QStringLiteral("Text Documents(*.txt)"));
+    EXPECT_EQ(Dialogs::toQtFilter(QStringLiteral("Text documents|*.txt|All files|*")),
+              QStringLiteral("Text documents (*.txt);;All files (*)"));
     EXPECT_EQ(Dialogs::toQtFilter(QStringLiteral("HTML files|*.html;*.htm")),
               QStringLiteral("HTML files (*.html *.htm)"));
     EXPECT_EQ(Dialogs::toQtFilter(QStringLiteral("A|*.a|B|*.b")), QStringLiteral("A (*.a);;B (*.b)"));

@@ -136,10 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xff\xfe\x01\n[General]\na=2\n\x80junk\n"},
         WriteCase{"empty_value", "[G]\nk=v\n", "G", "k", "", "[G]\nk=\n"},
         WriteCase{"stray_cr_at_end", "\n[Y\r", "Y", "k", "v", "\n[Y\r\nk=v\n"},
-        // In a CR LF file the stray CR takes only the LF, or it would join the header's text.
-        WriteCase{"stray_cr_after_header_in_crlf_file", "[X]\r\n[Y\r", "Y", "k", "v", "[X]\r\n[Y\r\nk=v\r\n"},
-        WriteCase{"stray_cr_after_value_in_crlf_file", "[X]\r\na=1\r", "Z", "k", "v",
-                  "[X]\r\na=1\r\n[Z]\r\nk=v\r\n"}),
+        WriteCase{"stray_cr_at_end_of_crlf_file", "\r\n[Y\r", "Y", "k", "v", "\r\n[Y\r\nk=v\r\n"},
+        WriteCase{"stray_cr_before_new_section", "[G]\r\na=1\r", "H", "k", "v",
+                  "[G]\r\na=1\r\n[H]\r\nk=v\r\n"}),
     [](const ::testing::TestParamInfo<WriteCase>& row) { return std::string(row.param.name); });
 
 TEST(IniFileAccess, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {

@@ -112,12 +112,14 @@ TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
     EXPECT_EQ(dialog.smlFormLangRes1->StringProperties(), (QStringList{"Caption", "Hint"}));
     EXPECT_EQ(dialog.smlFormLangRes1->StringsProperties(), QStringList{"Tabs"});
     EXPECT_EQ(dialog.smlFormLangRes1->IgnoreControls(), (QStringList{"labProduct", "labVer", "labCopy"}));
-    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreFormCaption());
+    EXPECT_FALSE(dialog.smlFormLangRes1->IgnoreFormCaption()) << "the title follows the language";
     EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlFormLangRes1->IncludeListViewHead());
     EXPECT_FALSE(dialog.smlFormLangRes1->AutoCreateMode());
     EXPECT_TRUE(dialog.smlFormLangRes1->Active());
-    EXPECT_EQ(dialog.smlMsgLangRes1->MsgList().Lines, QStringList{"strInfomation=Information"});
+    EXPECT_EQ(
+        dialog.smlMsgLangRes1->MsgList().Lines,
+        (QStringList{"strInfomation=Information", "strCopyright=Copyright (C) %1 %2. All rights reserved."}));
     EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
 }
@@ -171,11 +173,11 @@ TEST_F(AboutDialog, OpensTheSameWhateverTheSettingsFile) {
     EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), before);
 }
 
-TEST_F(AboutDialog, TheLanguageFileChangesTheButtonButNotTheThreeLabels) {
+TEST_F(AboutDialog, TheLanguageFileChangesButtonTitleAndCopyrightButNotTheThreeLabelsKeys) {
     dir.write(QStringLiteral("Languages/Deutsch.lng"),
               "[TfrmAbout]\nbtnOk_Caption=Schliessen\nGroupBox1_Caption=Info\nbtnOk_Hint=Fenster schliessen\n"
               "labProduct_Caption=X\nlabVer_Caption=Y\nlabCopy_Caption=Z\nlabProduct_Hint=H\n"
-              "frmAbout_Caption=Ueber\n");
+              "frmAbout_Caption=Ueber\nstrCopyright=Copyright (C) %1 %2. Alle Rechte vorbehalten.\n");
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Deutsch\n");
     start();
     ASSERT_EQ(LanguageFileName, u"./Languages/Deutsch.lng");
@@ -186,8 +188,10 @@ TEST_F(AboutDialog, TheLanguageFileChangesTheButtonButNotTheThreeLabels) {
         EXPECT_EQ(d.labProduct->text(), u"FREE Parlivo");
         EXPECT_EQ(d.labProduct->toolTip(), QString());
         EXPECT_EQ(d.labVer->text(), u"Ver 2.0.0");
-        EXPECT_EQ(d.labCopy->text(), QLatin1String(BuildConfig::Copyright));
-        EXPECT_EQ(d.windowTitle(), u"About");
+        EXPECT_EQ(d.labCopy->text(), QStringLiteral("Copyright (C) %1 %2. Alle Rechte vorbehalten.")
+                                         .arg(QLatin1String(BuildConfig::CopyrightYear),
+                                              QLatin1String(BuildConfig::CopyrightHolder)));
+        EXPECT_EQ(d.windowTitle(), u"Ueber");
         d.close();
     });
 }

@@ -4,6 +4,7 @@
 #include "platform/DataProtection.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/HttpClient.h"
 #include "settings/TParams.h"
 #include "settings/frm_Options.h"
 #include "support/MainWindowFixture.h"
@@ -19,7 +20,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -159,7 +162,9 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
          QRect(10, 12, 407, 17)},
         {"chkAutoCopy", "TCheckBox", "tsGeneral", "Auto copy to clipboard in target language.",
          QRect(10, 35, 407, 17)},
-        {"rgLang", "TGroupBox", "tsGeneral", "Infterface language setting", QRect(10, 67, 407, 55)},
+        {"chkSystemClipboard", "TCheckBox", "tsGeneral", "Copy and paste through the system clipboard.",
+         QRect(10, 58, 407, 17)},
+        {"rgLang", "TGroupBox", "tsGeneral", "Infterface language setting", QRect(10, 90, 407, 55)},
         {"labLang", "TLabel", "rgLang", "Please select a default Language :", QRect(12, 27, 187, 14)},
         {"cmbLang", "TComboBox", "rgLang", nullptr, QRect(253, 23, 136, 22)},
         {"tsConnection", "TTabSheet", nullptr, nullptr, QRect()},
@@ -176,6 +181,15 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"edtUserName", "TEdit", "rgProxySettings", "", QRect(85, 136, 121, 22)},
         {"labPassword", "TLabel", "rgProxySettings", "Password :", QRect(212, 140, 59, 14)},
         {"edtPassword", "TEdit", "rgProxySettings", "", QRect(277, 136, 121, 22)},
+        {"tsEngine", "TTabSheet", nullptr, nullptr, QRect()},
+        {"rgEngine", "TGroupBox", "tsEngine", "Translation engine", QRect(10, 7, 407, 75)},
+        {"rbEngineWeb", "TRadioButton", "rgEngine", "Web translation service (needs the Internet)",
+         QRect(20, 24, 380, 17)},
+        {"rbEngineOffline", "TRadioButton", "rgEngine",
+         "Offline on this computer (Apertium: a literal translation)", QRect(20, 48, 380, 17)},
+        {"chkOfflineFallback", "TCheckBox", "tsEngine",
+         "When the web service cannot be reached, translate offline.", QRect(10, 92, 407, 17)},
+        {"labOfflineState", "TLabel", "tsEngine", nullptr, QRect(10, 122, 407, 60)},
         {"btnDefault", "TButton", "frmOptions", "Default", QRect(12, 246, 75, 25)},
         {"btnOk", "TButton", "frmOptions", "&OK", QRect(365, 246, 75, 25)},
         {"smlFormLangRes1", "TsmlFormLangRes", nullptr, nullptr, QRect()},
@@ -215,11 +229,13 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     EXPECT_EQ(dialog.windowTitle(), u"Options");
     EXPECT_EQ(dialog.minimumSize(), QSize(457, 283));
     EXPECT_EQ(dialog.maximumSize(), QSize(457, 283));
-    EXPECT_EQ(dialog.PageControl1->count(), 2);
+    EXPECT_EQ(dialog.PageControl1->count(), 3);
     EXPECT_EQ(dialog.PageControl1->widget(0), dialog.tsGeneral);
     EXPECT_EQ(dialog.PageControl1->widget(1), dialog.tsConnection);
+    EXPECT_EQ(dialog.PageControl1->widget(2), dialog.tsEngine);
     EXPECT_EQ(dialog.PageControl1->tabText(0), u"General");
     EXPECT_EQ(dialog.PageControl1->tabText(1), u"Connection");
+    EXPECT_EQ(dialog.PageControl1->tabText(2), u"Translation");
     EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
     EXPECT_FALSE(dialog.cmbLang->isEditable());
     EXPECT_EQ(dialog.edtPassword->echoMode(), QLineEdit::Password);
@@ -229,14 +245,22 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     EXPECT_TRUE(dialog.labUserName->alignment() & Qt::AlignRight);
     EXPECT_EQ(dialog.smlFormLangRes1->StringProperties(), QStringList{QStringLiteral("Caption")});
     EXPECT_EQ(dialog.smlFormLangRes1->StringsProperties(), QStringList{QStringLiteral("Tabs")});
-    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreControls().isEmpty());
-    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreFormCaption());
+    EXPECT_EQ(dialog.smlFormLangRes1->IgnoreControls(), QStringList{QStringLiteral("labOfflineState")});
+    EXPECT_FALSE(dialog.smlFormLangRes1->IgnoreFormCaption()) << "the title follows the language";
     EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlFormLangRes1->IncludeListViewHead());
     EXPECT_FALSE(dialog.smlFormLangRes1->AutoCreateMode());
     EXPECT_TRUE(dialog.smlFormLangRes1->Active());
-    EXPECT_EQ(dialog.smlMsgLangRes1->MsgList().Lines,
-              QStringList{QStringLiteral("strInfomation=Information")});
+    EXPECT_EQ(
+        dialog.smlMsgLangRes1->MsgList().Lines,
+        (QStringList{
+            QStringLiteral("strInfomation=Information"),
+            QStringLiteral("strUnableToWrite=Unable to write to %s"),
+            QStringLiteral("strOfflineChecking=Looking for the offline engine…"),
+            QStringLiteral(
+                "strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
+            QStringLiteral("strOfflineMissing=The offline engine is not installed. Install the packages "
+                           "apertium and apertium-eng-spa to translate without the Internet.")}));
     EXPECT_FALSE(dialog.smlMsgLangRes1->AutoCreateMode());
     EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
@@ -337,7 +361,60 @@ TEST_F(OptionsDialog, CheckingARadioButtonFromCodeRunsTheHandler) {
     EXPECT_TRUE(looksReadOnly(dialog.edtAddress));
 }
 
-TEST_F(OptionsDialog, SaveWritesTheNineKeysInOrderUntrimmedWithAProtectedPassword) {
+// The engine page: the choice and the fallback are saved and read back, and the page says whether
+// the offline engine is installed; choosing it when it is missing says what to install.
+TEST_F(OptionsDialog, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere) {
+    start();
+    EXPECT_EQ(Params.Engine, 0);
+    EXPECT_TRUE(Params.OfflineFallback);
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_TRUE(d.rbEngineWeb->isChecked());
+        EXPECT_TRUE(d.chkOfflineFallback->isChecked());
+        if (!QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return d.OfflineEngineState() != TfrmOptions::OfflineState::Checking; }, 30000));
+            EXPECT_EQ(d.labOfflineState->text(),
+                      QStringLiteral("The offline engine (Apertium, English–Spanish) is installed."));
+        }
+        clickOnPage(d, 2, d.rbEngineOffline);
+        clickOnPage(d, 2, d.chkOfflineFallback);
+        click(d.btnOk);
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("1"));
+    EXPECT_EQ(rawSetting(QStringLiteral("OfflineFallback")), QStringLiteral("0"));
+    EXPECT_EQ(Params.Engine, 1);
+    EXPECT_FALSE(Params.OfflineFallback);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_TRUE(d.rbEngineOffline->isChecked());
+        EXPECT_FALSE(d.chkOfflineFallback->isChecked());
+        click(d.btnDefault);
+        EXPECT_TRUE(d.rbEngineWeb->isChecked());
+        EXPECT_TRUE(d.chkOfflineFallback->isChecked());
+        click(d.btnOk);
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("0"));
+
+    // Without Apertium on PATH.
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    start(); // a new window, whose engine looks again
+    runOptions([&](TfrmOptions& d) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return d.OfflineEngineState() == TfrmOptions::OfflineState::Missing; }, 10000));
+        EXPECT_TRUE(d.labOfflineState->text().contains(QStringLiteral("apertium-eng-spa")));
+        clickOnPage(d, 2, d.rbEngineOffline);
+        click(d.btnOk);
+    });
+    qputenv("PATH", path);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Install the packages apertium and apertium-eng-spa")))
+        << messages[0].toStdString();
+}
+
+TEST_F(OptionsDialog, SaveWritesItsKeysInOrderUntrimmedWithAProtectedPassword) {
     writeLanguage(QStringLiteral("English.lng"));
     writeLanguage(QStringLiteral("Deutsch.lng"));
     start();
@@ -360,21 +437,27 @@ TEST_F(OptionsDialog, SaveWritesTheNineKeysInOrderUntrimmedWithAProtectedPasswor
         if (!text.isEmpty())
             lines.append(text);
     }
-    ASSERT_EQ(lines.size(), 11) << settingsBytes().toStdString();
-    const QStringList expected = {
-        "[General]",    "Translator=0", "AutoPaste=1",     "AutoCopy=0", "DisplayLanguage=Deutsch",
-        "[Connection]", "NoProxy=0",    "Address= proxy ", "Port=3128",  "UserName=bob "};
-    EXPECT_EQ(lines.first(10), expected);
+    // The engine's two keys are written last, into their section.
+    ASSERT_EQ(lines.size(), 14) << settingsBytes().toStdString();
+    const QStringList expected = {"[General]",    "Translator=0",      "AutoPaste=1",
+                                  "AutoCopy=0",   "SystemClipboard=1", "DisplayLanguage=Deutsch",
+                                  "Engine=0",     "OfflineFallback=1", "[Connection]",
+                                  "NoProxy=0",    "Address= proxy ",   "Port=3128",
+                                  "UserName=bob "};
+    EXPECT_EQ(lines.first(13), expected);
     const QString stored = rawSetting(QStringLiteral("Password")).value_or(QString());
-    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("Password=") + QLatin1String(DataProtection::Prefix)));
+    EXPECT_TRUE(lines[13].startsWith(QStringLiteral("Password=") + QLatin1String(DataProtection::Prefix)));
     EXPECT_FALSE(settingsBytes().contains("s3cr=t"));
     EXPECT_EQ(DataProtection::unprotect(stored), u"s3cr=t pw");
     // Read back plain, in memory and in the dialog.
     EXPECT_EQ(Params.Password, u"s3cr=t pw");
+    // Saving the same password again writes nothing: its stored form stays.
+    const QByteArray saved = settingsBytes();
     runOptions([&](TfrmOptions& d) {
         EXPECT_EQ(d.edtPassword->text(), u"s3cr=t pw");
         d.close();
     });
+    EXPECT_EQ(settingsBytes(), saved);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -462,48 +545,79 @@ TEST_F(OptionsDialog, CloseBoxSavesLikeOk) {
 
 struct RefusedWriteCase {
     const char* name;
-    bool closeBox;
+    enum How { Ok, CloseBox, Esc } how;
 };
 
 class OptionsRefusedWrite : public OptionsDialog, public ::testing::WithParamInterface<RefusedWriteCase> {};
 
-TEST_P(OptionsRefusedWrite, KeepsTheDialogOpenAndShowsTheError) {
-    writeSettings("[General]\nAutoPaste=0\n");
+// A read-only settings file: closing shows the refusal once and closes all the same, and the main
+// window works with what the user chose.
+TEST_P(OptionsRefusedWrite, ShowsTheErrorOnceClosesAndKeepsTheChoiceForThisRun) {
+    writeLanguage(QStringLiteral("English.lng"));
+    const QByteArray content =
+        "[General]\nTranslator=0\nAutoPaste=0\nAutoCopy=0\nSystemClipboard=1\n"
+        "DisplayLanguage=English\nEngine=0\nOfflineFallback=1\n[Connection]\nNoProxy=1\nAddress=\nPort=\n"
+        "UserName=\nPassword=\n";
+    writeSettings(content);
+    QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     start();
-    const QFileDevice::Permissions writable = QFile::permissions(dir.settingsFile());
+    // Nothing changed: nothing to write, nothing to refuse.
+    runOptions([&](TfrmOptions& d) { click(d.btnOk); });
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
     runOptions([&](TfrmOptions& d) {
         click(d.chkAutoPaste);
-        QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-        if (GetParam().closeBox)
-            d.close();
-        else
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        type(d, d.edtAddress, QStringLiteral("proxy"));
+        type(d, d.edtPort, QStringLiteral("3128"));
+        switch (GetParam().how) {
+        case RefusedWriteCase::Ok:
             click(d.btnOk);
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
-        QFile::setPermissions(dir.settingsFile(), writable);
-        click(d.btnOk);
-        EXPECT_FALSE(d.isVisible());
+            break;
+        case RefusedWriteCase::CloseBox:
+            d.close();
+            break;
+        case RefusedWriteCase::Esc:
+            QTest::keyClick(&d, Qt::Key_Escape);
+            break;
+        }
+        EXPECT_FALSE(d.isVisible()) << "the dialog closes";
     });
-    EXPECT_EQ(messages.size(), 1);
-    EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"1");
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
+    EXPECT_EQ(settingsBytes(), content);
+    EXPECT_TRUE(Params.AutoPaste);
+    EXPECT_FALSE(Params.NoProxy);
+    EXPECT_EQ(Params.Address, u"proxy");
+    EXPECT_EQ(window->findChild<THttpClient*>()->ProxyServer(), u"proxy");
+    EXPECT_TRUE(window->close()) << "the main window closes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OptionsRefusedWrite,
-                         ::testing::Values(RefusedWriteCase{"ok", false},
-                                           RefusedWriteCase{"close_box", true}),
+                         ::testing::Values(RefusedWriteCase{"ok", RefusedWriteCase::Ok},
+                                           RefusedWriteCase{"close_box", RefusedWriteCase::CloseBox},
+                                           RefusedWriteCase{"esc", RefusedWriteCase::Esc}),
                          [](const ::testing::TestParamInfo<RefusedWriteCase>& row) {
                              return std::string(row.param.name);
                          });
 
-TEST_F(OptionsDialog, EscDoesNothingAndEnterPressesOnlyAFocusedButton) {
+TEST_F(OptionsDialog, EscClosesLikeTheCloseBoxAndEnterPressesOnlyAFocusedButton) {
     writeSettings("[General]\nAutoPaste=1\n");
     start();
+    runOptions([&](TfrmOptions& d) {
+        // Esc checks and saves as the close box does: a manual proxy without address stays open.
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), d.edtAddress);
+        clickOnPage(d, 1, d.rbNoProxy);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
     runOptions([&](TfrmOptions& d) {
         EXPECT_FALSE(d.btnOk->isDefault());
         EXPECT_FALSE(d.btnDefault->isDefault());
         const QByteArray before = settingsBytes();
-        QTest::keyClick(&d, Qt::Key_Escape);
-        EXPECT_TRUE(d.isVisible());
         d.PageControl1->setCurrentIndex(1);
         d.edtAddress->setFocus();
         QTest::keyClick(d.edtAddress, Qt::Key_Return);
@@ -540,20 +654,29 @@ TEST_F(OptionsDialog, ListsLanguageFilesWithoutTheirLastExtensionInDirectoryOrde
     EXPECT_EQ(listed, (QStringList{".hidden", "English", "Pt.BR", "UPPER"}));
 }
 
-TEST_F(OptionsDialog, WithoutALanguagesFolderTheListIsEmptyAndClosingWritesNoLanguage) {
+TEST_F(OptionsDialog, WithoutALanguagesFolderTheListIsEmptyAndClosingKeepsTheSavedLanguage) {
+    writeSettings("[General]\nDisplayLanguage=Spanish\n");
     start();
     runOptions([&](TfrmOptions& d) {
         EXPECT_EQ(d.cmbLang->count(), 0);
         EXPECT_EQ(d.cmbLang->currentIndex(), -1);
         click(d.btnOk);
     });
-    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QString());
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QStringLiteral("Spanish"));
+    EXPECT_EQ(LanguageFileName, u"./Languages/English.lng") << "shown in English meanwhile";
+    // A first start without the folder writes English, never an empty name.
+    QFile::remove(dir.settingsFile());
+    window.reset();
+    start();
+    runOptions([&](TfrmOptions& d) { click(d.btnOk); });
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QStringLiteral("English"));
 }
 
 struct SelectionCase {
     const char* name;
     const char* displayLanguage;
-    const char* selected; // nullptr: no selection
+    const char* selected;   // nullptr: no selection
+    const char* savedAfter; // DisplayLanguage after closing without a selection
 };
 
 class OptionsLanguageSelection : public OptionsDialog, public ::testing::WithParamInterface<SelectionCase> {};
@@ -572,14 +695,16 @@ TEST_P(OptionsLanguageSelection, SelectsTheMatchingEntryIgnoringCase) {
         }
         click(d.btnOk);
     });
-    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QString::fromUtf8(c.selected ? c.selected : ""));
+    // Without a selection the saved choice stays.
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")),
+              QString::fromUtf8(c.selected ? c.selected : c.savedAfter));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OptionsLanguageSelection,
-                         ::testing::Values(SelectionCase{"exact", "Deutsch", "Deutsch"},
-                                           SelectionCase{"other_case", "dEUTSCH", "Deutsch"},
-                                           SelectionCase{"unmatched", "Klingon", nullptr},
-                                           SelectionCase{"empty", "", nullptr}),
+                         ::testing::Values(SelectionCase{"exact", "Deutsch", "Deutsch", nullptr},
+                                           SelectionCase{"other_case", "dEUTSCH", "Deutsch", nullptr},
+                                           SelectionCase{"unmatched", "Klingon", nullptr, "English"},
+                                           SelectionCase{"empty", "", nullptr, "English"}),
                          [](const ::testing::TestParamInfo<SelectionCase>& row) {
                              return std::string(row.param.name);
                          });
@@ -619,7 +744,9 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
         EXPECT_EQ(LanguageFileName, languageBefore);
         click(d.btnOk);
     });
-    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QString::fromUtf8(c.selected ? c.selected : ""));
+    // Without an English file nothing is selected, and the saved choice stays.
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")),
+              QString::fromUtf8(c.selected ? c.selected : "Deutsch"));
     EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"0");
     EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
     EXPECT_EQ(setting(Connection, QStringLiteral("Address")), u"proxy");
@@ -671,20 +798,25 @@ TEST_F(OptionsDialog, SelectingALanguageFromCodeWritesNothing) {
     });
 }
 
-TEST_F(OptionsDialog, ARefusedWriteWhilePickingALanguageIsShownAndTheLanguageStays) {
+TEST_F(OptionsDialog, ARefusedWriteWhilePickingALanguageIsShownAndThePickIsInForce) {
     writeLanguage(QStringLiteral("English.lng"));
-    writeLanguage(QStringLiteral("Deutsch.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"), "[TfrmOptions]\nchkAutoPaste_Caption=Automatisch einfuegen\n"
+                                                 "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\n");
     writeSettings("[General]\nDisplayLanguage=English\n");
     start();
     runOptions([&](TfrmOptions& d) {
-        const QFileDevice::Permissions writable = QFile::permissions(dir.settingsFile());
         QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner);
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
-        EXPECT_EQ(LanguageFileName, u"./Languages/English.lng");
-        QFile::setPermissions(dir.settingsFile(), writable);
-        d.close();
+        EXPECT_EQ(LanguageFileName, u"./Languages/Deutsch.lng");
+        EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
     });
+    EXPECT_EQ(messages.size(), 2) << "one for the pick, one for closing";
+    EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
+    EXPECT_EQ(Params.DisplayLanguage, u"Deutsch");
+    EXPECT_EQ(settingsBytes(), QByteArray("[General]\nDisplayLanguage=English\n"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -712,8 +844,9 @@ TEST_F(OptionsDialog, PickedLanguageAppliesToTheDialogAtOnceAndToTheMainWindowAf
         EXPECT_GE(d.labAddress->width(), d.labAddress->sizeHint().width());
         EXPECT_EQ(d.labAddress->geometry().right(), QRect(28, 103, 51, 14).right());
         EXPECT_GE(d.labPort->width(), d.labPort->sizeHint().width());
-        EXPECT_EQ(d.labPort->x(), 240);
-        EXPECT_EQ(d.windowTitle(), u"Options"); // the caption is never translated
+        EXPECT_EQ(d.labPort->geometry().right(), QRect(240, 103, 31, 14).right())
+            << "it grows away from its edit";
+        EXPECT_EQ(d.windowTitle(), u"Optionen"); // the title follows the language
         EXPECT_EQ(window->labFrom->text(), u"Translate from :");
         click(d.btnOk);
     });

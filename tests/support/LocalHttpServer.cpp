@@ -77,6 +77,7 @@ struct LocalHttpServer::State {
     mutable std::mutex mutex;
     Handler handler;
     QList<Request> requests;
+    int closedByClient = 0;
     std::vector<std::thread> connections; // touched by the accept thread only, joined after it
     std::thread acceptor;
 
@@ -112,8 +113,11 @@ struct LocalHttpServer::State {
             ::shutdown(fd, SHUT_WR);
         // Wait for the client to go away, so that it has read everything before the socket closes.
         while (waitReadable(fd, stopFd)) {
-            if (::recv(fd, buffer, sizeof buffer, 0) <= 0)
+            if (::recv(fd, buffer, sizeof buffer, 0) <= 0) {
+                const std::lock_guard lock(mutex);
+                ++closedByClient;
                 break;
+            }
         }
         finish(fd);
     }
@@ -217,6 +221,11 @@ QList<LocalHttpServer::Request> LocalHttpServer::requests() const {
 int LocalHttpServer::requestCount() const {
     const std::lock_guard lock(m_state->mutex);
     return static_cast<int>(m_state->requests.size());
+}
+
+int LocalHttpServer::closedByClient() const {
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->closedByClient;
 }
 
 quint16 LocalHttpServer::unusedPort() {

@@ -46,6 +46,8 @@ public:
     void setHandler(Handler handler);
     QList<Request> requests() const;
     int requestCount() const;
+    // Connections whose client closed them (after the request was read).
+    int closedByClient() const;
 
     // A port on 127.0.0.1 where nothing listens (taken from the system and released again).
     static quint16 unusedPort();

@@ -1,10 +1,13 @@
 #include "support/MainWindowFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 void MainWindowFixture::SetUp() {
     Params = TParams{};
     LanguageFileName.clear();
+    QGuiApplication::clipboard()->clear(); // what an earlier test copied is not new to this one
     Dialogs::setMessageHook([this](const QString& caption, const QString& text) {
         messages.append(caption + QStringLiteral(": ") + text);
     });

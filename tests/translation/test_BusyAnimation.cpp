@@ -73,9 +73,9 @@ TEST(LoadGifResource, MissingBundleOrResource) {
 
 TEST(LoadGifResource, ResourceThatIsNotAGif) {
     TempAppDir dir;
-    QFile png(QStringLiteral(":/resources/icons/open.png"));
-    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
-    const QByteArray cases[] = {png.readAll(), QByteArray("GIF89a broken"), QByteArray()};
+    QFile svg(QStringLiteral(":/resources/icons/open.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray cases[] = {svg.readAll(), QByteArray("GIF89a broken"), QByteArray()};
     for (const QByteArray& content : cases) {
         if (!writeBundle(dir, content))
             GTEST_SKIP() << "rcc is not available";

@@ -1,0 +1,47 @@
+# The installed layout: bin/parlivo, its read-only files in share/parlivo/, its plug-ins in
+# lib/parlivo/, and the desktop entry, icons and metainfo where desktops look for them. The
+# program finds everything relative to itself, so the tree works wherever it is unpacked. CPack
+# turns the tree into the Debian package (scripts/package).
+set(PARLIVO_DESKTOP_ID net.parlivo.Parlivo)
+set(PARLIVO_DESKTOP_DIR ${CMAKE_CURRENT_SOURCE_DIR}/resources/desktop)
+
+install(TARGETS parlivo RUNTIME DESTINATION bin)
+install(FILES ${PARLIVO_LANGUAGE_FILES} DESTINATION share/parlivo/Languages)
+install(FILES ${PARLIVO_BUNDLE} DESTINATION share/parlivo)
+if(PARLIVO_QT_GIF_PLUGIN)
+  install(FILES ${PARLIVO_QT_GIF_PLUGIN} DESTINATION lib/parlivo/imageformats)
+endif()
+
+install(FILES ${PARLIVO_DESKTOP_DIR}/${PARLIVO_DESKTOP_ID}.desktop DESTINATION share/applications)
+configure_file(${PARLIVO_DESKTOP_DIR}/${PARLIVO_DESKTOP_ID}.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/${PARLIVO_DESKTOP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${PARLIVO_DESKTOP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES resources/icons/${PARLIVO_DESKTOP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps)
+install(DIRECTORY resources/icons/hicolor DESTINATION share/icons)
+configure_file(${PARLIVO_DESKTOP_DIR}/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION share/doc/parlivo)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME parlivo)
+set(CPACK_PACKAGE_VENDOR "Parlivo Software")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "English-Spanish translator for the desktop")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Parlivo translates English text into Spanish and Spanish text into English through a web\n"
+    "translation service. It offers copy and paste per pane, automatic copy and paste, opening\n"
+    "text files, saving as HTML, printing, an HTTP proxy, and an interface in English, Spanish,\n"
+    "Simplified Chinese or Traditional Chinese.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Parlivo Software <${PARLIVO_SUPPORT_MAIL}>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PARLIVO_HOME_PAGE})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Depends: the libraries the binary and its plug-in link, found by dpkg-shlibdeps, and Qt's SVG
+# plug-ins, which draw the icons but which no linked library names.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# The offline translation engine, and the Tahoma the windows are laid out for.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "apertium, apertium-eng-spa, fonts-wine")
+include(CPack)

@@ -1,0 +1,180 @@
+// The main window's side of a translation: it starts the engine, shows what comes back and keeps
+// the window usable while the engine works.
+#include "app/frm_Main.h"
+#include "app/untCommon.h"
+#include "platform/Exception.h"
+#include "platform/HttpClient.h"
+#include "platform/IniFile.h"
+#include "platform/ProfDHTMLEdit2.h"
+#include "settings/TParams.h"
+#include "translation/TranslationMessages.h"
+#include "translation/TranslationSession.h"
+#include "translation/TranslationText.h"
+#include "translation/WebEngine.h"
+
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+
+namespace {
+
+class UpdateBracket {
+public:
+    explicit UpdateBracket(TProfDHTMLEdit2* pane) : m_pane(pane) { m_pane->BeginUpdate(); }
+    ~UpdateBracket() { m_pane->EndUpdate(); }
+    UpdateBracket(const UpdateBracket&) = delete;
+    UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+private:
+    TProfDHTMLEdit2* m_pane;
+};
+
+// The document the program writes into a pane: its header line, then the body as a division.
+void writeDocument(TProfDHTMLEdit2* pane, const QString& body) {
+    pane->SetDocumentHTML(ContentTypeMeta + QStringLiteral("<div>") + body + QStringLiteral("</div>"));
+}
+
+} // namespace
+
+void TfrmMain::createTranslation() {
+    m_session = new TranslationSession(this);
+    connect(m_session, &TranslationSession::Progress, this, &TfrmMain::translationProgress);
+    connect(m_session, &TranslationSession::Finished, this,
+            [this](const QString& translation, TranslationSession::Engine engine, bool fallback) {
+                translationFinished(translation, int(engine), fallback);
+            });
+    connect(m_session, &TranslationSession::Failed, this, &TfrmMain::translationFailed);
+}
+
+bool TfrmMain::Translating() const {
+    return m_session->Busy();
+}
+
+void TfrmMain::Translate() {
+    // While a translation runs the button reads "Cancel".
+    if (Translating()) {
+        CancelTranslation();
+        return;
+    }
+    FSourceText = TrimControls(E1->GetPlainText());
+    if (FSourceText.isEmpty()) {
+        e2->SetFocus();
+        return;
+    }
+    e2->SetDocumentHTML(QString());
+    LoadGifResource(ImgLoad, QStringLiteral("bar"));
+
+    m_translateCaption = btnTranslate->text();
+    btnTranslate->setText(translationText(TranslationMessages::Cancel));
+    m_session->SetEngine(Params.Engine == 1 ? TranslationSession::Engine::Offline
+                                            : TranslationSession::Engine::Web);
+    m_session->SetOfflineFallback(Params.OfflineFallback);
+    const bool fromEnglish = Params.Direction == 0;
+    m_session->Start(FSourceText, fromEnglish ? Language::English : Language::Spanish,
+                     fromEnglish ? Language::Spanish : Language::English);
+}
+
+void TfrmMain::CancelTranslation() {
+    m_session->Cancel();
+}
+
+QString TfrmMain::translationText(const char* name) const {
+    return TranslationMessages::Text([this](const QString& key) { return GetMsg(key); }, name);
+}
+
+void TfrmMain::endTranslation() {
+    // The animation goes with its movie; the button reads "Translate" again.
+    QMovie* movie = ImgLoad->movie();
+    ClearImage(ImgLoad);
+    delete movie;
+    btnTranslate->setText(m_translateCaption);
+    labStatus->clear();
+    labStatus->setToolTip(QString());
+}
+
+void TfrmMain::showStatus(const QString& text) {
+    // A longer text in another language is cut with an ellipsis; the whole of it is the tip.
+    labStatus->setText(labStatus->fontMetrics().elidedText(text, Qt::ElideRight, labStatus->width()));
+    labStatus->setToolTip(text);
+}
+
+void TfrmMain::translationProgress(int part, int parts) {
+    if (parts > 1) {
+        showStatus(TranslationMessages::Fill(translationText(TranslationMessages::PartOf),
+                                             {QString::number(part), QString::number(parts)}));
+    }
+}
+
+void TfrmMain::translationFinished(const QString& translation, int engine, bool fallback) {
+    endTranslation();
+    // Which engine made this result, beside the pane rather than in it, so copies never carry it.
+    const char* source = fallback ? TranslationMessages::EngineFallback
+                         : engine == int(TranslationSession::Engine::Offline)
+                             ? TranslationMessages::EngineOffline
+                             : TranslationMessages::EngineWeb;
+    showStatus(translationText(source));
+    ShowResult(translation);
+    if (Params.AutoCopy) {
+        // The program's buffer takes the translation as assembled, with its "<br>" markers; the
+        // system clipboard takes it as a person reads it.
+        FTargetText = translation;
+        FCopyBuffer = translation;
+        PublishCopy(TranslationToPlainText(translation));
+    }
+}
+
+void TfrmMain::ShowResult(const QString& translation) {
+    const UpdateBracket bracket(e2);
+    e2->SetFontName(QStringLiteral("Tahoma"));
+    // One document, laid out once. The escape sequences are decoded in the text first, which
+    // shows what FixEntities would make of them and leaves it next to nothing to find.
+    writeDocument(e2, TranslationToHtml(DecodeEscapeSequences(translation)));
+    FixEntities();
+}
+
+void TfrmMain::translationFailed(const TranslationError& error) {
+    endTranslation();
+    const QString text =
+        TranslationMessages::ErrorText(error, [this](const QString& key) { return GetMsg(key); });
+    {
+        // Red, so that it cannot pass for a translation.
+        const UpdateBracket bracket(e2);
+        writeDocument(e2, QStringLiteral("<span style=\"color:#c00000;\">") + text.toHtmlEscaped() +
+                              QStringLiteral("</span>"));
+    }
+    if (Params.AutoCopy && error.kind != TranslationError::Kind::Cancelled) {
+        // Nothing of a failure is copied: the copy texts become empty.
+        FTargetText.clear();
+        FCopyBuffer.clear();
+    }
+}
+
+void TfrmMain::FixEntities() {
+    // Inside the bracket the pane does not redraw, and all replacements form one undo step.
+    const UpdateBracket bracket(e2);
+    for (const EscapeSequence& entity : EscapeSequences) {
+        if (!e2->FindText(QString::fromUtf16(entity.sequence), false, false))
+            continue;
+        do {
+            e2->ReplaceSelection(QString::fromUtf16(entity.replacement));
+        } while (e2->FindNext());
+    }
+}
+
+void TfrmMain::ApplyProxy() {
+    THttpClient* http = m_session->Web()->Client();
+    if (Params.NoProxy) {
+        http->ClearProxy();
+        return;
+    }
+    // The server is set before the port is converted, so a bad port leaves the new server with
+    // the old port, user name and password.
+    http->SetProxyServer(Params.Address);
+    bool ok = false;
+    const int port = IniFile::parseInteger(Params.Port, 0, &ok);
+    if (!ok)
+        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(Params.Port));
+    http->SetProxyPort(port);
+    http->SetProxyUsername(Params.UserName);
+    http->SetProxyPassword(Params.Password);
+}

@@ -1,0 +1,108 @@
+#include "platform/AppPaths.h"
+
+#include "BuildConfig.h"
+#include "platform/AppDirectory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace AppPaths {
+namespace {
+
+const QString LanguagesPrefix = QStringLiteral("Languages/");
+
+std::optional<Layout>& chosenLayout() {
+    static std::optional<Layout> value;
+    return value;
+}
+
+QString withSlash(const QString& path) {
+    QString cleaned = QDir::cleanPath(path);
+    if (!cleaned.endsWith(u'/'))
+        cleaned += u'/';
+    return cleaned;
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the default under HOME.
+QString xdgFolder(const char* variable, const QString& fallbackUnderHome) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty() && QDir::isAbsolutePath(value))
+        return withSlash(value);
+    return withSlash(QDir::homePath() + u'/' + fallbackUnderHome);
+}
+
+} // namespace
+
+Layout layout() {
+    if (chosenLayout())
+        return *chosenLayout();
+    return BuildConfig::InstalledLayout ? Layout::Installed : Layout::Portable;
+}
+
+void setLayout(Layout value) {
+    chosenLayout() = value;
+}
+
+void resetLayout() {
+    chosenLayout().reset();
+}
+
+QString configDirectory() {
+    return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")) + QStringLiteral("parlivo/");
+}
+
+QString userDataDirectory() {
+    return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("parlivo/");
+}
+
+QString dataDirectory() {
+    if (layout() == Layout::Portable)
+        return AppDirectory::path();
+    return withSlash(AppDirectory::path() + QStringLiteral("../share/parlivo"));
+}
+
+QString pluginDirectory() {
+    if (layout() == Layout::Portable)
+        return AppDirectory::path();
+    return withSlash(AppDirectory::path() + QStringLiteral("../lib/parlivo"));
+}
+
+QString settingsFile() {
+    if (layout() == Layout::Portable)
+        return AppDirectory::path() + QStringLiteral("Parlivo.ini");
+    const QString folder = configDirectory();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder + QStringLiteral("Parlivo.ini");
+}
+
+QStringList languageFolders() {
+    const QString shipped = dataDirectory() + LanguagesPrefix;
+    if (layout() == Layout::Portable)
+        return {shipped};
+    return {userDataDirectory() + LanguagesPrefix, shipped};
+}
+
+QString resolveDataFile(const QString& relative) {
+    QString path = relative;
+    path.replace(u'\\', u'/');
+    if (layout() == Layout::Portable)
+        return AppDirectory::path() + path;
+    while (path.startsWith(QLatin1String("./")))
+        path.remove(0, 2);
+    if (!path.startsWith(LanguagesPrefix))
+        return dataDirectory() + path;
+    const QString name = path.sliced(LanguagesPrefix.size());
+    const QStringList folders = languageFolders();
+    for (const QString& folder : folders) {
+        if (QFileInfo::exists(folder + name))
+            return folder + name;
+    }
+    return folders.last() + name;
+}
+
+} // namespace AppPaths

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "translation/TranslationEngine.h"
+
+struct HttpResult;
+
+// What one answer of the web service means for the translation.
+struct AnswerVerdict {
+    enum class Outcome {
+        Translated,   // `translation` holds it
+        EndpointGone, // the endpoint moved or no longer serves this form: try the other one
+        Failed,       // `error` says why; another endpoint would not help
+    };
+    Outcome outcome = Outcome::Failed;
+    QString translation;
+    TranslationError error; // also set for EndpointGone: what to report when no endpoint is left
+};
+
+// The rules: a translation in a 2xx JSON answer; a 404, 403, 410, a redirect, an HTML page or
+// a 2xx body that is not the JSON object means the endpoint is gone; 429, a redirect to the
+// service's "sorry" page or its "unusual traffic" page means requests are being limited; 407 (or
+// 401 through a proxy) means the proxy wants credentials; other
+// statuses are service errors; failures before an answer map to their kinds.
+AnswerVerdict JudgeAnswer(const HttpResult& result);

@@ -1,0 +1,171 @@
+#include "translation/TextSplitter.h"
+
+#include <QStringList>
+
+namespace {
+
+enum class Level { Line, Sentence, Word, Character };
+
+qsizetype encodedCharLength(char32_t c) {
+    if (c == u'\n')
+        return 6; // %0d%0a
+    if (c < 0x80) {
+        const bool unreserved = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                                (c >= u'0' && c <= u'9') || QStringView(u"!$'()*-.@_ ").contains(QChar(c));
+        return unreserved ? 1 : 3;
+    }
+    return 3 * (c < 0x800 ? 2 : c < 0x10000 ? 3 : 4);
+}
+
+bool isSentenceEnd(QChar c) {
+    return QStringView(u".!?\u2026\u3002\uff01\uff1f").contains(c);
+}
+
+bool isClosing(QChar c) {
+    return QStringView(u"\"')]\u201d\u2019\u00bb").contains(c);
+}
+
+// Does the white space starting at `i` end a unit of `level`?
+bool isBoundary(QStringView text, qsizetype start, qsizetype end, Level level) {
+    const QStringView space = text.mid(start, end - start);
+    switch (level) {
+    case Level::Line:
+        return space.contains(u'\n');
+    case Level::Sentence: {
+        qsizetype j = start - 1;
+        while (j >= 0 && isClosing(text[j]))
+            --j;
+        return j >= 0 && isSentenceEnd(text[j]);
+    }
+    case Level::Word:
+    case Level::Character:
+        return true;
+    }
+    return true;
+}
+
+// `text` cut at the boundaries of `level`, each piece with the white space after it.
+QList<TextPart> pieces(QStringView text, Level level) {
+    QList<TextPart> out;
+    qsizetype pieceStart = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!text[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && text[end].isSpace())
+            ++end;
+        if (i > pieceStart && end < text.size() && isBoundary(text, i, end, level)) {
+            out.append({text.mid(pieceStart, i - pieceStart).toString(), text.mid(i, end - i).toString()});
+            pieceStart = end;
+        }
+        i = end;
+    }
+    out.append({text.mid(pieceStart).toString(), QString()});
+    return out;
+}
+
+// A word longer than a part: cut between characters, never inside a surrogate pair.
+QList<TextPart> cutCharacters(QStringView text, qsizetype limit) {
+    QList<TextPart> out;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const qsizetype width = pair ? 2 : 1;
+        const qsizetype cost = encodedCharLength(c);
+        if (length + cost > limit && i > start) {
+            out.append({text.mid(start, i - start).toString(), QString()});
+            start = i;
+            length = 0;
+        }
+        length += cost;
+        i += width;
+    }
+    out.append({text.mid(start).toString(), QString()});
+    return out;
+}
+
+QList<TextPart> pack(QStringView text, Level level, qsizetype limit) {
+    if (EncodedLength(text) <= limit)
+        return {{text.toString(), QString()}};
+    if (level == Level::Character)
+        return cutCharacters(text, limit);
+    const Level finer = static_cast<Level>(static_cast<int>(level) + 1);
+
+    QList<TextPart> out;
+    QString current;
+    qsizetype currentLength = 0;
+    QString pendingSeparator; // between `current` and the next piece
+    for (const TextPart& piece : pieces(text, level)) {
+        const qsizetype pieceLength = EncodedLength(piece.text);
+        if (pieceLength > limit) {
+            if (!current.isEmpty())
+                out.append({current, pendingSeparator});
+            QList<TextPart> inner = pack(piece.text, finer, limit);
+            inner.last().separator = piece.separator;
+            out += inner;
+            current.clear();
+            currentLength = 0;
+        } else if (current.isEmpty()) {
+            current = piece.text;
+            currentLength = pieceLength;
+        } else {
+            const qsizetype joined = currentLength + EncodedLength(pendingSeparator) + pieceLength;
+            if (joined <= limit) {
+                current += pendingSeparator + piece.text;
+                currentLength = joined;
+            } else {
+                out.append({current, pendingSeparator});
+                current = piece.text;
+                currentLength = pieceLength;
+            }
+        }
+        pendingSeparator = piece.separator;
+    }
+    if (!current.isEmpty())
+        out.append({current, pendingSeparator});
+    return out;
+}
+
+} // namespace
+
+qsizetype EncodedLength(QStringView text) {
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue; // counted with its line feed
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            length += encodedCharLength(QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else {
+            length += encodedCharLength(c.unicode());
+        }
+    }
+    return length;
+}
+
+QList<TextPart> SplitForRequests(const QString& text, qsizetype limit) {
+    return pack(text, Level::Line, limit);
+}
+
+QString JoinTranslations(const QList<TextPart>& parts, const QStringList& translations) {
+    QString joined;
+    for (qsizetype i = 0; i < translations.size(); ++i) {
+        joined += translations[i];
+        if (i >= parts.size())
+            continue;
+        const QString& separator = parts[i].separator;
+        const qsizetype breaks = separator.count(u'\n');
+        if (breaks > 0)
+            joined += QStringLiteral("<br>").repeated(breaks);
+        else if (!separator.isEmpty())
+            joined += u' ';
+    }
+    return joined;
+}

@@ -1,0 +1,5 @@
+#include "translation/TranslationEngine.h"
+
+QString LanguageCode(Language language) {
+    return language == Language::English ? QStringLiteral("en") : QStringLiteral("es");
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+enum class Language { English, Spanish };
+
+// "en" or "es", as the services and the command line name them.
+QString LanguageCode(Language language);
+
+// Why a translation did not come back. The kinds are what the user is told; `status` and
+// `detail` say more where there is more to say.
+struct TranslationError {
+    enum class Kind {
+        Unreachable,       // refused, host not found, no network
+        ProxyUnreachable,  // the proxy cannot be reached or refused the connection
+        ProxyAuth,         // the proxy wants a password, or refused the one given
+        TimedOut,          // no connection, or no answer, in time
+        RateLimited,       // the service is limiting requests from this computer
+        ServiceError,      // the service answered with an error `status`
+        Unreadable,        // an answer arrived but holds no translation
+        ConnectionClosed,  // the connection closed before the answer was complete
+        Cancelled,         // the user cancelled
+        EngineUnavailable, // the engine is not installed on this computer
+        EngineFailed,      // the engine ran and failed; `detail` has its words
+    };
+    Kind kind = Kind::Unreadable;
+    int status = 0;
+    QString detail;
+};
+
+// One way of translating a text. An engine translates one text at a time, without widgets and
+// without blocking: Start() returns at once and exactly one of Finished() or Failed() follows,
+// also after Cancel(), which fails the translation with the kind Cancelled before it returns.
+//
+// The text is plain, with "\n" between lines. The translation comes back with "<br>" where a
+// line ends and everything else as literal text, escape sequences such as "\u0026lt;" included
+// as the service sent them.
+class TranslationEngine : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // A Start() while a translation runs cancels that one first.
+    virtual void Start(const QString& text, Language from, Language to) = 0;
+    virtual void Cancel() = 0;
+    virtual bool Busy() const = 0;
+
+Q_SIGNALS:
+    // Before each of several requests of a long text: part of parts, from 1.
+    void Progress(int part, int parts);
+    void Finished(const QString& translation);
+    void Failed(const TranslationError& error);
+};

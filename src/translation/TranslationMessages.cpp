@@ -1,0 +1,105 @@
+#include "translation/TranslationMessages.h"
+
+#include <utility>
+
+namespace {
+
+struct Message {
+    const char* name;
+    const char* english;
+};
+
+constexpr Message Messages[] = {
+    {"strErrUnreachable",
+     "Cannot reach the translation service. Check that this computer is connected to the network."},
+    {"strErrProxyUnreachable",
+     "Cannot reach the translation service through the proxy server. Check the proxy settings in Options."},
+    {"strErrProxyAuth", "The proxy server asks for a user name and password, or did not accept the ones "
+                        "given. Check the proxy settings in Options."},
+    {"strErrTimedOut", "The translation service did not answer in time. Please try again."},
+    {"strErrRateLimited", "The translation service is limiting requests from this computer. Wait a few "
+                          "minutes and try again, or use the offline engine."},
+    {"strErrService", "The translation service answered with an error (%s)."},
+    {"strErrParse", "ERROR: Failed to parse translation results."},
+    {"strErrClosed", "Internet Connection Closed."},
+    {"strErrCancelled", "Translation cancelled."},
+    {"strErrEngineMissing", "The offline engine is not installed. Install the packages apertium and "
+                            "apertium-eng-spa, then try again."},
+    {"strErrEngineFailed", "The offline engine failed: %s"},
+    {"strCancel", "Cancel"},
+    {"strPartOf", "Part %s of %s"},
+    {"strEngineWeb", "Web service"},
+    {"strEngineOffline", "Offline (Apertium): a literal translation"},
+    {"strEngineFallback", "Service unreachable: translated offline"},
+};
+
+// The message that tells the user about each kind of failure.
+constexpr std::pair<TranslationError::Kind, const char*> ErrorMessages[] = {
+    {TranslationError::Kind::Unreachable, "strErrUnreachable"},
+    {TranslationError::Kind::ProxyUnreachable, "strErrProxyUnreachable"},
+    {TranslationError::Kind::ProxyAuth, "strErrProxyAuth"},
+    {TranslationError::Kind::TimedOut, "strErrTimedOut"},
+    {TranslationError::Kind::RateLimited, "strErrRateLimited"},
+    {TranslationError::Kind::ServiceError, "strErrService"},
+    {TranslationError::Kind::Unreadable, "strErrParse"},
+    {TranslationError::Kind::ConnectionClosed, "strErrClosed"},
+    {TranslationError::Kind::Cancelled, "strErrCancelled"},
+    {TranslationError::Kind::EngineUnavailable, "strErrEngineMissing"},
+    {TranslationError::Kind::EngineFailed, "strErrEngineFailed"},
+};
+
+const char* nameOf(TranslationError::Kind kind) {
+    for (const auto& [k, name] : ErrorMessages) {
+        if (k == kind)
+            return name;
+    }
+    return "strErrParse";
+}
+
+} // namespace
+
+namespace TranslationMessages {
+
+QStringList Defaults() {
+    QStringList lines;
+    for (const Message& m : Messages)
+        lines.append(QLatin1String(m.name) + u'=' + QLatin1String(m.english));
+    return lines;
+}
+
+QString Text(const Lookup& lookup, const char* name) {
+    const QString text = lookup ? lookup(QLatin1String(name)) : QString();
+    if (!text.isEmpty())
+        return text;
+    for (const Message& m : Messages) {
+        if (qstrcmp(m.name, name) == 0)
+            return QLatin1String(m.english);
+    }
+    return QString();
+}
+
+QString Fill(QString text, const QStringList& args) {
+    qsizetype from = 0;
+    for (const QString& arg : args) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, arg);
+        from = at + arg.size();
+    }
+    return text;
+}
+
+QString ErrorText(const TranslationError& error, const Lookup& lookup) {
+    const QString text = Text(lookup, nameOf(error.kind));
+    switch (error.kind) {
+    case TranslationError::Kind::ServiceError:
+        return Fill(text, {QStringLiteral("HTTP %1").arg(error.status)});
+    case TranslationError::Kind::EngineFailed:
+        return Fill(text, {error.detail.trimmed()});
+    default:
+        return text;
+    }
+}
+
+} // namespace TranslationMessages

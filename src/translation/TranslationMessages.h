@@ -1,0 +1,32 @@
+#pragma once
+
+#include "translation/TranslationEngine.h"
+
+#include <QStringList>
+
+#include <functional>
+
+// The texts a translation shows besides its result, as named messages of the main window's
+// message resource: the language files translate them, the English text is built in.
+namespace TranslationMessages {
+
+// "name=English text" lines, the defaults of the message resource.
+QStringList Defaults();
+
+// The message's text through `lookup` (name to text; empty falls back to English).
+using Lookup = std::function<QString(const QString& name)>;
+QString Text(const Lookup& lookup, const char* name);
+
+// What the user is told about `error`; "%s" in a text takes the status or the engine's words.
+QString ErrorText(const TranslationError& error, const Lookup& lookup);
+
+// "%s" replaced by `args` in order.
+QString Fill(QString text, const QStringList& args);
+
+inline constexpr const char* Cancel = "strCancel";
+inline constexpr const char* PartOf = "strPartOf";
+inline constexpr const char* EngineWeb = "strEngineWeb";
+inline constexpr const char* EngineOffline = "strEngineOffline";
+inline constexpr const char* EngineFallback = "strEngineFallback";
+
+} // namespace TranslationMessages

@@ -1,0 +1,51 @@
+#include "translation/TranslationText.h"
+
+#include <QStringList>
+
+namespace {
+const QString LineBreak = QStringLiteral("<br>");
+}
+
+QString DecodeEscapeSequences(const QString& translation) {
+    QString text = translation;
+    // Most texts hold none: one search instead of six.
+    if (!text.contains(QStringLiteral("\\u00"), Qt::CaseInsensitive))
+        return text;
+    for (const EscapeSequence& e : EscapeSequences)
+        text.replace(QString::fromUtf16(e.sequence), QString::fromUtf16(e.replacement), Qt::CaseInsensitive);
+    return text;
+}
+
+QString TranslationToPlainText(const QString& translation) {
+    QString text = translation;
+    text.replace(LineBreak, QStringLiteral("\n"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return DecodeEscapeSequences(text);
+}
+
+QString TranslationToHtml(const QString& translation) {
+    QString text = translation;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = text.split(LineBreak);
+    QStringList html;
+    html.reserve(lines.size());
+    for (const QString& line : lines)
+        html.append(line.toHtmlEscaped().replace(u'\n', LineBreak));
+    return html.join(LineBreak);
+}
+
+QString PlainTextToTranslation(const QString& text) {
+    QString out = text;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return out.replace(u'\n', LineBreak);
+}
+
+QString TrimControls(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}

@@ -1,0 +1,203 @@
+// The real program run as `parlivo --translate ...` from a throw-away program directory, with no
+// display at all.
+#include "support/LocalHttpServer.h"
+#include "support/TempAppDir.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Reply = LocalHttpServer::Reply;
+using Request = LocalHttpServer::Request;
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    TempAppDir dir{true};
+    LocalHttpServer server{[](const Request&) {
+        return Reply::json(R"({"sentences":[{"trans":"Hola ","orig":"Hello "},{"trans":"mundo"}]})");
+    }};
+    QString program;
+
+    void SetUp() override {
+        program = dir.file(QStringLiteral("parlivo"));
+        ASSERT_TRUE(QFile::copy(TempAppDir::buildDirectory() + QStringLiteral("/parlivo"), program));
+        // The web service's own failures; the offline fallback has tests of its own.
+        dir.write(QStringLiteral("Parlivo.ini"), "[General]\nOfflineFallback=0\n");
+    }
+
+    Outcome run(const QStringList& arguments, const QByteArray& input = QByteArray(),
+                const QByteArray& serviceUrl = QByteArray()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QLatin1String(name));
+        env.insert(QStringLiteral("PARLIVO_SERVICE_URL"),
+                   QString::fromLatin1(serviceUrl.isEmpty() ? server.baseUrl() : serviceUrl));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        if (!process.waitForStarted(10000))
+            return {};
+        process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    QByteArray lastTarget() const {
+        return server.requests().isEmpty() ? QByteArray() : server.requests().last().target();
+    }
+};
+
+TEST_F(CommandLine, TranslatesWordsAndStandardInputWithoutADisplay) {
+    Outcome r = run({QStringLiteral("--translate"), QStringLiteral("Hello"), QStringLiteral("world")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Hola mundo\n"));
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(lastTarget(), QByteArray("/translate_a/t?client=o&text=Hello+world&sl=en&tl=es"));
+
+    // Line breaks and the service's escape sequences come out as plain text.
+    server.setHandler([](const Request&) {
+        return Reply::json(
+            R"({"sentences":[{"trans":"UNO \\u0026lt;b\\u0026gt;\r\n"},{"trans":"DOS \\u0026amp; año"}]})");
+    });
+    r = run({QStringLiteral("--translate"), QStringLiteral("--from"), QStringLiteral("es")},
+            "uno <b>\ndos & año\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("UNO <b>\nDOS & año\n"));
+    EXPECT_EQ(lastTarget(),
+              QByteArray("/translate_a/t?client=o&text=uno+%3cb%3e%0d%0ados+%26+a%c3%b1o&sl=es&tl=en"));
+}
+
+TEST_F(CommandLine, ReadsTheSettingsAndWritesNothing) {
+    const QByteArray settings =
+        "[General]\r\nDirection=1\r\nDisplayLanguage=Spanish\r\nOfflineFallback=0\r\n";
+    dir.write(QStringLiteral("Parlivo.ini"), settings);
+    Outcome r = run({QStringLiteral("--translate"), QStringLiteral("hola")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(lastTarget().endsWith("&sl=es&tl=en")) << "the saved direction";
+    r = run({QStringLiteral("--translate"), QStringLiteral("--from=en"), QStringLiteral("hi")});
+    EXPECT_TRUE(lastTarget().endsWith("&sl=en&tl=es"));
+
+    // Errors in the interface language of the settings.
+    server.setHandler([](const Request&) { return Reply::status(500, "Internal Server Error"); });
+    r = run({QStringLiteral("--translate"), QStringLiteral("hola")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(r.err, QStringLiteral("El servicio de traducción ha respondido con un error (HTTP 500).\n"));
+    EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), settings);
+
+    QFile::remove(dir.settingsFile());
+    run({QStringLiteral("--translate"), QStringLiteral("hola")});
+    EXPECT_FALSE(QFile::exists(dir.settingsFile())) << "the command line created the settings file";
+}
+
+struct FailureCase {
+    const char* name;
+    QStringList arguments;
+    Reply reply;
+    bool unreachable;
+    int exitCode;
+    const char* err; // the start of standard error
+};
+
+class CommandLineFailure : public CommandLine, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CommandLineFailure, ExitsWithItsStatusAndMessage) {
+    const FailureCase& c = GetParam();
+    server.setHandler([reply = c.reply](const Request&) { return reply; });
+    const QByteArray url = c.unreachable
+                               ? "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort())
+                               : QByteArray();
+    const Outcome r = run(c.arguments, QByteArray(), url);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.err))) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString());
+}
+
+const Reply Ok = Reply::json(R"({"sentences":[{"trans":"x"}]})");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineFailure,
+    ::testing::Values(
+        FailureCase{"limited",
+                    {"--translate", "hi"},
+                    Reply::status(429, "Too Many Requests"),
+                    false,
+                    1,
+                    "The translation service is limiting requests from this computer."},
+        FailureCase{
+            "unreachable", {"--translate", "hi"}, Ok, true, 1, "Cannot reach the translation service."},
+        FailureCase{"unknown_language",
+                    {"--translate", "--from", "fr", "hi"},
+                    Ok,
+                    false,
+                    2,
+                    "parlivo: --from takes en or es.\nUsage:"},
+        FailureCase{"unknown_engine",
+                    {"--translate", "--engine", "magic", "hi"},
+                    Ok,
+                    false,
+                    2,
+                    "parlivo: --engine takes web or offline.\nUsage:"},
+        FailureCase{"unknown_option",
+                    {"--translate", "--loud", "hi"},
+                    Ok,
+                    false,
+                    2,
+                    "parlivo: Unknown option 'loud'."},
+        FailureCase{
+            "no_translate", {"--from", "es", "hola"}, Ok, false, 2, "parlivo: --translate is missing."}),
+    [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
+
+TEST_F(CommandLine, OfflineEngineFromTheOptionOrTheSettings) {
+    if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
+        GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
+    Outcome r = run({QStringLiteral("--translate"), QStringLiteral("--engine"), QStringLiteral("offline"),
+                     QStringLiteral("The house is big.")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("La casa es grande.\n"));
+    EXPECT_EQ(server.requestCount(), 0);
+
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nEngine=1\nDirection=1\n");
+    r = run({QStringLiteral("--translate")}, "La casa es grande.\nEl perro come.\n");
+    EXPECT_EQ(r.out, QStringLiteral("The house is big.\nThe dog eats.\n")) << r.err.toStdString();
+    r = run({QStringLiteral("--translate"), QStringLiteral("--engine=web"), QStringLiteral("Hola")});
+    EXPECT_EQ(r.out, QStringLiteral("Hola mundo\n"));
+    EXPECT_EQ(server.requestCount(), 1);
+
+    // The fallback (on unless the settings say otherwise) says on standard error that it stepped in.
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\n");
+    r = run({QStringLiteral("--translate"), QStringLiteral("The house is big.")}, QByteArray(),
+            "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort()));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, QStringLiteral("La casa es grande.\n"));
+    EXPECT_EQ(r.err, QStringLiteral("Service unreachable: translated offline\n"));
+}
+
+TEST_F(CommandLine, HelpAndVersion) {
+    Outcome r = run({QStringLiteral("--help")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("--translate"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("--engine <engine>")));
+    r = run({QStringLiteral("--version")});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("parlivo "))) << r.out.toStdString();
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+// What the desktop sees of the program: its id, the application icon on every window, and
+// pictures that stay sharp on screens scaled to 2 or 3 device pixels per point.
+
+#include "app/ParlivoApplication.h"
+#include "settings/frm_About.h"
+#include "settings/frm_Options.h"
+#include "support/MainWindowFixture.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage render(const QIcon& icon, int size) {
+    return icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(ApplicationIcon, IdAndScalableIcon) {
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("net.parlivo.Parlivo"));
+    const QIcon icon = ParlivoApplication::Icon();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 48, 256, 512}) {
+        SCOPED_TRACE(size);
+        const QImage image = render(icon, size);
+        EXPECT_EQ(image.size(), QSize(size, size)) << "drawn to any size from the scalable picture";
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255) << "not blank";
+    }
+    EXPECT_EQ(render(QApplication::windowIcon(), 64), render(icon, 64))
+        << "the application's default window icon";
+}
+
+class WindowIcons : public MainWindowFixture {};
+
+TEST_F(WindowIcons, EveryWindowShowsTheApplicationIcon) {
+    TfrmMain& main = createAndShow();
+    TfrmOptions options(&main);
+    TfrmAbout about(&main);
+    const QImage expected = render(ParlivoApplication::Icon(), 32);
+    ASSERT_FALSE(expected.isNull());
+    for (QWidget* shown :
+         {static_cast<QWidget*>(&main), static_cast<QWidget*>(&options), static_cast<QWidget*>(&about)}) {
+        SCOPED_TRACE(shown->objectName().toStdString());
+        EXPECT_EQ(render(shown->windowIcon(), 32), expected);
+    }
+}
+
+// A picture is sharp at a scale when the icon yields a pixmap with that many more device pixels,
+// instead of a small one the screen would have to blow up.
+void expectSharp(const QIcon& icon, const QSize& logical) {
+    for (qreal scale : {1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(scale);
+        const QPixmap pixmap = icon.pixmap(logical, scale);
+        EXPECT_EQ(pixmap.size(), logical * scale);
+        EXPECT_EQ(pixmap.devicePixelRatio(), scale);
+    }
+}
+
+TEST(Pictures, EveryBuiltInPictureIsScalable) {
+    QDirIterator it(QStringLiteral(":/resources/icons"), {QStringLiteral("*.svg")});
+    int count = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(path.toStdString());
+        expectSharp(QIcon(path), QSize(16, 16));
+        ++count;
+    }
+    EXPECT_EQ(count, 14) << "thirteen button and menu pictures and the application icon";
+}
+
+TEST_F(WindowIcons, PaneButtonsMenuAndButtonsAreSharpWhenScaled) {
+    TfrmMain& w = create();
+    for (QToolButton* button : {w.btnOpen, w.btnClear, w.btnSave, w.btnCopy, w.btnPaste, w.btnSwap,
+                                w.btnClear2, w.btnSave2, w.btnCopy2, w.btnPaste2, w.btnPrint}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_FALSE(button->icon().isNull());
+        expectSharp(button->icon(), button->iconSize());
+    }
+    for (QPushButton* button : {w.btnHelp, w.btnTranslate}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        expectSharp(button->icon(), button->iconSize());
+    }
+    for (QAction* item : w.pmHelp->actions()) {
+        if (item->isSeparator())
+            continue;
+        SCOPED_TRACE(item->objectName().toStdString());
+        expectSharp(item->icon(), QSize(16, 16));
+    }
+}
+
+} // namespace

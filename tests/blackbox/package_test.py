@@ -1,0 +1,315 @@
+#!/usr/bin/env python3
+"""Package test: builds the Debian package with scripts/package, checks its control fields,
+unpacks it with dpkg-deb -x into a temporary root (no root install), checks the tree, runs the
+desktop-entry and AppStream validators on it, then starts the unpacked program under Xvfb with a
+temporary HOME: it must write its settings under that HOME's config folder and nothing into its
+own tree, find its shipped and the user's language files, and show the application icon on its
+windows. The main window (with a translation from a local service on 127.0.0.1) and the Options
+dialog are saved as screenshots in the build folder; with PARLIVO_UPDATE_SCREENSHOTS=1 they also
+replace the committed ones in docs/screenshots.
+
+    package_test.py SOURCE_DIR BUILD_DIR
+"""
+import http.server
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession  # noqa: E402
+
+SKIP = 77
+SOURCE_DIR, BUILD_DIR = sys.argv[1], sys.argv[2]
+DESKTOP_ID = "net.parlivo.Parlivo"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+SCREENSHOTS = ("main-window.png", "options.png")
+
+
+class Service(http.server.BaseHTTPRequestHandler):
+    requests = []
+
+    def do_GET(self):
+        Service.requests.append(self.path)
+        body = '{"sentences":[{"trans":"Hola, mundo. "},{"trans":"¿Cómo estás?"}]}'.encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json; charset=UTF-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, capture_output=True, text=True, **kw)
+
+
+def read(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
+
+
+def snapshot(root):
+    """Every entry under root with its kind, size and modification time."""
+    entries = {}
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            path = os.path.join(folder, name)
+            st = os.lstat(path)
+            entries[os.path.relpath(path, root)] = (st.st_mode, st.st_size, st.st_mtime_ns)
+    return entries
+
+
+class Program:
+    """The unpacked program, started with its own environment and a current folder outside its tree."""
+    running = []
+
+    def __init__(self, binary, env, cwd):
+        self.env = env
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen([binary], cwd=cwd, env=env, stdout=self.log, stderr=self.log)
+        Program.running.append(self.proc)
+        self.window = xsession.wait_for(lambda: xsession.find_window(env, "FREE Parlivo") or self.exited(), 30,
+                                        "the main window")
+        if self.proc.poll() is not None:
+            self.log.seek(0)
+            raise AssertionError("parlivo exited with %s before showing its window:\n%s"
+                                 % (self.proc.returncode, self.log.read().decode(errors="replace")))
+
+    def exited(self):
+        return self.proc.poll() is not None
+
+    def key(self, *keys):
+        run(["xdotool", "key", "--window", self.window] + list(keys), env=self.env)
+
+    def close(self):
+        subprocess.run(["xdotool", "windowclose", self.window], env=self.env, capture_output=True)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.send_signal(signal.SIGTERM)
+            self.proc.wait(timeout=10)
+
+
+def check_control(deb, failures):
+    fields = {}
+    for name in ("Package", "Version", "Depends", "Recommends"):
+        fields[name] = run(["dpkg-deb", "-f", deb, name]).stdout.strip()
+    if fields["Package"] != "parlivo":
+        failures.append("package name is " + fields["Package"])
+    depends = [d.split()[0] for d in fields["Depends"].split(", ")]
+    for needed in ("libqt6widgets6", "libqt6svg6", "libcurl4", "libsodium23", "libc6"):
+        if needed not in depends:
+            failures.append("Depends lacks %s: %s" % (needed, fields["Depends"]))
+    recommends = [r.strip() for r in fields["Recommends"].split(",")]
+    for wanted in ("apertium", "apertium-eng-spa"):
+        if wanted not in recommends:
+            failures.append("Recommends lacks %s: %s" % (wanted, fields["Recommends"]))
+    control = subprocess.run(["dpkg-deb", "--ctrl-tarfile", deb], check=True, capture_output=True).stdout
+    with tempfile.NamedTemporaryFile() as tar:
+        tar.write(control)
+        tar.flush()
+        members = {os.path.basename(m) for m in run(["tar", "-tf", tar.name]).stdout.split() if os.path.basename(m)}
+    if members - {"control", "md5sums"}:
+        failures.append("unexpected maintainer scripts: " + ", ".join(sorted(members - {"control", "md5sums"})))
+    return fields
+
+
+def check_tree(root, version, failures):
+    usr = os.path.join(root, "usr")
+    needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL", "lib/parlivo/imageformats/libqgif.so",
+              "share/applications/%s.desktop" % DESKTOP_ID, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID,
+              "share/icons/hicolor/scalable/apps/%s.svg" % DESKTOP_ID, "share/doc/parlivo/copyright"]
+    needed += ["share/parlivo/Languages/%s.lng" % n for n in ("English", "Spanish", "Chinese-Simp", "Chinese-Trad")]
+    needed += ["share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, DESKTOP_ID) for s in ICON_SIZES]
+    for path in needed:
+        if not os.path.isfile(os.path.join(usr, path)):
+            failures.append("package lacks /usr/" + path)
+    for size in ICON_SIZES:
+        path = os.path.join(usr, "share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, DESKTOP_ID))
+        if os.path.isfile(path) and xsession.png_size(path) != (size, size):
+            failures.append("icon %s is %s" % (path, xsession.png_size(path)))
+    for folder, _, files in os.walk(root):
+        if "Parlivo.ini" in files:
+            failures.append("package ships a settings file in " + folder)
+    if not os.access(os.path.join(usr, "bin/parlivo"), os.X_OK):
+        failures.append("/usr/bin/parlivo is not executable")
+
+    desktop = os.path.join(usr, "share/applications/%s.desktop" % DESKTOP_ID)
+    r = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)
+    problems = [line for line in r.stdout.splitlines() if re.search(r": (error|warning):", line)]
+    if r.returncode != 0 or problems:
+        failures.append("desktop-file-validate: " + r.stdout + r.stderr)
+    entry = read(desktop)
+    for key in ["Name", "Comment"]:
+        for lang in ("", "[es]", "[zh_CN]", "[zh_TW]"):
+            if not re.search(r"^%s%s=.+$" % (key, re.escape(lang)), entry, re.M):
+                failures.append("desktop entry lacks %s%s" % (key, lang))
+    if "Icon=%s\n" % DESKTOP_ID not in entry or "Exec=parlivo\n" not in entry:
+        failures.append("desktop entry names another icon or program")
+    if not re.search(r"^Categories=.*\bOffice;.*\bUtility;", entry, re.M) or \
+            not re.search(r"^Keywords=.*translat", entry, re.M):
+        failures.append("desktop entry lacks the categories or the translation keywords")
+
+    metainfo = os.path.join(usr, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID)
+    r = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo], capture_output=True, text=True)
+    if r.returncode != 0:
+        failures.append("appstreamcli validate: " + r.stdout + r.stderr)
+    info = read(metainfo)
+    if '<release version="%s"' % version not in info:
+        failures.append("metainfo has no release entry for version " + version)
+    for name in SCREENSHOTS:
+        if "screenshots/" + name not in info:
+            failures.append("metainfo does not show " + name)
+
+
+def wait_for_result(program, blank):
+    """Waits until the target pane (client 8,245 478x180) shows something other than it did."""
+    def changed():
+        return xsession.region(xsession.grab(program.env, program.window), 10, 247, 474, 176) != blank
+    xsession.wait_for(changed, 15, "the translation in the target pane")
+
+
+def run_program(root, tmp, service_port, failures):
+    usr = os.path.join(root, "usr")
+    binary = os.path.join(usr, "bin/parlivo")
+    home = os.path.join(tmp, "home")
+    os.makedirs(home)
+    config = os.path.join(home, ".config/parlivo")
+    ini = os.path.join(config, "Parlivo.ini")
+    user_languages = os.path.join(home, ".local/share/parlivo/Languages")
+    shots = os.path.join(BUILD_DIR, "screenshots")
+    os.makedirs(shots, exist_ok=True)
+
+    xvfb = xsession.Xvfb(verbose=bool(os.environ.get("PARLIVO_SMOKE_VERBOSE")))
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR")}
+    env.update(DISPLAY=xvfb.display, HOME=home, LANG="en_US.UTF-8",
+               PARLIVO_SERVICE_URL="http://127.0.0.1:%d" % service_port)
+    before = snapshot(root)
+    try:
+        # First start: the settings file is made in HOME's config folder.
+        program = Program(binary, env, tmp)
+        xsession.wait_for(lambda: "DisplayLanguage=English" in read(ini), 10, "DisplayLanguage in " + ini)
+        if not xsession.has_icon(env, program.window):
+            failures.append("the main window has no icon")
+        blank = xsession.region(xsession.grab(env, program.window), 10, 247, 474, 176)
+        run(["xdotool", "mousemove", "--window", program.window, "100", "100", "click", "1"], env=env)
+        run(["xdotool", "type", "--delay", "15", "Hello, world. How are you?"], env=env)
+        program.key("alt+t")
+        xsession.wait_for(lambda: Service.requests, 30, "the translation request")
+        wait_for_result(program, blank)
+        size = xsession.screenshot(env, program.window, os.path.join(shots, SCREENSHOTS[0]))
+        if size != (528, 545):
+            failures.append("main window screenshot is %s" % (size,))
+
+        # Options, from the Help menu; its first entry.
+        program.key("alt+h")
+        time.sleep(0.5)
+        run(["xdotool", "key", "Down", "Return"], env=env)
+        options = xsession.wait_for(lambda: xsession.find_window(env, "Options"), 15, "the Options dialog")
+        time.sleep(0.5)
+        if not xsession.has_icon(env, options):
+            failures.append("the Options dialog has no icon")
+        xsession.screenshot(env, options, os.path.join(shots, SCREENSHOTS[1]))
+        # The dialog has no cancel: OK closes it (and saves, into the same settings file).
+        run(["xdotool", "windowfocus", "--sync", options, "key", "alt+o"], env=env)
+        xsession.wait_for(lambda: not xsession.find_window(env, "Options"), 10, "the Options dialog to close")
+        program.close()
+
+        # A shipped language and one of the user's own: a file that is found keeps its name in
+        # DisplayLanguage; one that is not becomes "English".
+        os.makedirs(user_languages)
+        with open(os.path.join(user_languages, "Pirate.lng"), "w", encoding="utf-8") as f:
+            f.write("[TfrmMain]\nlabFrom_Caption=Arr, from :\n")
+        for chosen, kept in (("Spanish", "Spanish"), ("Pirate", "Pirate"), ("Klingon", "Klingon")):  # a missing file shows English, the choice stays
+            with open(ini, "w", encoding="utf-8") as f:
+                f.write("[General]\nDisplayLanguage=%s\n" % chosen)
+            program = Program(binary, env, tmp)
+            time.sleep(0.5)
+            program.close()
+            if "DisplayLanguage=%s\n" % kept not in read(ini):
+                failures.append("with DisplayLanguage=%s the settings hold: %s" % (chosen, read(ini)))
+    finally:
+        for proc in Program.running:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        xvfb.close()
+
+    after = snapshot(root)
+    if after != before:
+        changed = sorted(set(after) ^ set(before) | {p for p in after if p in before and after[p] != before[p]})
+        failures.append("the program wrote into its own tree: " + ", ".join(changed))
+    configs = sorted(os.listdir(os.path.join(home, ".config")))
+    if configs != ["parlivo"]:
+        failures.append("HOME's config folder holds " + ", ".join(configs))
+
+
+def check_screenshots(failures):
+    committed = os.path.join(SOURCE_DIR, "docs/screenshots")
+    for name in SCREENSHOTS:
+        fresh = os.path.join(BUILD_DIR, "screenshots", name)
+        if not os.path.isfile(fresh):
+            continue
+        if os.environ.get("PARLIVO_UPDATE_SCREENSHOTS") == "1":
+            os.makedirs(committed, exist_ok=True)
+            shutil.copyfile(fresh, os.path.join(committed, name))
+        kept = os.path.join(committed, name)
+        if not os.path.isfile(kept):
+            failures.append("docs/screenshots/%s is missing (PARLIVO_UPDATE_SCREENSHOTS=1 makes it)" % name)
+        elif xsession.png_size(kept) != xsession.png_size(fresh):
+            failures.append("docs/screenshots/%s is %s, the window now %s" % (name, xsession.png_size(kept),
+                                                                               xsession.png_size(fresh)))
+
+
+def main():
+    for tool in ("Xvfb", "xdotool", "xdpyinfo", "xprop", "xwd", "dpkg-deb", "desktop-file-validate",
+                 "appstreamcli"):
+        if shutil.which(tool) is None:
+            print(tool + " is missing; skipped")
+            return SKIP
+
+    build = subprocess.run([os.path.join(SOURCE_DIR, "scripts/package")], capture_output=True, text=True)
+    if build.returncode != 0:
+        print(build.stdout + build.stderr)
+        print("FAIL: scripts/package")
+        return 1
+    deb = build.stdout.strip().splitlines()[-1]
+    if not (os.path.isabs(deb) and os.path.isfile(deb) and os.path.basename(deb).startswith("parlivo_")):
+        print("FAIL: scripts/package printed %r" % build.stdout)
+        return 1
+    print("package: " + deb)
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Service)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    failures = []
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            fields = check_control(deb, failures)
+            root = os.path.join(tmp, "root")
+            run(["dpkg-deb", "-x", deb, root])
+            check_tree(root, fields["Version"], failures)
+            run_program(root, tmp, server.server_address[1], failures)
+        check_screenshots(failures)
+    finally:
+        server.shutdown()
+
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("package test: %d failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
