@@ -43,9 +43,9 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
-// The fallback pictures are PNG files among the program's resources. They are read as PNG outright:
-// a reader left to find the format itself loads every image-format plugin to ask whether it reads
-// PNG before it uses the built-in reader.
+// The fallback pictures are SVG files among the program's resources, drawn by Qt's SVG icon engine
+// at any scale. (An icon made from a PNG file name would have its reader load every image-format
+// plugin to ask whether it reads PNG, at a cost to the start-up.)
 QIcon picture(const char* themeName, const char* fallback) {
     return QIcon::fromTheme(QLatin1String(themeName),
                             QIcon(QStringLiteral(":/resources/icons/%1.svg").arg(QLatin1String(fallback))));
