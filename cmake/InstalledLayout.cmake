@@ -38,10 +38,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Parlivo Software <${PARLIVO_SUPPORT_MAIL}>"
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PARLIVO_HOME_PAGE})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Depends: the libraries the binary and its plug-in link, found by dpkg-shlibdeps, and Qt's SVG
-# plug-ins, which draw the icons but which no linked library names.
+# Depends: the libraries the binary and its plug-in link, found by dpkg-shlibdeps; Qt's SVG
+# plug-ins, which draw the icons but which no linked library names; and libcurl, which the program
+# loads when it first translates (curl_multi_poll and curl_multi_wakeup need 7.68).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcurl4 (>= 7.68.0)")
 # The offline translation engine, and the Tahoma the windows are laid out for.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "apertium, apertium-eng-spa, fonts-wine")
 include(CPack)

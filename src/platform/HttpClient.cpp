@@ -3,13 +3,12 @@
 #include <QEventLoop>
 #include <QPointer>
 
-#include <curl/curl.h>
+#include "platform/CurlLibrary.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 const QString THttpClient::ConnectionClosedGracefully = QStringLiteral("Connection Closed Gracefully.");
@@ -17,9 +16,9 @@ const QString THttpClient::ConnectionClosedGracefully = QStringLiteral("Connecti
 namespace {
 using Clock = std::chrono::steady_clock;
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Only called once a client has its handles, which it makes after the library loaded.
+const CurlLibrary& curl() {
+    return *CurlLibrary::load();
 }
 } // namespace
 
@@ -29,20 +28,19 @@ struct THttpClient::Handles {
     curl_slist* headers = nullptr; // referenced by the easy handle until the next request
 
     Handles() {
-        initCurlOnce();
-        easy = curl_easy_init();
-        multi = curl_multi_init();
+        easy = curl().easy_init();
+        multi = curl().multi_init();
         if (!easy || !multi)
             throw EHttpError(QStringLiteral("The HTTP client could not be created."));
         // An empty cookie file switches the in-memory cookie engine on for this handle's life.
-        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+        curl().easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     }
     ~Handles() {
         if (multi)
-            curl_multi_cleanup(multi);
+            curl().multi_cleanup(multi);
         if (easy)
-            curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
+            curl().easy_cleanup(easy);
+        curl().slist_free_all(headers);
     }
     Handles(const Handles&) = delete;
     Handles& operator=(const Handles&) = delete;
@@ -111,11 +109,11 @@ struct THttpClient::Transfer {
     static void run(CURLM* multi, CURL* easy, Transfer* t, int readTimeoutMs,
                     const std::function<void()>& ended) {
         t->lastActivity = Clock::now();
-        CURLMcode mc = curl_multi_add_handle(multi, easy);
+        CURLMcode mc = curl().multi_add_handle(multi, easy);
         if (mc == CURLM_OK) {
             for (;;) {
                 int running = 0;
-                mc = curl_multi_perform(multi, &running);
+                mc = curl().multi_perform(multi, &running);
                 if (mc != CURLM_OK || running == 0)
                     break;
                 if (t->abort.load()) {
@@ -129,24 +127,24 @@ struct THttpClient::Transfer {
                     t->idleTimedOut = true;
                     break;
                 }
-                mc = curl_multi_poll(multi, nullptr, 0, static_cast<int>(readTimeoutMs - idle), nullptr);
+                mc = curl().multi_poll(multi, nullptr, 0, static_cast<int>(readTimeoutMs - idle), nullptr);
                 if (mc != CURLM_OK)
                     break;
             }
             int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            while (CURLMsg* message = curl().multi_info_read(multi, &queued)) {
                 if (message->msg == CURLMSG_DONE && message->easy_handle == easy) {
                     t->finished = true;
                     t->code = message->data.result;
                 }
             }
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->responseCode);
-            curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &t->connectCode);
+            curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->responseCode);
+            curl().easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &t->connectCode);
             // Removing the handle ends an unfinished transfer and closes its connection.
-            curl_multi_remove_handle(multi, easy);
+            curl().multi_remove_handle(multi, easy);
         }
         if (mc != CURLM_OK)
-            t->multiError = QString::fromUtf8(curl_multi_strerror(mc));
+            t->multiError = QString::fromUtf8(curl().multi_strerror(mc));
         t->done.store(true);
         ended();
     }
@@ -168,7 +166,7 @@ struct THttpClient::Transfer {
             return fail(Failure::Other,
                         multiError.isEmpty() ? QStringLiteral("Request failed.") : multiError);
         const QString curlMessage =
-            errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl_easy_strerror(code));
+            errorBuffer[0] ? QString::fromUtf8(errorBuffer) : QString::fromUtf8(curl().easy_strerror(code));
         switch (code) {
         case CURLE_OK:
             // libcurl takes a header that breaks off before its blank line as an answer; it is
@@ -206,7 +204,7 @@ struct THttpClient::Transfer {
     }
 };
 
-THttpClient::THttpClient(QObject* parent) : QObject(parent), m_handles(std::make_unique<Handles>()) {}
+THttpClient::THttpClient(QObject* parent) : QObject(parent) {}
 
 THttpClient::~THttpClient() {
     stopAndJoin(m_transfer);
@@ -219,7 +217,7 @@ void THttpClient::stopAndJoin(std::shared_ptr<Transfer>& transfer) {
     if (!transfer)
         return;
     transfer->abort.store(true);
-    curl_multi_wakeup(m_handles->multi);
+    curl().multi_wakeup(m_handles->multi);
     if (transfer->thread.joinable())
         transfer->thread.join();
     transfer.reset();
@@ -259,51 +257,51 @@ void THttpClient::configure(Transfer& transfer, const QByteArray& url) {
     // libcurl writes a Host line of its own first; an empty "Host:" ahead of ours drops that
     // line, so ours goes out in its place in the record's order.
     if (!m_request.Host.isEmpty())
-        headers = curl_slist_append(headers, "Host:");
+        headers = curl().slist_append(headers, "Host:");
     for (const QByteArray& line : RequestHeaderLines())
-        headers = curl_slist_append(headers, line.constData());
+        headers = curl().slist_append(headers, line.constData());
     // libcurl sends "Accept: */*" of its own unless told otherwise.
     if (m_request.Accept.isEmpty())
-        headers = curl_slist_append(headers, "Accept:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-    curl_slist_free_all(m_handles->headers);
+        headers = curl().slist_append(headers, "Accept:");
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl().slist_free_all(m_handles->headers);
     m_handles->headers = headers;
 
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
-                     static_cast<long>(m_version == ProtocolVersion::Http1_0 ? CURL_HTTP_VERSION_1_0
-                                                                             : CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, m_connectTimeoutMs)));
+    curl().easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(easy, CURLOPT_HTTP_VERSION,
+                       static_cast<long>(m_version == ProtocolVersion::Http1_0 ? CURL_HTTP_VERSION_1_0
+                                                                               : CURL_HTTP_VERSION_1_1));
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max(1, m_connectTimeoutMs)));
 
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
 
     // An empty proxy string also keeps libcurl from taking one from the environment.
     const QByteArray server = m_proxyServer.toUtf8();
-    curl_easy_setopt(easy, CURLOPT_PROXY, server.constData());
+    curl().easy_setopt(easy, CURLOPT_PROXY, server.constData());
     if (server.isEmpty()) {
-        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, nullptr);
-        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, nullptr);
+        curl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, nullptr);
+        curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, nullptr);
         return;
     }
-    curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(m_proxyPort));
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+    curl().easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(m_proxyPort));
+    curl().easy_setopt(easy, CURLOPT_NOPROXY, "");
     // More than one scheme allowed: libcurl asks the proxy first and answers its challenge, so
     // the credentials are never sent up front.
-    curl_easy_setopt(easy, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+    curl().easy_setopt(easy, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
     const QByteArray user = m_proxyUsername.toUtf8();
     const QByteArray password = m_proxyPassword.toUtf8();
-    curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.isEmpty() ? nullptr : user.constData());
-    curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, user.isEmpty() ? nullptr : password.constData());
+    curl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.isEmpty() ? nullptr : user.constData());
+    curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, user.isEmpty() ? nullptr : password.constData());
 }
 
 void THttpClient::Start(const QByteArray& url) {
@@ -311,6 +309,18 @@ void THttpClient::Start(const QByteArray& url) {
     // an aborted one winds down within a poll.
     stopAndJoin(m_transfer);
     stopAndJoin(m_abandoned);
+    if (!m_handles) {
+        QString error;
+        if (!CurlLibrary::load(&error)) {
+            HttpResult result;
+            result.failure = HttpResult::Failure::Other;
+            result.message = QStringLiteral("The HTTP library could not be loaded: %1").arg(error);
+            QMetaObject::invokeMethod(
+                this, [this, result] { Q_EMIT Finished(result); }, Qt::QueuedConnection);
+            return;
+        }
+        m_handles = std::make_unique<Handles>();
+    }
     auto transfer = std::make_shared<Transfer>();
     transfer->viaProxy = !m_proxyServer.isEmpty();
     configure(*transfer, url);
@@ -329,7 +339,7 @@ void THttpClient::Abort() {
     if (!m_transfer)
         return;
     m_transfer->abort.store(true);
-    curl_multi_wakeup(m_handles->multi);
+    curl().multi_wakeup(m_handles->multi);
     m_abandoned = std::move(m_transfer);
 }
 
