@@ -1,7 +1,6 @@
 // The floor for the start-up comparison: a bare Qt 6 window with one label.
 #include <QApplication>
 #include <QLabel>
-#include <QTimer>
 
 #include "platform/StartupTrace.h"
 
@@ -13,10 +12,9 @@ int main(int argc, char** argv) {
     QLabel label(QStringLiteral("Hello"));
     label.resize(528, 545);
     StartupTrace::mark("window built");
+    StartupTrace::quitWhenPainted(&label);
     label.show();
     StartupTrace::mark("window shown");
-    if (qEnvironmentVariableIsSet("PARLIVO_QUIT_WHEN_SHOWN"))
-        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     const int result = app.exec();
     StartupTrace::mark("event loop left");
     return result;

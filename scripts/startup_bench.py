@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Cold start of parlivo to its window shown, against a bare Qt 6 label window, on the offscreen
-platform: median wall time over several runs and peak resident memory of each, and the ratios.
+"""Cold start of parlivo to its window painted for the first time (when the user sees it), against
+a bare Qt 6 label window, on the offscreen platform: median wall time over several runs and peak resident memory of each, and the ratios.
 The two programs take turns run by run, so a machine that gets busier or quieter during the
 measurement weighs on both alike. Further runs with the start-up marks on split the time into
 phases."""
@@ -16,7 +16,8 @@ PHASES = [
     ("application", "QApplication made"),
     ("window built", "window built"),
     ("window shown", "show()"),
-    ("event loop left", "first turn of the event loop"),
+    ("window painted", "first paint"),
+    ("event loop left", "leaving the event loop"),
     (None, "shutdown to process end"),
 ]
 
@@ -84,7 +85,7 @@ def main():
 
     median = {name: statistics.median(times[name]) * 1000 for name in programs}
     peak = {name: max(peaks[name]) / 1024 for name in programs}
-    print("%-34s %12s %14s" % ("start-up to window shown", "median ms", "peak RSS MiB"))
+    print("%-34s %12s %14s" % ("start-up to window painted", "median ms", "peak RSS MiB"))
     print("%-34s %12.1f %14.1f" % ("parlivo", median["parlivo"], peak["parlivo"]))
     print("%-34s %12.1f %14.1f" % ("bare Qt QLabel window", median["bare"], peak["bare"]))
     print("%-34s %12.2f %14.2f" % ("ratio (goal <= 1.2 and <= 1.3)", median["parlivo"] / median["bare"],

@@ -1,18 +1,18 @@
 #include "app/ParlivoApplication.h"
 
 #include "app/frm_Main.h"
-#include "platform/AppPaths.h"
 #include "app/untCommon.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppPaths.h"
+#include "platform/AppStyle.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
-#include "settings/TParams.h"
 #include "platform/StartupTrace.h"
+#include "settings/TParams.h"
 
 #include <QFile>
 #include <QFontDatabase>
-#include <QTimer>
 
 QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
 
@@ -77,6 +77,7 @@ void registerTahoma() {
 ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Plugins shipped with the program (the GIF reader of the busy animation) come first.
     addLibraryPath(AppPaths::pluginDirectory());
+    setStyle(new AppStyle);
     setTitle(QStringLiteral("Parlivo"));
     setDesktopFileName(QLatin1String(DesktopId));
     setWindowIcon(Icon());
@@ -132,11 +133,9 @@ int ParlivoApplication::runMainWindow() {
     TfrmMain window;
     frmMain = &window;
     StartupTrace::mark("window built");
+    StartupTrace::quitWhenPainted(&window);
     window.show();
     StartupTrace::mark("window shown");
-    // A measuring aid for the start-up benchmark: leave as soon as the window has been shown.
-    if (qEnvironmentVariableIsSet("PARLIVO_QUIT_WHEN_SHOWN"))
-        QTimer::singleShot(0, this, &QCoreApplication::quit);
     const int result = exec();
     StartupTrace::mark("event loop left");
     frmMain = nullptr;

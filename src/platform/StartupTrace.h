@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +24,28 @@ inline void mark(const char* what) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     std::fprintf(stderr, "startup-mark %.3f %s\n", std::chrono::duration<double, std::milli>(now).count(),
                  what);
+}
+
+// A measuring aid for the start-up benchmark: with PARLIVO_QUIT_WHEN_SHOWN set, the program
+// leaves once `window` has been painted for the first time (its children paint in the same pass),
+// which is when the user sees it. Without the variable nothing is installed.
+inline void quitWhenPainted(QWidget* window) {
+    if (!qEnvironmentVariableIsSet("PARLIVO_QUIT_WHEN_SHOWN"))
+        return;
+    struct FirstPaint : QObject {
+        using QObject::QObject;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                watched->removeEventFilter(this);
+                QTimer::singleShot(0, qApp, [] {
+                    mark("window painted");
+                    QCoreApplication::quit();
+                });
+            }
+            return false;
+        }
+    };
+    window->installEventFilter(new FirstPaint(window));
 }
 
 } // namespace StartupTrace

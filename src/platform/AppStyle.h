@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The application's style: the desktop's own, with one workaround.
+//
+// WORKAROUND: Fusion draws a group box's frame from a PNG among Qt's resources, loaded with format
+// detection, and Qt's image reader then loads every image-format plug-in installed (WebP, TIFF,
+// JPEG, MNG and their libraries) to ask each whether it reads PNG, before it takes its own PNG
+// reader. At the first paint of a window with a group box that cost about 8 ms and 1.3 MB. Here
+// the frame is drawn from the same picture read once by the built-in PNG reader, in the same
+// place Fusion draws it; any other base style draws its own frames.
+class AppStyle : public QProxyStyle {
+public:
+    AppStyle();
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+};
