@@ -1,27 +1,28 @@
 # The installed layout: bin/parlivo, its read-only files in share/parlivo/, its plug-ins in
 # lib/parlivo/, and the desktop entry, icons and metainfo where desktops look for them. The
 # program finds everything relative to itself, so the tree works wherever it is unpacked. CPack
-# turns the tree into the Debian package (scripts/package).
+# turns the tree (the install component "desktop") into the Debian package (scripts/package).
 set(PARLIVO_DESKTOP_ID net.parlivo.Parlivo)
 set(PARLIVO_DESKTOP_DIR ${CMAKE_CURRENT_SOURCE_DIR}/resources/desktop)
 
-install(TARGETS parlivo RUNTIME DESTINATION bin)
-install(FILES ${PARLIVO_LANGUAGE_FILES} DESTINATION share/parlivo/Languages)
-install(FILES ${PARLIVO_BUNDLE} DESTINATION share/parlivo)
+install(TARGETS parlivo RUNTIME DESTINATION bin ${PARLIVO_DESKTOP_INSTALL})
+install(FILES ${PARLIVO_LANGUAGE_FILES} DESTINATION share/parlivo/Languages ${PARLIVO_DESKTOP_INSTALL})
+install(FILES ${PARLIVO_BUNDLE} DESTINATION share/parlivo ${PARLIVO_DESKTOP_INSTALL})
 if(PARLIVO_QT_GIF_PLUGIN)
-  install(FILES ${PARLIVO_QT_GIF_PLUGIN} DESTINATION lib/parlivo/imageformats)
+  install(FILES ${PARLIVO_QT_GIF_PLUGIN} DESTINATION lib/parlivo/imageformats ${PARLIVO_DESKTOP_INSTALL})
 endif()
 
-install(FILES ${PARLIVO_DESKTOP_DIR}/${PARLIVO_DESKTOP_ID}.desktop DESTINATION share/applications)
+install(FILES ${PARLIVO_DESKTOP_DIR}/${PARLIVO_DESKTOP_ID}.desktop DESTINATION share/applications ${PARLIVO_DESKTOP_INSTALL})
 configure_file(${PARLIVO_DESKTOP_DIR}/${PARLIVO_DESKTOP_ID}.metainfo.xml.in
                ${CMAKE_CURRENT_BINARY_DIR}/${PARLIVO_DESKTOP_ID}.metainfo.xml @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${PARLIVO_DESKTOP_ID}.metainfo.xml DESTINATION share/metainfo)
-install(FILES resources/icons/${PARLIVO_DESKTOP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps)
-install(DIRECTORY resources/icons/hicolor DESTINATION share/icons)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${PARLIVO_DESKTOP_ID}.metainfo.xml DESTINATION share/metainfo ${PARLIVO_DESKTOP_INSTALL})
+install(FILES resources/icons/${PARLIVO_DESKTOP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps ${PARLIVO_DESKTOP_INSTALL})
+install(DIRECTORY resources/icons/hicolor DESTINATION share/icons ${PARLIVO_DESKTOP_INSTALL})
 configure_file(${PARLIVO_DESKTOP_DIR}/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION share/doc/parlivo)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION share/doc/parlivo ${PARLIVO_DESKTOP_INSTALL})
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};desktop;/")
 set(CPACK_PACKAGE_NAME parlivo)
 set(CPACK_PACKAGE_VENDOR "Parlivo Software")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "English-Spanish translator for the desktop")

@@ -1,23 +1,15 @@
 #include "platform/AppPaths.h"
 
-#include "BuildConfig.h"
 #include "platform/AppDirectory.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <optional>
-
 namespace AppPaths {
 namespace {
 
 const QString LanguagesPrefix = QStringLiteral("Languages/");
-
-std::optional<Layout>& chosenLayout() {
-    static std::optional<Layout> value;
-    return value;
-}
 
 QString withSlash(const QString& path) {
     QString cleaned = QDir::cleanPath(path);
@@ -36,18 +28,25 @@ QString xdgFolder(const char* variable, const QString& fallbackUnderHome) {
 
 } // namespace
 
+Layout layoutOf(const QString& programFolder) {
+    const QDir folder(programFolder);
+    return folder.dirName() == QLatin1String("bin") &&
+                   QFileInfo(folder.filePath(QStringLiteral("../share/parlivo"))).isDir()
+               ? Layout::Installed
+               : Layout::Portable;
+}
+
 Layout layout() {
-    if (chosenLayout())
-        return *chosenLayout();
-    return BuildConfig::InstalledLayout ? Layout::Installed : Layout::Portable;
-}
-
-void setLayout(Layout value) {
-    chosenLayout() = value;
-}
-
-void resetLayout() {
-    chosenLayout().reset();
+    // Asked for every file the program reads, so the answer is kept for as long as the program's
+    // folder stays the same (tests move it).
+    static QString knownFolder;
+    static Layout known = Layout::Portable;
+    const QString folder = AppDirectory::path();
+    if (folder != knownFolder) {
+        known = layoutOf(folder);
+        knownFolder = folder;
+    }
+    return known;
 }
 
 QString configDirectory() {

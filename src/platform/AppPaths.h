@@ -13,15 +13,19 @@
 // it is unpacked. The settings file lives in the user's configuration folder and the user's own
 // language files in the user's data folder; nothing is ever written into the installed tree.
 //
+// The layout is told from where the program is: installed when its folder is a "bin" beside a
+// "share/parlivo", portable otherwise. One build serves both (the package and the portable folder
+// are installed from the same tree).
+//
 // Every folder is an absolute path with a trailing "/".
 namespace AppPaths {
 
 enum class Layout { Portable, Installed };
 
-// The build's layout unless a test chose another.
+// The layout of a program in `programFolder`.
+Layout layoutOf(const QString& programFolder);
+// The running program's layout.
 Layout layout();
-void setLayout(Layout value);
-void resetLayout();
 
 // $XDG_CONFIG_HOME/parlivo/ (a relative value is ignored, as the XDG rules say), else
 // ~/.config/parlivo/. Both layouts keep the password key here.

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Package test: builds the Debian package with scripts/package, checks its control fields,
-unpacks it with dpkg-deb -x into a temporary root (no root install), checks the tree, runs the
+"""Package test: makes the Debian package of the test build with `scripts/package --from`, checks
+its control fields, unpacks it with dpkg-deb -x into a temporary root (no root install), checks the tree, runs the
 desktop-entry and AppStream validators on it, then starts the unpacked program under Xvfb with a
 temporary HOME: it must write its settings under that HOME's config folder and nothing into its
 own tree, find its shipped and the user's language files, and show the application icon on its
@@ -280,7 +280,8 @@ def main():
             print(tool + " is missing; skipped")
             return SKIP
 
-    build = subprocess.run([os.path.join(SOURCE_DIR, "scripts/package")], capture_output=True, text=True)
+    build = subprocess.run([os.path.join(SOURCE_DIR, "scripts/package"), "--from", BUILD_DIR],
+                           capture_output=True, text=True)
     if build.returncode != 0:
         print(build.stdout + build.stderr)
         print("FAIL: scripts/package")

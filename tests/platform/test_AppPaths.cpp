@@ -95,12 +95,8 @@ public:
         m_env.set("XDG_CONFIG_HOME", nullptr);
         m_env.set("XDG_DATA_HOME", nullptr);
         AppDirectory::setOverride(tree() + QStringLiteral("bin"));
-        AppPaths::setLayout(AppPaths::Layout::Installed);
     }
-    ~InstalledTree() {
-        AppPaths::resetLayout();
-        AppDirectory::setOverride(QString());
-    }
+    ~InstalledTree() { AppDirectory::setOverride(QString()); }
     InstalledTree(const InstalledTree&) = delete;
     InstalledTree& operator=(const InstalledTree&) = delete;
 
@@ -122,6 +118,31 @@ private:
 };
 
 const QByteArray PirateLanguage = "[TfrmMain]\nlabFrom_Caption=Arr, from :\n[TfrmOptions]\n";
+
+// The layout is told from the program's place: a "bin" folder beside "share/parlivo".
+TEST(AppPaths, LayoutFollowsWhereTheProgramIs) {
+    QTemporaryDir root;
+    const QString r = root.path() + u'/';
+    for (const char* folder : {"usr/bin", "usr/share/parlivo", "portable", "bin", "odd/parlivo",
+                               "odd/share/parlivo", "file/bin", "file/share"})
+        ASSERT_TRUE(QDir().mkpath(r + QLatin1String(folder)));
+    QFile parlivoFile(r + QStringLiteral("file/share/parlivo"));
+    ASSERT_TRUE(parlivoFile.open(QIODevice::WriteOnly));
+    const struct {
+        const char* folder;
+        AppPaths::Layout layout;
+    } rows[] = {
+        {"usr/bin", AppPaths::Layout::Installed},    {"usr/bin/", AppPaths::Layout::Installed},
+        {"portable", AppPaths::Layout::Portable},    {"bin", AppPaths::Layout::Portable}, // no share/parlivo
+        {"odd/parlivo", AppPaths::Layout::Portable},                                      // not a bin folder
+        {"file/bin", AppPaths::Layout::Portable}, // share/parlivo is a file
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(AppPaths::layoutOf(r + QLatin1String(row.folder)), row.layout) << row.folder;
+
+    InstalledTree tree;
+    EXPECT_EQ(AppPaths::layout(), AppPaths::Layout::Installed);
+}
 
 TEST(AppPaths, PortableLayoutKeepsEverythingBesideTheProgram) {
     TempAppDir dir;
