@@ -12,7 +12,7 @@
 #include "settings/TParams.h"
 
 #include <QFile>
-#include <QFontDatabase>
+#include <fontconfig/fontconfig.h>
 
 QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
 
@@ -62,26 +62,33 @@ QString writeErrorText(const EIniFileException& error) {
     return error.message();
 }
 
-// Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in.
+// Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in. The
+// files are handed to fontconfig before Qt reads its font list: asking Qt whether a family exists
+// reads the whole list, and adding an application font through Qt then reads it a second time.
 void registerTahoma() {
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+    FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "Tahoma", nullptr);
+    FcObjectSet* properties = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* found = FcFontList(nullptr, pattern, properties);
+    const bool installed = found && found->nfont > 0;
+    if (found)
+        FcFontSetDestroy(found);
+    FcObjectSetDestroy(properties);
+    FcPatternDestroy(pattern);
+    if (installed)
         return;
-    for (const char* file : {"tahoma.ttf", "tahomabd.ttf"}) {
-        const QString path = QStringLiteral("/usr/share/wine/fonts/") + QLatin1String(file);
-        if (QFile::exists(path))
-            QFontDatabase::addApplicationFont(path);
-    }
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file));
 }
 } // namespace
 
 ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Plugins shipped with the program (the GIF reader of the busy animation) come first.
     addLibraryPath(AppPaths::pluginDirectory());
+    registerTahoma();
     setStyle(new AppStyle);
     setTitle(QStringLiteral("Parlivo"));
     setDesktopFileName(QLatin1String(DesktopId));
     setWindowIcon(Icon());
-    registerTahoma();
     StartupTrace::mark("application");
 }
 

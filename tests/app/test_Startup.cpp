@@ -4,6 +4,10 @@
 #include "support/MainWindowFixture.h"
 #include "translation/ServiceAddress.h"
 
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -32,6 +36,22 @@ TEST_F(Startup, HttpLibraryIsLoadedByTheFirstTranslationOnly) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Translating(); }, 60000));
     EXPECT_EQ(w.findChild<TProfDHTMLEdit2*>(QStringLiteral("e2"))->GetPlainText(), QStringLiteral("Hola"));
     EXPECT_TRUE(CurlLibrary::isLoaded());
+}
+
+// The windows are laid out for Tahoma; where the system lacks it, the application object (the
+// tests run under the program's own) makes the fonts-wine copy available, in both weights.
+TEST(StartupFonts, TahomaIsAvailable) {
+    if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
+        GTEST_SKIP() << "fonts-wine is not installed";
+    EXPECT_TRUE(QFontDatabase::hasFamily(QStringLiteral("Tahoma")));
+    for (const bool bold : {false, true}) {
+        QFont font(QStringLiteral("Tahoma"));
+        font.setBold(bold);
+        // The face the text is drawn with, not the family asked for.
+        const QRawFont face = QRawFont::fromFont(font);
+        EXPECT_EQ(face.familyName(), QStringLiteral("Tahoma")) << bold;
+        EXPECT_EQ(face.weight() >= QFont::Bold, bold);
+    }
 }
 
 } // namespace
