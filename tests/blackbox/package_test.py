@@ -10,53 +10,23 @@ replace the committed ones in docs/screenshots.
 
     package_test.py SOURCE_DIR BUILD_DIR
 """
-import http.server
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
+from xsession import Program, read, run  # noqa: E402
 
 SKIP = 77
 SOURCE_DIR, BUILD_DIR = sys.argv[1], sys.argv[2]
 DESKTOP_ID = "net.parlivo.Parlivo"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 SCREENSHOTS = ("main-window.png", "options.png")
-
-
-class Service(http.server.BaseHTTPRequestHandler):
-    requests = []
-
-    def do_GET(self):
-        Service.requests.append(self.path)
-        body = '{"sentences":[{"trans":"Hola, mundo. "},{"trans":"¿Cómo estás?"}]}'.encode()
-        self.send_response(200)
-        self.send_header("Content-Type", "application/json; charset=UTF-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
-
-
-def run(cmd, **kw):
-    return subprocess.run(cmd, check=True, capture_output=True, text=True, **kw)
-
-
-def read(path):
-    try:
-        with open(path, encoding="utf-8") as f:
-            return f.read()
-    except FileNotFoundError:
-        return ""
 
 
 def snapshot(root):
@@ -68,37 +38,6 @@ def snapshot(root):
             st = os.lstat(path)
             entries[os.path.relpath(path, root)] = (st.st_mode, st.st_size, st.st_mtime_ns)
     return entries
-
-
-class Program:
-    """The unpacked program, started with its own environment and a current folder outside its tree."""
-    running = []
-
-    def __init__(self, binary, env, cwd):
-        self.env = env
-        self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([binary], cwd=cwd, env=env, stdout=self.log, stderr=self.log)
-        Program.running.append(self.proc)
-        self.window = xsession.wait_for(lambda: xsession.find_window(env, "FREE Parlivo") or self.exited(), 30,
-                                        "the main window")
-        if self.proc.poll() is not None:
-            self.log.seek(0)
-            raise AssertionError("parlivo exited with %s before showing its window:\n%s"
-                                 % (self.proc.returncode, self.log.read().decode(errors="replace")))
-
-    def exited(self):
-        return self.proc.poll() is not None
-
-    def key(self, *keys):
-        run(["xdotool", "key", "--window", self.window] + list(keys), env=self.env)
-
-    def close(self):
-        subprocess.run(["xdotool", "windowclose", self.window], env=self.env, capture_output=True)
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.send_signal(signal.SIGTERM)
-            self.proc.wait(timeout=10)
 
 
 def check_control(deb, failures):
@@ -180,7 +119,7 @@ def wait_for_result(program, blank):
     xsession.wait_for(changed, 15, "the translation in the target pane")
 
 
-def run_program(root, tmp, service_port, failures):
+def run_program(root, tmp, service, failures):
     usr = os.path.join(root, "usr")
     binary = os.path.join(usr, "bin/parlivo")
     home = os.path.join(tmp, "home")
@@ -192,10 +131,7 @@ def run_program(root, tmp, service_port, failures):
     os.makedirs(shots, exist_ok=True)
 
     xvfb = xsession.Xvfb(verbose=bool(os.environ.get("PARLIVO_SMOKE_VERBOSE")))
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR")}
-    env.update(DISPLAY=xvfb.display, HOME=home, LANG="en_US.UTF-8",
-               PARLIVO_SERVICE_URL="http://127.0.0.1:%d" % service_port)
+    env = xsession.program_env(xvfb.display, HOME=home, PARLIVO_SERVICE_URL=service.url)
     before = snapshot(root)
     try:
         # First start: the settings file is made in HOME's config folder.
@@ -207,7 +143,7 @@ def run_program(root, tmp, service_port, failures):
         run(["xdotool", "mousemove", "--window", program.window, "100", "100", "click", "1"], env=env)
         run(["xdotool", "type", "--delay", "15", "Hello, world. How are you?"], env=env)
         program.key("alt+t")
-        xsession.wait_for(lambda: Service.requests, 30, "the translation request")
+        xsession.wait_for(lambda: service.requests, 30, "the translation request")
         wait_for_result(program, blank)
         size = xsession.screenshot(env, program.window, os.path.join(shots, SCREENSHOTS[0]))
         if size != (528, 545):
@@ -241,10 +177,7 @@ def run_program(root, tmp, service_port, failures):
             if "DisplayLanguage=%s\n" % kept not in read(ini):
                 failures.append("with DisplayLanguage=%s the settings hold: %s" % (chosen, read(ini)))
     finally:
-        for proc in Program.running:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
+        Program.kill_all()
         xvfb.close()
 
     after = snapshot(root)
@@ -292,8 +225,7 @@ def main():
         return 1
     print("package: " + deb)
 
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Service)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    service = xsession.Service('{"sentences":[{"trans":"Hola, mundo. "},{"trans":"¿Cómo estás?"}]}')
     failures = []
     try:
         with tempfile.TemporaryDirectory() as tmp:
@@ -301,10 +233,10 @@ def main():
             root = os.path.join(tmp, "root")
             run(["dpkg-deb", "-x", deb, root])
             check_tree(root, fields["Version"], failures)
-            run_program(root, tmp, server.server_address[1], failures)
+            run_program(root, tmp, service, failures)
         check_screenshots(failures)
     finally:
-        server.shutdown()
+        service.close()
 
     for failure in failures:
         print("FAIL: " + failure)

@@ -1,10 +1,29 @@
-"""Helpers for driving the real program on an X server of its own: starting Xvfb, waiting, finding
-windows with xdotool, and taking a window's picture (xwd) as a PNG file."""
+"""Helpers for driving the real program on an X server of its own: starting Xvfb, a local
+translation service on 127.0.0.1, starting and closing the program, waiting, finding windows with
+xdotool, and taking a window's picture (xwd) as a PNG file."""
+import ctypes
+import http.server
 import os
+import signal
 import struct
 import subprocess
+import tempfile
+import threading
 import time
 import zlib
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, check=True, capture_output=True, text=True, **kw)
+
+
+def read(path):
+    """A text file's contents, or "" when it does not exist."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            return f.read()
+    except FileNotFoundError:
+        return ""
 
 
 def wait_for(predicate, seconds, what):
@@ -38,6 +57,130 @@ class Xvfb:
     def close(self):
         self.proc.terminate()
         self.proc.wait()
+
+
+class Service:
+    """A translation service on 127.0.0.1 that answers every request with `answer` (JSON) and keeps
+    each request's path and headers in `requests`. Stopped by close()."""
+
+    def __init__(self, answer):
+        self.requests = []
+        requests = self.requests
+        body = answer.encode()
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                requests.append((self.path, dict(self.headers.items())))
+                self.send_response(200)
+                self.send_header("Content-Type", "application/json; charset=UTF-8")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.url = "http://127.0.0.1:%d" % self.server.server_address[1]
+
+    def close(self):
+        self.server.shutdown()
+
+
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def press_close_box(display, window):
+    """Sends the window manager's close request (WM_DELETE_WINDOW), as a click on the close box does."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(XEvent)]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if not connection:
+        return
+    event = XEvent()
+    event.xclient.type = 33  # ClientMessage
+    event.xclient.window = int(window)
+    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.xclient.format = 32
+    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+
+
+class Program:
+    """The real program, started with its own environment in `cwd`, up to its main window shown.
+    Every program started stays in `running` so that a failing test can end them all (kill_all)."""
+    running = []
+
+    def __init__(self, binary, env, cwd):
+        self.env = env
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen([binary], cwd=cwd, env=env, stdout=self.log, stderr=self.log)
+        Program.running.append(self.proc)
+        self.window = wait_for(lambda: find_window(env, "FREE Parlivo") or self.exited(), 30, "the main window")
+        if self.proc.poll() is not None:
+            self.log.seek(0)
+            raise AssertionError("parlivo exited with %s before showing its window:\n%s"
+                                 % (self.proc.returncode, self.log.read().decode(errors="replace")))
+
+    def exited(self):
+        return self.proc.poll() is not None
+
+    def key(self, *keys):
+        run(["xdotool", "key", "--window", self.window] + list(keys), env=self.env)
+
+    def close(self):
+        """Closes the main window by its close box; False when the program had to be ended by a signal."""
+        press_close_box(self.env["DISPLAY"], self.window)
+        try:
+            self.proc.wait(timeout=10)
+            return True
+        except subprocess.TimeoutExpired:
+            self.proc.send_signal(signal.SIGTERM)
+            self.proc.wait(timeout=10)
+            return False
+
+    @classmethod
+    def kill_all(cls):
+        for proc in cls.running:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
+
+def program_env(display, **values):
+    """The environment the program runs with on `display`: this one without the offscreen platform
+    and the XDG folders, in English, with `values` added."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("QT_QPA_PLATFORM", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR")}
+    env.update(DISPLAY=display, LANG="en_US.UTF-8", **values)
+    return env
+
+
+def windows_named(env, name):
+    """The visible windows whose title is exactly `name` (xdotool's search ignores case)."""
+    r = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], env=env, capture_output=True, text=True)
+    found = []
+    for window in r.stdout.split():
+        title = subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True, text=True)
+        if title.stdout.strip() == name:
+            found.append(window)
+    return found
 
 
 def find_window(env, name):
