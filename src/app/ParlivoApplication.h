@@ -30,7 +30,7 @@ public:
     static QString Title() { return s_title; }
     static void setTitle(const QString& title) { s_title = title; }
 
-    // Main block: create the main window, show it and dispatch messages until it closes.
+    // Creates the main window, shows it and runs the event loop until the window closes.
     int runMainWindow();
 
 private:

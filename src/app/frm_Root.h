@@ -36,8 +36,8 @@ public:
 protected:
     // The frame every dialog of the program has: fixed size, title bar with a close box only.
     void SetUpFixedDialog(const QString& name, const QString& caption, const QSize& clientSize);
-    // Runs the window's creation handler. An error there is shown and the window still opens, as
-    // windows of the form framework did: a read-only program folder must not stop the program.
+    // Runs the window's creation handler. An error there is shown and the window still opens: a
+    // read-only program folder must not stop the program.
     void RunFormCreate(const std::function<void()>& formCreate);
     // The language components every window carries, set up alike: they apply once while the
     // window is built, against "English.ini" beside the program, and later through ApplyLanguage.

@@ -8,7 +8,7 @@ class QLabel;
 inline constexpr int LOCALE_SABBREVLANGNAME = 0x00000003;
 
 // One item of the system default locale; empty when it is not known or longer than 18
-// characters (the room the system call had).
+// characters, which no abbreviation is.
 QString GetLocaleString(int item);
 // The program's directory, with its trailing separator.
 QString GetAppPath();
