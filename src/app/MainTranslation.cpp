@@ -1,7 +1,7 @@
 // The main window's side of a translation: it starts the engine, shows what comes back and keeps
 // the window usable while the engine works.
+#include "app/GifResource.h"
 #include "app/frm_Main.h"
-#include "app/untCommon.h"
 #include "platform/Exception.h"
 #include "platform/HttpClient.h"
 #include "platform/IniFile.h"

@@ -1,20 +1,19 @@
 #include "app/ParlivoApplication.h"
 
 #include "app/frm_Main.h"
-#include "platform/AppPaths.h"
-#include "app/untCommon.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppIdentity.h"
+#include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
-#include "settings/TParams.h"
 #include "platform/StartupTrace.h"
+#include "settings/TParams.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QTimer>
-
-QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
 
 // Static initialisation runs once the shared libraries are loaded and relocated, just before main.
 [[maybe_unused]] static const bool librariesLoadedMark = (StartupTrace::mark("libraries loaded"), true);
@@ -42,8 +41,7 @@ bool isUserAction(const QEvent* event) {
 QString writeErrorText(const EIniFileException& error) {
     if (error.path().isEmpty())
         return error.message();
-    for (QWidget* window :
-         {QApplication::activeModalWidget(), QApplication::activeWindow(), static_cast<QWidget*>(frmMain)}) {
+    for (QWidget* window : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
         const auto* form = qobject_cast<TfrmRoot*>(window);
         if (!form || !form->MsgLangRes())
             continue;
@@ -51,11 +49,12 @@ QString writeErrorText(const EIniFileException& error) {
         if (!pattern.isEmpty())
             return pattern.replace(QStringLiteral("%s"), error.path());
     }
-    // While the main window is being made its texts are not applied yet; the language file is
-    // chosen by then.
+    // No window of the program is active, or the main window is being made and its texts are not
+    // applied yet: the language file in force says it.
     if (!LanguageFileName.isEmpty()) {
-        QString pattern = IniFile::readString(GetAppPath() + LanguageFileName, QStringLiteral("TfrmMain"),
-                                              QStringLiteral("strUnableToWrite"), QString());
+        QString pattern =
+            IniFile::readString(AppPaths::resolveDataFile(LanguageFileName), QStringLiteral("TfrmMain"),
+                                QStringLiteral("strUnableToWrite"), QString());
         if (!pattern.isEmpty())
             return pattern.replace(QStringLiteral("%s"), error.path());
     }
@@ -77,15 +76,15 @@ void registerTahoma() {
 ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Plugins shipped with the program (the GIF reader of the busy animation) come first.
     addLibraryPath(AppPaths::pluginDirectory());
-    setTitle(QStringLiteral("Parlivo"));
-    setDesktopFileName(QLatin1String(DesktopId));
-    setWindowIcon(Icon());
+    setDesktopFileName(QLatin1String(AppIdentity::DesktopId));
+    setWindowIcon(AppIdentity::icon());
     registerTahoma();
+    ErrorReport::setHandler(&ParlivoApplication::ShowException);
     StartupTrace::mark("application");
 }
 
-QIcon ParlivoApplication::Icon() {
-    return QIcon(QStringLiteral(":/resources/icons/%1.svg").arg(QLatin1String(DesktopId)));
+ParlivoApplication::~ParlivoApplication() {
+    ErrorReport::setHandler({});
 }
 
 void ParlivoApplication::ShowException(const std::exception& error) {
@@ -100,18 +99,8 @@ void ParlivoApplication::ShowException(const std::exception& error) {
     }
     // Answering the message box is part of the same action.
     const quint64 action = userActions;
-    Dialogs::showMessage(activeWindow(), s_title, text);
+    Dialogs::showMessage(activeWindow(), AppIdentity::title(), text);
     userActions = action;
-}
-
-bool ParlivoApplication::TryOrShow(const std::function<void()>& step) {
-    try {
-        step();
-        return true;
-    } catch (const std::exception& error) {
-        ShowException(error);
-    }
-    return false;
 }
 
 bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
@@ -122,15 +111,15 @@ bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& error) {
         ShowException(error);
     } catch (...) {
-        Dialogs::showMessage(activeWindow(), s_title, QStringLiteral("Unknown error."));
+        Dialogs::showMessage(activeWindow(), AppIdentity::title(), QStringLiteral("Unknown error."));
     }
     return false;
 }
 
 int ParlivoApplication::runMainWindow() {
-    setTitle(QStringLiteral("Parlivo"));
     TfrmMain window;
-    frmMain = &window;
+    // Closing the main window (its close box) ends the program.
+    connect(&window, &QDialog::rejected, this, &QCoreApplication::quit);
     StartupTrace::mark("window built");
     window.show();
     StartupTrace::mark("window shown");
@@ -139,6 +128,5 @@ int ParlivoApplication::runMainWindow() {
         QTimer::singleShot(0, this, &QCoreApplication::quit);
     const int result = exec();
     StartupTrace::mark("event loop left");
-    frmMain = nullptr;
     return result;
 }

@@ -1,13 +1,14 @@
 #include "app/frm_Main.h"
 
 #include "BuildConfig.h"
-#include "app/ParlivoApplication.h"
-#include "app/untCommon.h"
+#include "localization/LanguageFiles.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMenuLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppIdentity.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "settings/TParams.h"
 #include "settings/frm_About.h"
@@ -38,8 +39,6 @@
 #include <QUrlQuery>
 
 #include <memory>
-
-TfrmMain* frmMain = nullptr;
 
 namespace {
 
@@ -93,10 +92,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent) {
     RunFormCreate([this] { FormCreate(); });
 }
 
-TfrmMain::~TfrmMain() {
-    if (frmMain == this)
-        frmMain = nullptr;
-}
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::createControls() {
     labFrom = AddComponent(makeLabel(this, QStringLiteral("Translate from :"), 9, 17), "labFrom", "TLabel");
@@ -269,9 +265,8 @@ void TfrmMain::FormCreate() {
             FormActivate();
     });
 
-    ParlivoApplication::setTitle(QStringLiteral("Parlivo"));
     setWindowTitle(QStringLiteral("FREE Parlivo"));
-    BarPanel->setText(CopyrightLine(GetMsg(QStringLiteral("strCopyright"))));
+    BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
     SettingsFileName = AppPaths::settingsFile();
     ResolveLanguageFile();
     ApplyLanguage();
@@ -329,12 +324,6 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     TfrmRoot::closeEvent(e);
 }
 
-void TfrmMain::reject() {
-    TfrmRoot::reject();
-    if (frmMain == this)
-        qApp->quit();
-}
-
 void TfrmMain::ArrangeLabels() {
     labFromLang->move(labFrom->x() + labFrom->width() + 4, labFromLang->y());
     labToLang->move(labTo->x() + labTo->width() + 4, labToLang->y());
@@ -363,7 +352,7 @@ void TfrmMain::rbEngToChnClick() {
     ShowDirection();
     ArrangeLabels();
     // Written last: the window shows the chosen direction whether or not the file takes it.
-    ParlivoApplication::TryOrShow([] {
+    ErrorReport::tryOrShow([] {
         IniWriteInteger(SettingsFileName, QStringLiteral("General"), QStringLiteral("Direction"),
                         Params.Direction);
     });
@@ -373,48 +362,12 @@ QString TfrmMain::GetMsg(const QString& name) const {
     return smlMsgLangRes1->GetMsg(name);
 }
 
-void TfrmMain::ResolveLanguageFile() {
-    const QString general = QStringLiteral("General");
-    const QString key = QStringLiteral("DisplayLanguage");
-    const QString chosen = IniReadString(SettingsFileName, general, key);
-    if (!chosen.isEmpty()) {
-        // A choice whose file is missing shows English and stays saved, for when the file is back.
-        LanguageFileName = LanguageFileOf(chosen);
-        return;
-    }
-    const QString abbreviation = GetLocaleString(LOCALE_SABBREVLANGNAME);
-    QString name = abbreviation == u"CHS"   ? QStringLiteral("Chinese-Simp")
-                   : abbreviation == u"CHT" ? QStringLiteral("Chinese-Trad")
-                                            : QStringLiteral("English");
-    LanguageFileName = LanguageFileOf(name);
-    if (!LanguageFileName.endsWith(u'/' + name + QStringLiteral(".lng")))
-        name = QStringLiteral("English"); // no file for the locale's language
-    // Written last: the language is in force whether or not the file takes it.
-    ParlivoApplication::TryOrShow([&] { IniWriteString(SettingsFileName, general, key, name); });
-}
-
-QString TfrmMain::LanguageFileOf(const QString& name) {
-    const QString file = QStringLiteral("./Languages/") + name + QStringLiteral(".lng");
-    // The file is looked for where the components will read it (beside the program, or in the
-    // installed language folders), whatever the current directory is.
-    if (!name.isEmpty() && QFileInfo::exists(AppPaths::resolveDataFile(file)))
-        return file;
-    return QStringLiteral("./Languages/English.lng");
-}
-
-QString TfrmMain::CopyrightLine(const QString& pattern) {
-    QString line = pattern;
-    line.replace(QStringLiteral("%1"), QLatin1String(BuildConfig::CopyrightYear));
-    line.replace(QStringLiteral("%2"), QLatin1String(BuildConfig::CopyrightHolder));
-    return line;
-}
-
 void TfrmMain::ApplyLanguage() {
     smlFormLangRes1->setLangFileName(LanguageFileName);
     smlMsgLangRes1->setLangFileName(LanguageFileName);
     smlMenuLangRes1->setLangFileName(LanguageFileName);
     ArrangeLabels();
-    BarPanel->setText(CopyrightLine(GetMsg(QStringLiteral("strCopyright"))));
+    BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
 }
 
 TProfDHTMLEdit2* TfrmMain::paneByTag(QObject* sender) const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frm_Root.h"
+#include "localization/frm_Root.h"
 
 #include <QString>
 
@@ -22,8 +22,7 @@ class TsmlMenuLangRes;
 class TsmlMsgLangRes;
 
 // The main window: the source pane E1 above, the target pane e2 below, the pane buttons, the
-// direction, Help and Translate. Members are public because the other subsystems (translation,
-// settings dialogs, localization) reach the window's controls through it, by these names.
+// direction, Help and Translate.
 class TfrmMain : public TfrmRoot {
     Q_OBJECT
 public:
@@ -84,13 +83,8 @@ public:
     void ArrangeLabels();
     void LoadSettings();
     void ShowDirection();
-    void ResolveLanguageFile();
-    // "./Languages/<name>.lng" when that file is there, else the English file.
-    static QString LanguageFileOf(const QString& name);
     void ApplyLanguage();
     QString GetMsg(const QString& name) const;
-    // The maker's copyright line in the interface language.
-    static QString CopyrightLine(const QString& pattern);
 
     // Pane commands; `sender` is the clicked button, whose "Tag" picks the pane.
     void btnClearClick(QObject* sender);
@@ -136,7 +130,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void createTranslation();
@@ -159,9 +152,6 @@ private:
     std::optional<QString> m_lastAutoPaste; // the text the automatic paste last dealt with
     QString m_lastFolder;                   // where Open and Save start
 };
-
-// The one main window while the program runs.
-extern TfrmMain* frmMain;
 
 // The line the program writes at the head of every document it puts into a pane.
 inline const QString ContentTypeMeta =

@@ -1,6 +1,6 @@
 #include "localization/SMLFormLangRes.h"
 
-#include "app/frm_Root.h"
+#include "localization/frm_Root.h"
 #include "localization/SMLPublic.h"
 #include "localization/TFrame.h"
 #include "platform/Published.h"

@@ -1,6 +1,6 @@
 #include "localization/SMLLangRes.h"
 
-#include "app/frm_Root.h"
+#include "localization/frm_Root.h"
 #include "localization/LangBracket.h"
 #include "localization/TDataModule.h"
 #include "localization/TFrame.h"

@@ -1,7 +1,10 @@
 #include "settings/TParams.h"
 
+#include "localization/LanguageFiles.h"
 #include "platform/DataProtection.h"
+#include "platform/ErrorReport.h"
 #include "platform/IniFile.h"
+#include "platform/Locale.h"
 
 TParams Params;
 QString SettingsFileName;
@@ -52,4 +55,24 @@ void ReadSettingsFile(TParams& params, const QString& file) {
     params.Engine = IniReadInteger(file, general, QStringLiteral("Engine")) == 1 ? 1 : 0;
     params.OfflineFallback = IniReadString(file, general, QStringLiteral("OfflineFallback")).isEmpty() ||
                              IniReadBool(file, general, QStringLiteral("OfflineFallback"));
+}
+
+void ResolveLanguageFile() {
+    const QString general = QStringLiteral("General");
+    const QString key = QStringLiteral("DisplayLanguage");
+    const QString chosen = IniReadString(SettingsFileName, general, key);
+    if (!chosen.isEmpty()) {
+        // A choice whose file is missing shows English and stays saved, for when the file is back.
+        LanguageFileName = LanguageFileOf(chosen);
+        return;
+    }
+    const QString abbreviation = GetLocaleString(LOCALE_SABBREVLANGNAME);
+    QString name = abbreviation == u"CHS"   ? QStringLiteral("Chinese-Simp")
+                   : abbreviation == u"CHT" ? QStringLiteral("Chinese-Trad")
+                                            : QStringLiteral("English");
+    LanguageFileName = LanguageFileOf(name);
+    if (!LanguageFileName.endsWith(u'/' + name + QStringLiteral(".lng")))
+        name = QStringLiteral("English"); // no file for the locale's language
+    // Written last: the language is in force whether or not the file takes it.
+    ErrorReport::tryOrShow([&] { IniWriteString(SettingsFileName, general, key, name); });
 }

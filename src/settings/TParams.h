@@ -37,6 +37,11 @@ void IniWriteBool(const QString& file, const QString& section, const QString& ke
 void IniWriteInteger(const QString& file, const QString& section, const QString& key, std::int32_t value);
 void IniWriteString(const QString& file, const QString& section, const QString& key, const QString& value);
 
+// The interface language in force: the saved DisplayLanguage's file, else the system locale's
+// language (Chinese-Simp, Chinese-Trad or English), which is then saved as the choice. Sets
+// LanguageFileName; a refused write is shown and the language is in force all the same.
+void ResolveLanguageFile();
+
 // Steps 1 to 7 of loading the settings: fills `params` from `file`. The main window's
 // LoadSettings adds the display of the direction.
 void ReadSettingsFile(TParams& params, const QString& file);

@@ -1,8 +1,8 @@
 #include "settings/frm_About.h"
 
-#include "app/frm_Main.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppIdentity.h"
 #include "settings/TParams.h"
 
 #include <QGroupBox>
@@ -70,7 +70,7 @@ void TfrmAbout::FormCreate() {
     ApplyLanguage();
     labProduct->setText(QStringLiteral("FREE Parlivo"));
     labVer->setText(QStringLiteral("Ver 2.0.0"));
-    labCopy->setText(TfrmMain::CopyrightLine(smlMsgLangRes1->GetMsg(QStringLiteral("strCopyright"))));
+    labCopy->setText(AppIdentity::copyrightLine(smlMsgLangRes1->GetMsg(QStringLiteral("strCopyright"))));
     fitCopyright();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frm_Root.h"
+#include "localization/frm_Root.h"
 
 class QGroupBox;
 class QLabel;

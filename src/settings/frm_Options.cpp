@@ -1,12 +1,13 @@
 #include "settings/frm_Options.h"
 
-#include "app/ParlivoApplication.h"
-#include "app/frm_Main.h"
+#include "localization/LanguageFiles.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppIdentity.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
 #include "settings/TParams.h"
 
 #include <QApplication>
@@ -193,8 +194,7 @@ void TfrmOptions::FormCreate() {
     cmbLang->addItems(ListLanguages());
     // A list box that gets its first entries selects one by itself; nothing is chosen yet.
     cmbLang->setCurrentIndex(-1);
-    if (frmMain)
-        frmMain->ResolveLanguageFile();
+    ResolveLanguageFile();
     ApplyLanguage();
 }
 
@@ -215,7 +215,7 @@ void TfrmOptions::ShowOfflineState(OfflineState state) {
 
 void TfrmOptions::rbEngineOfflineClick() {
     if (m_offlineState == OfflineState::Missing) {
-        Dialogs::showMessage(this, ParlivoApplication::Title(),
+        Dialogs::showMessage(this, AppIdentity::title(),
                              smlMsgLangRes1->GetMsg(QStringLiteral("strOfflineMissing")));
     }
 }
@@ -264,10 +264,11 @@ QStringList TfrmOptions::ListLanguages() {
 
 void TfrmOptions::showEvent(QShowEvent* event) {
     TfrmRoot::showEvent(event);
-    if (!m_placed && frmMain) {
+    // Centred on the window that opened it.
+    if (!m_placed && parentWidget()) {
         m_placed = true;
         QRect frame = frameGeometry();
-        frame.moveCenter(frmMain->frameGeometry().center());
+        frame.moveCenter(parentWidget()->window()->frameGeometry().center());
         move(frame.topLeft());
     }
     if (!event->spontaneous())
@@ -344,12 +345,12 @@ void TfrmOptions::btnDefaultClick() {
 void TfrmOptions::cmbLangChange() {
     saveReporting();
     // The pick is in force whether or not the file took it.
-    LanguageFileName = TfrmMain::LanguageFileOf(cmbLang->currentText());
+    LanguageFileName = LanguageFileOf(cmbLang->currentText());
     ApplyLanguage();
 }
 
 void TfrmOptions::saveReporting() {
-    m_unsaved = !ParlivoApplication::TryOrShow([this] { SaveSettings(); });
+    m_unsaved = !ErrorReport::tryOrShow([this] { SaveSettings(); });
 }
 
 void TfrmOptions::FormClose(TCloseAction& action) {

@@ -138,10 +138,7 @@ protected:
         Dialogs::setMessageHook(
             [](const QString&, const QString& text) { ADD_FAILURE() << text.toStdString(); });
     }
-    void TearDown() override {
-        frmMain = nullptr;
-        Dialogs::setMessageHook({});
-    }
+    void TearDown() override { Dialogs::setMessageHook({}); }
     TempAppDir dir{true};
 };
 
@@ -150,7 +147,6 @@ TEST_P(CaptionsFit, InEveryWindow) {
     dir.write(QStringLiteral("Parlivo.ini"),
               QByteArray("[General]\nDisplayLanguage=") + language.name + "\n");
     TfrmMain main;
-    frmMain = &main;
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     ASSERT_EQ(LanguageFileName, QStringLiteral("./Languages/") + QLatin1String(language.name) + ".lng");

@@ -117,10 +117,6 @@ TEST(LanguageFiles, DialogsReadTheListedKeys) {
     TempAppDir dir;
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
     TfrmMain w;
-    frmMain = &w; // the Options dialog resolves the language through the main window
-    struct Reset {
-        ~Reset() { frmMain = nullptr; }
-    } reset;
     TfrmOptions options(&w);
     TfrmAbout about(&w);
     const struct {

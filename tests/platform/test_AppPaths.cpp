@@ -3,8 +3,8 @@
 // user joining the shipped ones. The main window is run in an installed tree to see that it
 // writes only under the user's configuration folder.
 
+#include "app/GifResource.h"
 #include "app/frm_Main.h"
-#include "app/untCommon.h"
 #include "platform/AppDirectory.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
@@ -143,7 +143,7 @@ TEST(AppPaths, PortableLayoutKeepsEverythingBesideTheProgram) {
 
 TEST(AppPaths, InstalledFoldersAreFoundRelativeToTheProgram) {
     InstalledTree installed;
-    EXPECT_EQ(GetAppPath(), installed.tree() + QStringLiteral("bin/"));
+    EXPECT_EQ(AppDirectory::path(), installed.tree() + QStringLiteral("bin/"));
     EXPECT_EQ(AppPaths::dataDirectory(), installed.shipped());
     EXPECT_EQ(AppPaths::pluginDirectory(), installed.tree() + QStringLiteral("lib/parlivo/"));
     EXPECT_EQ(AppPaths::languageFolders(),
@@ -227,10 +227,7 @@ protected:
             messages.append(caption + QStringLiteral(": ") + text);
         });
     }
-    void TearDown() override {
-        frmMain = nullptr;
-        Dialogs::setMessageHook({});
-    }
+    void TearDown() override { Dialogs::setMessageHook({}); }
     QString displayLanguage() const {
         return IniFile::readString(installed.config() + QStringLiteral("Parlivo.ini"),
                                    QStringLiteral("General"), QStringLiteral("DisplayLanguage"),
@@ -245,7 +242,6 @@ TEST_F(InstalledMainWindow, FirstStartWritesUnderTheUsersConfigFolderOnly) {
     const QMap<QString, QString> before = snapshot(installed.tree());
     {
         TfrmMain window;
-        frmMain = &window;
         window.show();
         EXPECT_EQ(SettingsFileName, installed.config() + QStringLiteral("Parlivo.ini"));
         EXPECT_EQ(displayLanguage(), QStringLiteral("English"));
@@ -277,10 +273,8 @@ TEST_F(InstalledMainWindow, ShippedAndUserLanguagesAreApplied) {
         writeFile(installed.config() + QStringLiteral("Parlivo.ini"),
                   QByteArray("[General]\nDisplayLanguage=") + c.chosen + '\n');
         TfrmMain window;
-        frmMain = &window;
         EXPECT_EQ(displayLanguage(), QLatin1String(c.kept));
         EXPECT_EQ(window.labFrom->text(), QString::fromUtf8(c.labFrom));
-        frmMain = nullptr;
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }

@@ -15,7 +15,6 @@ void MainWindowFixture::SetUp() {
 
 void MainWindowFixture::TearDown() {
     window.reset();
-    frmMain = nullptr;
     Dialogs::setMessageHook({});
     Dialogs::setFileHook({});
     Dialogs::setPrintHook({});
@@ -24,7 +23,6 @@ void MainWindowFixture::TearDown() {
 
 TfrmMain& MainWindowFixture::create() {
     window = std::make_unique<TfrmMain>();
-    frmMain = window.get();
     return *window;
 }
 

@@ -1,8 +1,9 @@
-#include "app/frm_Root.h"
+#include "localization/frm_Root.h"
 
-#include "app/ParlivoApplication.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppIdentity.h"
+#include "platform/ErrorReport.h"
 
 #include <QApplication>
 #include <QFont>
@@ -17,7 +18,7 @@ TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent) {
     setFont(font);
     setPalette(QApplication::palette());
     setProperty("vclClass", QStringLiteral("TForm"));
-    setWindowIcon(ParlivoApplication::Icon());
+    setWindowIcon(AppIdentity::icon());
 }
 
 QString TfrmRoot::ClassName() const {
@@ -77,11 +78,7 @@ TsmlMsgLangRes* TfrmRoot::AddMsgLangRes(const QStringList& messages) {
 }
 
 void TfrmRoot::RunFormCreate(const std::function<void()>& formCreate) {
-    try {
-        formCreate();
-    } catch (const std::exception& error) {
-        ParlivoApplication::ShowException(error);
-    }
+    ErrorReport::tryOrShow(formCreate);
 }
 
 void TfrmRoot::SetUpFixedDialog(const QString& name, const QString& caption, const QSize& clientSize) {
