@@ -5,6 +5,7 @@
 #include "app/frm_Main.h"
 #include "platform/AppDirectory.h"
 #include "platform/IniFile.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,8 @@ BENCHMARK(BM_LanguageKeyReadMissingFile)->Unit(benchmark::kMicrosecond);
 void BM_MainWindowShown(benchmark::State& state) {
     const LanguageFolder folder;
     for (auto _ : state) {
-        TfrmMain window;
+        Settings settings;
+        TfrmMain window(settings);
         window.show();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.labFrom);

@@ -3,6 +3,7 @@
 #include "platform/AppDirectory.h"
 #include "platform/HttpClient.h"
 #include "platform/ProfDHTMLEdit2.h"
+#include "settings/Settings.h"
 #include "translation/FormEncode.h"
 #include "translation/ParseTranslation.h"
 #include "translation/PrepareRequestHeaders.h"
@@ -247,7 +248,8 @@ void BM_FixEntities(benchmark::State& state) {
     QTemporaryDir programDir;
     AppDirectory::setOverride(programDir.path());
     {
-        TfrmMain form;
+        Settings settings;
+        TfrmMain form(settings);
         form.show();
         const QString sequences[] = {QStringLiteral("\\u0026lt;"),   QStringLiteral("\\u0026gt;"),
                                      QStringLiteral("\\u0026quot;"), QStringLiteral("\\u0026amp;"),
@@ -297,7 +299,8 @@ void BM_ShowResult(benchmark::State& state) {
     QTemporaryDir programDir;
     AppDirectory::setOverride(programDir.path());
     {
-        TfrmMain form;
+        Settings settings;
+        TfrmMain form(settings);
         form.show();
         QCoreApplication::processEvents();
         const QString translation = bigTranslation();
@@ -319,7 +322,8 @@ void BM_BareSetHtml(benchmark::State& state) {
     {
         QTemporaryDir programDir;
         AppDirectory::setOverride(programDir.path());
-        TfrmMain form;
+        Settings settings;
+        TfrmMain form(settings);
         form.ShowResult(bigTranslation());
         html = form.e2->toHtml();
         AppDirectory::setOverride(QString());

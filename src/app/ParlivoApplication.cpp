@@ -9,7 +9,7 @@
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/StartupTrace.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -37,6 +37,15 @@ bool isUserAction(const QEvent* event) {
     }
 }
 
+// The program's main window, also while it is being made; its settings name the interface language.
+const TfrmMain* mainWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (const auto* main = qobject_cast<const TfrmMain*>(window))
+            return main;
+    }
+    return nullptr;
+}
+
 // "Unable to write to %s" in the language of the window the user works in.
 QString writeErrorText(const EIniFileException& error) {
     if (error.path().isEmpty())
@@ -51,10 +60,11 @@ QString writeErrorText(const EIniFileException& error) {
     }
     // No window of the program is active, or the main window is being made and its texts are not
     // applied yet: the language file in force says it.
-    if (!LanguageFileName.isEmpty()) {
+    const TfrmMain* main = mainWindow();
+    if (main && !main->AppSettings().LanguageFile.isEmpty()) {
         QString pattern =
-            IniFile::readString(AppPaths::resolveDataFile(LanguageFileName), QStringLiteral("TfrmMain"),
-                                QStringLiteral("strUnableToWrite"), QString());
+            IniFile::readString(AppPaths::resolveDataFile(main->AppSettings().LanguageFile),
+                                QStringLiteral("TfrmMain"), QStringLiteral("strUnableToWrite"), QString());
         if (!pattern.isEmpty())
             return pattern.replace(QStringLiteral("%s"), error.path());
     }
@@ -117,7 +127,8 @@ bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 int ParlivoApplication::runMainWindow() {
-    TfrmMain window;
+    Settings settings;
+    TfrmMain window(settings);
     // Closing the main window (its close box) ends the program.
     connect(&window, &QDialog::rejected, this, &QCoreApplication::quit);
     StartupTrace::mark("window built");

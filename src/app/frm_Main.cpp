@@ -10,7 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/ProfDHTMLEdit2.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
 #include "translation/OfflineEngine.h"
@@ -73,7 +73,7 @@ void setLabelCaption(QLabel* label, const QString& caption) {
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent) {
+TfrmMain::TfrmMain(Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -267,8 +267,7 @@ void TfrmMain::FormCreate() {
 
     setWindowTitle(QStringLiteral("FREE Parlivo"));
     BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
-    SettingsFileName = AppPaths::settingsFile();
-    ResolveLanguageFile();
+    m_settings.ResolveLanguageFile();
     ApplyLanguage();
 }
 
@@ -279,7 +278,7 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormActivate() {
-    if (Params.AutoPaste)
+    if (m_settings.AutoPaste)
         PasteFromBuffer(0, true);
 }
 
@@ -331,12 +330,12 @@ void TfrmMain::ArrangeLabels() {
 }
 
 void TfrmMain::LoadSettings() {
-    ReadSettingsFile(Params, SettingsFileName);
+    m_settings.Load();
     ShowDirection();
 }
 
 void TfrmMain::ShowDirection() {
-    if (Params.Direction == 0) {
+    if (m_settings.Direction == TranslationDirection::EnglishToSpanish) {
         rbEngToChn->setChecked(true);
         setLabelCaption(labFromLang, GetMsg(QStringLiteral("strEnglish")));
         setLabelCaption(labToLang, GetMsg(QStringLiteral("strSpanish")));
@@ -348,13 +347,14 @@ void TfrmMain::ShowDirection() {
 }
 
 void TfrmMain::rbEngToChnClick() {
-    Params.Direction = rbEngToChn->isChecked() ? 0 : 1;
+    m_settings.Direction = rbEngToChn->isChecked() ? TranslationDirection::EnglishToSpanish
+                                                   : TranslationDirection::SpanishToEnglish;
     ShowDirection();
     ArrangeLabels();
     // Written last: the window shows the chosen direction whether or not the file takes it.
-    ErrorReport::tryOrShow([] {
-        IniWriteInteger(SettingsFileName, QStringLiteral("General"), QStringLiteral("Direction"),
-                        Params.Direction);
+    ErrorReport::tryOrShow([this] {
+        IniWriteInteger(m_settings.File, QStringLiteral("General"), QStringLiteral("Direction"),
+                        FileValue(m_settings.Direction));
     });
 }
 
@@ -363,9 +363,9 @@ QString TfrmMain::GetMsg(const QString& name) const {
 }
 
 void TfrmMain::ApplyLanguage() {
-    smlFormLangRes1->setLangFileName(LanguageFileName);
-    smlMsgLangRes1->setLangFileName(LanguageFileName);
-    smlMenuLangRes1->setLangFileName(LanguageFileName);
+    smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
+    smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
+    smlMenuLangRes1->setLangFileName(m_settings.LanguageFile);
     ArrangeLabels();
     BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
 }
@@ -393,7 +393,7 @@ void TfrmMain::btnCopyClick(QObject* sender) {
 }
 
 void TfrmMain::PublishCopy(const QString& plainText) {
-    if (!Params.SystemClipboard)
+    if (!m_settings.SystemClipboard)
         return;
     m_lastCopy = plainText;
     QGuiApplication::clipboard()->setText(plainText);
@@ -410,7 +410,7 @@ std::optional<QString> clipboardText() {
 } // namespace
 
 QString TfrmMain::PasteText() const {
-    if (Params.SystemClipboard) {
+    if (m_settings.SystemClipboard) {
         if (const std::optional<QString> text = clipboardText(); text && text != m_lastCopy)
             return *text;
     }
@@ -522,7 +522,7 @@ void TfrmMain::miContactUsClick() {
 
 void TfrmMain::miOptionsClick() {
     // The dialog is destroyed when this handler ends, also when a step fails.
-    auto dialog = std::make_unique<TfrmOptions>(this);
+    auto dialog = std::make_unique<TfrmOptions>(m_settings, this);
     // The engine page says whether Apertium is installed; the check runs in the background.
     OfflineEngine* offline = m_session->Offline();
     connect(offline, &OfflineEngine::AvailabilityKnown, dialog.get(), [d = dialog.get()](bool available) {
@@ -534,17 +534,17 @@ void TfrmMain::miOptionsClick() {
     ApplyLanguage();
     // The dialog neither shows nor writes the direction, so the one in force stays, also when
     // the file refused it. Settings the file refused come from the dialog.
-    const std::int32_t direction = Params.Direction;
-    ReadSettingsFile(Params, SettingsFileName);
-    Params.Direction = direction;
+    const TranslationDirection direction = m_settings.Direction;
+    m_settings.Load();
+    m_settings.Direction = direction;
     if (dialog->SettingsUnsaved())
-        dialog->CopySettingsTo(Params);
+        dialog->CopySettingsTo(m_settings);
     ShowDirection();
     ApplyProxy();
 }
 
 void TfrmMain::miAboutClick() {
-    auto dialog = std::make_unique<TfrmAbout>(this);
+    auto dialog = std::make_unique<TfrmAbout>(m_settings, this);
     Dialogs::execModal(*dialog);
 }
 

@@ -20,14 +20,18 @@ struct TranslationError;
 class TsmlFormLangRes;
 class TsmlMenuLangRes;
 class TsmlMsgLangRes;
+class Settings;
 
 // The main window: the source pane E1 above, the target pane e2 below, the pane buttons, the
 // direction, Help and Translate.
 class TfrmMain : public TfrmRoot {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // `settings` outlives the window; the window and its dialogs read and change it.
+    explicit TfrmMain(Settings& settings, QWidget* parent = nullptr);
     ~TfrmMain() override;
+
+    Settings& AppSettings() const { return m_settings; }
 
     // Controls, named as the language files name them.
     QLabel* labFrom = nullptr;
@@ -132,6 +136,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    Settings& m_settings;
     void createTranslation();
     void translationProgress(int part, int parts);
     void translationFinished(const QString& translation, int engine, bool fallback);

@@ -3,7 +3,7 @@
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
 #include "platform/AppIdentity.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -28,7 +28,7 @@ void setBoldTahoma(QLabel* label, int pixelHeight) {
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent) : TfrmRoot(parent) {
+TfrmAbout::TfrmAbout(const Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
     SetUpFixedDialog(QStringLiteral("frmAbout"), QStringLiteral("About"), QSize(362, 190));
     createControls();
     createLanguageResources();
@@ -86,8 +86,8 @@ void TfrmAbout::fitCopyright() {
 }
 
 void TfrmAbout::ApplyLanguage() {
-    smlFormLangRes1->setLangFileName(LanguageFileName);
-    smlMsgLangRes1->setLangFileName(LanguageFileName);
+    smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
+    smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
 }
 
 void TfrmAbout::keyPressEvent(QKeyEvent* event) {

@@ -7,13 +7,15 @@ class QLabel;
 class QPushButton;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
+class Settings;
 
 // The About box: product name, version and the maker's copyright line, the same in every
 // interface language.
 class TfrmAbout : public TfrmRoot {
     Q_OBJECT
 public:
-    explicit TfrmAbout(QWidget* parent = nullptr);
+    // `settings` outlives the dialog; it names the interface language.
+    explicit TfrmAbout(const Settings& settings, QWidget* parent = nullptr);
 
     // Controls, named as the language files name them.
     QPushButton* btnOk = nullptr;
@@ -34,4 +36,5 @@ private:
     void createControls();
     void createLanguageResources();
     void fitCopyright();
+    const Settings& m_settings;
 };

@@ -14,7 +14,7 @@ class QRadioButton;
 class QTabWidget;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
-struct TParams;
+class Settings;
 
 // The Options dialog: automatic paste and copy, the interface language, the proxy and the
 // translation engine. It edits
@@ -24,7 +24,8 @@ struct TParams;
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
-    explicit TfrmOptions(QWidget* parent = nullptr);
+    // `settings` outlives the dialog.
+    explicit TfrmOptions(Settings& settings, QWidget* parent = nullptr);
 
     // What a close handler may make of a closing; caNone keeps the dialog open.
     enum class TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -69,7 +70,7 @@ public:
     // Whether the last save of the dialog's settings failed; the main window then takes them
     // from the dialog (CopySettingsTo) instead of the file, for this run.
     bool SettingsUnsaved() const { return m_unsaved; }
-    void CopySettingsTo(TParams& params) const;
+    void CopySettingsTo(Settings& settings) const;
     void ApplyLanguage();
     // Base names of the language files in the Languages folders (AppPaths::languageFolders), in
     // directory order.
@@ -97,6 +98,7 @@ private:
     void setProxyEditsReadOnly(bool readOnly);
     void fitLabels();
     void saveReporting(); // SaveSettings; a refusal is shown and noted in m_unsaved
+    Settings& m_settings;
     bool m_placed = false;
     bool m_unsaved = false;
     OfflineState m_offlineState = OfflineState::Checking;

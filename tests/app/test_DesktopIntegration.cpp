@@ -41,8 +41,8 @@ class WindowIcons : public MainWindowFixture {};
 
 TEST_F(WindowIcons, EveryWindowShowsTheApplicationIcon) {
     TfrmMain& main = createAndShow();
-    TfrmOptions options(&main);
-    TfrmAbout about(&main);
+    TfrmOptions options(appSettings, &main);
+    TfrmAbout about(appSettings, &main);
     const QImage expected = render(AppIdentity::icon(), 32);
     ASSERT_FALSE(expected.isNull());
     for (QWidget* shown :

@@ -82,6 +82,7 @@ class FaultTable : public MainWindowFixture, public ::testing::WithParamInterfac
 public:
     using MainWindowFixture::dir;
     using MainWindowFixture::window;
+    using MainWindowFixture::appSettings;
     LocalHttpServer server{[](const LocalHttpServer::Request&) { return Reply::json(HolaMundo); }};
     std::unique_ptr<TinyProxy> proxy;
     QString mountPoint;
@@ -99,7 +100,6 @@ public:
         }
         qunsetenv(ServiceAddress::EnvironmentVariable);
         qputenv("PATH", oldPath);
-        Params = TParams{};
     }
 
     void writeSettings(const QByteArray& content) {
@@ -154,7 +154,7 @@ public:
     THttpClient* http() const { return window->findChild<THttpClient*>(); }
     // A click on Translate, and the wait for what it shows.
     void translate(const char* text = "Hello world") {
-        Params.OfflineFallback = false; // the web service's own failures
+        appSettings.OfflineFallback = false; // the web service's own failures
         http()->SetReadTimeout(readTimeoutMs);
         window->E1->SetPlainText(QString::fromUtf8(text));
         QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
@@ -410,7 +410,7 @@ const Fault Faults[] = {
                          "\nDisplayLanguage=English\nAutoCopy=1\n");
      },
      [](FaultTable& t) {
-         EXPECT_TRUE(Params.AutoCopy);
+         EXPECT_TRUE(t.appSettings.AutoCopy);
          const QByteArray before = t.readFile(t.settingsPath());
          t.clickDirection();
          EXPECT_EQ(t.readFile(t.settingsPath()), before + "Direction=1\n");
@@ -464,7 +464,7 @@ const Fault Faults[] = {
              QTest::mouseClick(d.btnOk, Qt::LeftButton);
              EXPECT_FALSE(d.isVisible());
          });
-         EXPECT_TRUE(Params.AutoCopy) << "in force for this run";
+         EXPECT_TRUE(t.appSettings.AutoCopy) << "in force for this run";
          t.clickDirection();
          EXPECT_EQ(t.window->labFromLang->text(), QStringLiteral("Spanish"));
      },

@@ -9,7 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "settings/frm_Options.h"
 #include "support/TempAppDir.h"
 
@@ -221,8 +221,6 @@ TEST(AppPaths, LanguageFilesOfTheUserComeFirst) {
 class InstalledMainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        Params = TParams{};
-        LanguageFileName.clear();
         Dialogs::setMessageHook([this](const QString& caption, const QString& text) {
             messages.append(caption + QStringLiteral(": ") + text);
         });
@@ -241,9 +239,10 @@ protected:
 TEST_F(InstalledMainWindow, FirstStartWritesUnderTheUsersConfigFolderOnly) {
     const QMap<QString, QString> before = snapshot(installed.tree());
     {
-        TfrmMain window;
+        Settings settings;
+        TfrmMain window(settings);
         window.show();
-        EXPECT_EQ(SettingsFileName, installed.config() + QStringLiteral("Parlivo.ini"));
+        EXPECT_EQ(settings.File, installed.config() + QStringLiteral("Parlivo.ini"));
         EXPECT_EQ(displayLanguage(), QStringLiteral("English"));
         EXPECT_EQ(window.labFrom->text(), QStringLiteral("Translate from :"));
         LoadGifResource(window.ImgLoad, QStringLiteral("bar")); // the bundle in share/parlivo
@@ -272,7 +271,8 @@ TEST_F(InstalledMainWindow, ShippedAndUserLanguagesAreApplied) {
         SCOPED_TRACE(c.chosen);
         writeFile(installed.config() + QStringLiteral("Parlivo.ini"),
                   QByteArray("[General]\nDisplayLanguage=") + c.chosen + '\n');
-        TfrmMain window;
+        Settings settings;
+        TfrmMain window(settings);
         EXPECT_EQ(displayLanguage(), QLatin1String(c.kept));
         EXPECT_EQ(window.labFrom->text(), QString::fromUtf8(c.labFrom));
     }

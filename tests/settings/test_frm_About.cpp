@@ -3,7 +3,7 @@
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
 #include "platform/Dialogs.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
@@ -31,7 +31,7 @@ protected:
         QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
     }
 
-    // Creates the main window as the program does and reads the settings file into Params.
+    // Creates the main window as the program does and reads the settings file into its settings.
     void start() { create().LoadSettings(); }
 
     // Runs the About command of the main window; `user` plays the user while the dialog is up.
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
     start();
-    TfrmAbout dialog(window.get());
+    TfrmAbout dialog(appSettings, window.get());
     EXPECT_EQ(dialog.objectName(), u"frmAbout");
     EXPECT_EQ(dialog.ClassName(), u"TfrmAbout");
     EXPECT_EQ(dialog.windowTitle(), u"About");
@@ -180,7 +180,7 @@ TEST_F(AboutDialog, TheLanguageFileChangesButtonTitleAndCopyrightButNotTheThreeL
               "frmAbout_Caption=Ueber\nstrCopyright=Copyright (C) %1 %2. Alle Rechte vorbehalten.\n");
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Deutsch\n");
     start();
-    ASSERT_EQ(LanguageFileName, u"./Languages/Deutsch.lng");
+    ASSERT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
     runAbout([&](TfrmAbout& d) {
         EXPECT_EQ(d.btnOk->text(), u"Schliessen");
         EXPECT_EQ(d.btnOk->toolTip(), u"Fenster schliessen");

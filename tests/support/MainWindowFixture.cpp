@@ -1,12 +1,12 @@
 #include "support/MainWindowFixture.h"
 
+#include "platform/AppPaths.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QTest>
 
 void MainWindowFixture::SetUp() {
-    Params = TParams{};
-    LanguageFileName.clear();
     QGuiApplication::clipboard()->clear(); // what an earlier test copied is not new to this one
     Dialogs::setMessageHook([this](const QString& caption, const QString& text) {
         messages.append(caption + QStringLiteral(": ") + text);
@@ -22,7 +22,9 @@ void MainWindowFixture::TearDown() {
 }
 
 TfrmMain& MainWindowFixture::create() {
-    window = std::make_unique<TfrmMain>();
+    // As the application does: the settings name the program's settings file as the window is made.
+    appSettings.File = AppPaths::settingsFile();
+    window = std::make_unique<TfrmMain>(appSettings);
     return *window;
 }
 

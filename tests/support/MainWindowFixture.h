@@ -2,7 +2,7 @@
 
 #include "app/frm_Main.h"
 #include "platform/Dialogs.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "support/TempAppDir.h"
 
 #include <QStringList>
@@ -11,7 +11,7 @@
 #include <memory>
 
 // The real main window in a throw-away program directory (with the built language files and
-// resource bundle), with message boxes captured instead of shown.
+// resource bundle) with settings of its own, and message boxes captured instead of shown.
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -22,6 +22,7 @@ protected:
     QByteArray settings() const { return dir.read(QStringLiteral("Parlivo.ini")); }
 
     TempAppDir dir{true};
+    Settings appSettings{QString()}; // what the application hands its main window
     std::unique_ptr<TfrmMain> window;
     QStringList messages; // "caption: text" of every message box
 };

@@ -1,14 +1,13 @@
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 
 #include "localization/LanguageFiles.h"
+#include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/ErrorReport.h"
 #include "platform/IniFile.h"
 #include "platform/Locale.h"
 
-TParams Params;
-QString SettingsFileName;
-QString LanguageFileName;
+Settings::Settings() : File(AppPaths::settingsFile()) {}
 
 bool IniReadBool(const QString& file, const QString& section, const QString& key) {
     return IniFile::readInteger(file, section, key, 0) != 0;
@@ -34,45 +33,49 @@ void IniWriteString(const QString& file, const QString& section, const QString& 
     IniFile::writeString(file, section, key, value);
 }
 
-void ReadSettingsFile(TParams& params, const QString& file) {
+void Settings::Load() {
+    const QString& file = File;
     const QString general = QStringLiteral("General");
     const QString connection = QStringLiteral("Connection");
-    params.Translator = 0;
-    params.Direction = IniReadInteger(file, general, QStringLiteral("Direction"));
-    params.AutoPaste = IniReadBool(file, general, QStringLiteral("AutoPaste"));
-    params.AutoCopy = IniReadBool(file, general, QStringLiteral("AutoCopy"));
+    Translator = 0;
+    Direction = IniReadInteger(file, general, QStringLiteral("Direction")) == 0
+                    ? TranslationDirection::EnglishToSpanish
+                    : TranslationDirection::SpanishToEnglish;
+    AutoPaste = IniReadBool(file, general, QStringLiteral("AutoPaste"));
+    AutoCopy = IniReadBool(file, general, QStringLiteral("AutoCopy"));
     // On unless the file says otherwise.
-    params.SystemClipboard = IniReadString(file, general, QStringLiteral("SystemClipboard")).isEmpty() ||
-                             IniReadBool(file, general, QStringLiteral("SystemClipboard"));
-    params.DisplayLanguage = IniReadString(file, general, QStringLiteral("DisplayLanguage"));
-    params.NoProxy = IniReadBool(file, connection, QStringLiteral("NoProxy"));
+    SystemClipboard = IniReadString(file, general, QStringLiteral("SystemClipboard")).isEmpty() ||
+                      IniReadBool(file, general, QStringLiteral("SystemClipboard"));
+    DisplayLanguage = IniReadString(file, general, QStringLiteral("DisplayLanguage"));
+    NoProxy = IniReadBool(file, connection, QStringLiteral("NoProxy"));
     if (IniReadString(file, connection, QStringLiteral("NoProxy")).isEmpty())
-        params.NoProxy = true;
-    params.Address = IniReadString(file, connection, QStringLiteral("Address"));
-    params.Port = IniReadString(file, connection, QStringLiteral("Port"));
-    params.UserName = IniReadString(file, connection, QStringLiteral("UserName"));
-    params.Password = DataProtection::unprotect(IniReadString(file, connection, QStringLiteral("Password")));
-    params.Engine = IniReadInteger(file, general, QStringLiteral("Engine")) == 1 ? 1 : 0;
-    params.OfflineFallback = IniReadString(file, general, QStringLiteral("OfflineFallback")).isEmpty() ||
-                             IniReadBool(file, general, QStringLiteral("OfflineFallback"));
+        NoProxy = true;
+    Address = IniReadString(file, connection, QStringLiteral("Address"));
+    Port = IniReadString(file, connection, QStringLiteral("Port"));
+    UserName = IniReadString(file, connection, QStringLiteral("UserName"));
+    Password = DataProtection::unprotect(IniReadString(file, connection, QStringLiteral("Password")));
+    Engine = IniReadInteger(file, general, QStringLiteral("Engine")) == 1 ? EngineChoice::Offline
+                                                                          : EngineChoice::Web;
+    OfflineFallback = IniReadString(file, general, QStringLiteral("OfflineFallback")).isEmpty() ||
+                      IniReadBool(file, general, QStringLiteral("OfflineFallback"));
 }
 
-void ResolveLanguageFile() {
+void Settings::ResolveLanguageFile() {
     const QString general = QStringLiteral("General");
     const QString key = QStringLiteral("DisplayLanguage");
-    const QString chosen = IniReadString(SettingsFileName, general, key);
+    const QString chosen = IniReadString(File, general, key);
     if (!chosen.isEmpty()) {
         // A choice whose file is missing shows English and stays saved, for when the file is back.
-        LanguageFileName = LanguageFileOf(chosen);
+        LanguageFile = LanguageFileOf(chosen);
         return;
     }
     const QString abbreviation = GetLocaleString(LOCALE_SABBREVLANGNAME);
     QString name = abbreviation == u"CHS"   ? QStringLiteral("Chinese-Simp")
                    : abbreviation == u"CHT" ? QStringLiteral("Chinese-Trad")
                                             : QStringLiteral("English");
-    LanguageFileName = LanguageFileOf(name);
-    if (!LanguageFileName.endsWith(u'/' + name + QStringLiteral(".lng")))
+    LanguageFile = LanguageFileOf(name);
+    if (!LanguageFile.endsWith(u'/' + name + QStringLiteral(".lng")))
         name = QStringLiteral("English"); // no file for the locale's language
     // Written last: the language is in force whether or not the file takes it.
-    ErrorReport::tryOrShow([&] { IniWriteString(SettingsFileName, general, key, name); });
+    ErrorReport::tryOrShow([&] { IniWriteString(File, general, key, name); });
 }
