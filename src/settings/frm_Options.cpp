@@ -185,7 +185,8 @@ void TfrmOptions::createLanguageResources() {
          QStringLiteral("strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
          QStringLiteral(
              "strOfflineMissing=The offline engine is not installed. Install the packages apertium and "
-             "apertium-eng-spa to translate without the Internet.")});
+             "apertium-eng-spa to translate without the Internet."),
+         QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535.")});
 }
 
 void TfrmOptions::FormCreate() {
@@ -241,6 +242,18 @@ void TfrmOptions::fitLabels() {
         if (edit->geometry().right() > right)
             edit->resize(right + 1 - edit->x(), edit->height());
     }
+}
+
+bool TfrmOptions::IsProxyPort(const QString& text) {
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 5)
+        return false;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    const int port = digits.toInt();
+    return port >= 1 && port <= 65535;
 }
 
 QStringList TfrmOptions::ListLanguages() {
@@ -362,6 +375,17 @@ void TfrmOptions::FormClose(TCloseAction& action) {
                 action = TCloseAction::caNone;
                 return;
             }
+        }
+        // The port is checked where it is entered, so that the proxy never fails later on a
+        // port the HTTP client cannot use.
+        if (!IsProxyPort(edtPort->text())) {
+            Dialogs::showMessage(this, AppIdentity::title(),
+                                 smlMsgLangRes1->GetMsg(QStringLiteral("strInvalidPort")));
+            PageControl1->setCurrentIndex(1);
+            edtPort->setFocus();
+            edtPort->selectAll();
+            action = TCloseAction::caNone;
+            return;
         }
     }
     // A refused save is shown, and the dialog closes all the same: the main window takes its

@@ -19,8 +19,8 @@ class Settings;
 // The Options dialog: automatic paste and copy, the interface language, the proxy and the
 // translation engine. It edits
 // the settings file itself: when the user picks a language and whenever it closes. There is no
-// Cancel: OK, the close box and Esc all validate and save. A save the file refuses is shown once
-// and the dialog closes all the same.
+// Cancel: OK, the close box and Esc all validate and save: a manual proxy needs an address and a
+// port from 1 to 65535. A save the file refuses is shown once and the dialog closes all the same.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
@@ -72,6 +72,9 @@ public:
     bool SettingsUnsaved() const { return m_unsaved; }
     void CopySettingsTo(Settings& settings) const;
     void ApplyLanguage();
+    // A proxy port as the dialog takes it: a decimal number from 1 to 65535, blanks around it
+    // allowed.
+    static bool IsProxyPort(const QString& text);
     // Base names of the language files in the Languages folders (AppPaths::languageFolders), in
     // directory order.
     static QStringList ListLanguages();

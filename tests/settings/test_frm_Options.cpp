@@ -260,7 +260,8 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
             QStringLiteral(
                 "strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
             QStringLiteral("strOfflineMissing=The offline engine is not installed. Install the packages "
-                           "apertium and apertium-eng-spa to translate without the Internet.")}));
+                           "apertium and apertium-eng-spa to translate without the Internet."),
+            QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535.")}));
     EXPECT_FALSE(dialog.smlMsgLangRes1->AutoCreateMode());
     EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
@@ -467,8 +468,9 @@ struct CloseCase {
     const char* name;
     const char* address; // typed into the edit
     const char* port;
-    bool closeBox;         // close through the window's close box instead of OK
-    const char* refusedTo; // the edit that gets the focus, or nullptr when the dialog closes
+    bool closeBox;            // close through the window's close box instead of OK
+    const char* refusedTo;    // the edit that gets the focus, or nullptr when the dialog closes
+    bool portMessage = false; // refused with the message that the port is not from 1 to 65535
 };
 
 class OptionsClosing : public OptionsDialog, public ::testing::WithParamInterface<CloseCase> {
@@ -501,16 +503,20 @@ TEST_P(OptionsClosing, ChecksAddressThenPort) {
         ASSERT_NE(d.focusWidget(), nullptr);
         EXPECT_EQ(d.focusWidget()->objectName(), QLatin1String(c.refusedTo));
         EXPECT_EQ(settingsBytes(), before); // nothing written
+        EXPECT_EQ(messages, c.portMessage ? QStringList{QStringLiteral(
+                                                "Parlivo: The proxy port must be a number from 1 to 65535.")}
+                                          : QStringList{});
+        if (c.portMessage) {
+            EXPECT_EQ(d.edtPort->selectedText(), d.edtPort->text()) << "ready to be typed over";
+        }
         type(d, d.edtAddress, QStringLiteral("host"));
         type(d, d.edtPort, QStringLiteral("80"));
         attemptClose(d, c.closeBox);
         EXPECT_FALSE(d.isVisible());
     });
-    // The dialog takes any port; it is the HTTP client, handed the proxy after closing, that
-    // refuses one that is not a number.
-    bool portIsNumber = false;
-    QString::fromUtf8(c.refusedTo ? "80" : c.port).toInt(&portIsNumber);
-    EXPECT_EQ(error.isEmpty(), portIsNumber) << error.toStdString();
+    // The dialog takes only ports the HTTP client can use, so handing it the proxy after closing
+    // never fails.
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"0");
     if (c.refusedTo) {
         EXPECT_EQ(rawSetting(QStringLiteral("Address")), u"host");
@@ -528,9 +534,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"no_port_ok", "proxy", "", false, "edtPort"},
                       CloseCase{"no_port_close_box", "proxy", "", true, "edtPort"},
                       CloseCase{"blank_address_passes", " ", "8080", false, nullptr},
-                      CloseCase{"blank_port_passes_close_box", "proxy", " ", true, nullptr},
-                      CloseCase{"port_not_checked_to_be_a_number", "proxy", "abc", false, nullptr}),
+                      CloseCase{"blank_port_close_box", "proxy", " ", true, "edtPort", true},
+                      CloseCase{"port_not_a_number", "proxy", "abc", false, "edtPort", true},
+                      CloseCase{"port_zero", "proxy", "0", false, "edtPort", true},
+                      CloseCase{"port_too_large", "proxy", "65536", true, "edtPort", true},
+                      CloseCase{"port_negative", "proxy", "-80", false, "edtPort", true},
+                      CloseCase{"port_hexadecimal", "proxy", "$1F", false, "edtPort", true},
+                      CloseCase{"port_with_letters", "proxy", "80a", false, "edtPort", true},
+                      CloseCase{"port_lowest", "proxy", "1", false, nullptr},
+                      CloseCase{"port_highest_close_box", "proxy", "65535", true, nullptr},
+                      CloseCase{"port_with_blanks", "proxy", " 3128 ", false, nullptr}),
     [](const ::testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+
+TEST_F(OptionsDialog, AnInvalidPortIsToldInTheInterfaceLanguage) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"),
+                  "[TfrmOptions]\nstrInvalidPort=Der Port muss eine Zahl von 1 bis 65535 sein.\n");
+    writeSettings("[General]\nDisplayLanguage=Deutsch\n[Connection]\nNoProxy=0\n");
+    start();
+    runOptions([&](TfrmOptions& d) {
+        type(d, d.edtAddress, QStringLiteral("proxy"));
+        type(d, d.edtPort, QStringLiteral("99999"));
+        click(d.btnOk);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(messages,
+                  QStringList{QStringLiteral("Parlivo: Der Port muss eine Zahl von 1 bis 65535 sein.")});
+        type(d, d.edtPort, QStringLiteral("8080"));
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("Port")), u"8080");
+}
 
 TEST_F(OptionsDialog, CloseBoxSavesLikeOk) {
     start();
