@@ -30,19 +30,20 @@ public:
     // What a close handler may make of a closing; caNone keeps the dialog open.
     enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
-    // Controls, named as the language files name them.
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* tsGeneral = nullptr;
-    QCheckBox* chkAutoPaste = nullptr;
-    QCheckBox* chkAutoCopy = nullptr;
-    QCheckBox* chkSystemClipboard = nullptr;
-    QGroupBox* rgLang = nullptr;
+    // The components, each field named as its objectName: the name the language files know it by
+    // (section [TfrmOptions], keys <name>_Caption), so the names stay as they are.
+    QTabWidget* PageControl1 = nullptr;      // the three pages
+    QWidget* tsGeneral = nullptr;            // page 0: copy and paste, the interface language
+    QCheckBox* chkAutoPaste = nullptr;       // [General] AutoPaste
+    QCheckBox* chkAutoCopy = nullptr;        // [General] AutoCopy
+    QCheckBox* chkSystemClipboard = nullptr; // [General] SystemClipboard
+    QGroupBox* rgLang = nullptr;             // the interface language
     QLabel* labLang = nullptr;
-    QComboBox* cmbLang = nullptr;
-    QWidget* tsConnection = nullptr;
+    QComboBox* cmbLang = nullptr;    // [General] DisplayLanguage, from the Languages folders
+    QWidget* tsConnection = nullptr; // page 1: the proxy ([Connection])
     QGroupBox* rgProxySettings = nullptr;
-    QRadioButton* rbNoProxy = nullptr;
-    QRadioButton* rbManuallyProxy = nullptr;
+    QRadioButton* rbNoProxy = nullptr;       // NoProxy=1
+    QRadioButton* rbManuallyProxy = nullptr; // NoProxy=0 and the four edits below
     QLabel* labAddress = nullptr;
     QLineEdit* edtAddress = nullptr;
     QLabel* labPort = nullptr;
@@ -51,12 +52,12 @@ public:
     QLineEdit* edtUserName = nullptr;
     QLabel* labPassword = nullptr;
     QLineEdit* edtPassword = nullptr;
-    QWidget* tsEngine = nullptr;
+    QWidget* tsEngine = nullptr; // page 2: the translation engine
     QGroupBox* rgEngine = nullptr;
-    QRadioButton* rbEngineWeb = nullptr;
-    QRadioButton* rbEngineOffline = nullptr;
-    QCheckBox* chkOfflineFallback = nullptr;
-    QLabel* labOfflineState = nullptr; // whether Apertium is installed; set at run time
+    QRadioButton* rbEngineWeb = nullptr;     // [General] Engine=0
+    QRadioButton* rbEngineOffline = nullptr; // [General] Engine=1
+    QCheckBox* chkOfflineFallback = nullptr; // [General] OfflineFallback
+    QLabel* labOfflineState = nullptr;       // whether Apertium is installed; set at run time
     QPushButton* btnDefault = nullptr;
     QPushButton* btnOk = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
