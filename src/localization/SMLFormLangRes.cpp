@@ -1,8 +1,8 @@
 #include "localization/SMLFormLangRes.h"
 
-#include "localization/frm_Root.h"
 #include "localization/SMLPublic.h"
 #include "localization/TFrame.h"
+#include "localization/frm_Root.h"
 #include "platform/Published.h"
 
 #include <QAction>

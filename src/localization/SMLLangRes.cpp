@@ -1,9 +1,9 @@
 #include "localization/SMLLangRes.h"
 
-#include "localization/frm_Root.h"
 #include "localization/LangBracket.h"
 #include "localization/TDataModule.h"
 #include "localization/TFrame.h"
+#include "localization/frm_Root.h"
 #include "platform/AppPaths.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"

@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
-TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent) {
+TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent), TComponentOwner(this) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(12);
     setFont(font);
@@ -21,8 +23,14 @@ TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent) {
     setWindowIcon(AppIdentity::icon());
 }
 
-QString TfrmRoot::ClassName() const {
-    return QString::fromLatin1(metaObject()->className());
+bool TfrmRoot::PressFocusedButton(QKeyEvent* event) {
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
+        (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier))
+        return false;
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+        button->click();
+    event->accept();
+    return true;
 }
 
 void TfrmRoot::FixPanelBackgrounds() {

@@ -96,12 +96,7 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        event->accept();
+    if (PressFocusedButton(event))
         return;
-    }
     TfrmRoot::keyPressEvent(event);
 }

@@ -80,9 +80,9 @@ void PrintTo(const Fault& fault, std::ostream* os) {
 
 class FaultTable : public MainWindowFixture, public ::testing::WithParamInterface<Fault> {
 public:
+    using MainWindowFixture::appSettings;
     using MainWindowFixture::dir;
     using MainWindowFixture::window;
-    using MainWindowFixture::appSettings;
     LocalHttpServer server{[](const LocalHttpServer::Request&) { return Reply::json(HolaMundo); }};
     std::unique_ptr<TinyProxy> proxy;
     QString mountPoint;
@@ -186,17 +186,7 @@ public:
     void clickDirection() { QTest::mouseClick(window->rbChnToEng, Qt::LeftButton); }
     // The Options command with `user` in the dialog while it is up.
     void runOptions(const std::function<void(TfrmOptions&)>& user) {
-        Dialogs::setModalHook([&user](QDialog& dialog) {
-            auto* options = qobject_cast<TfrmOptions*>(&dialog);
-            EXPECT_NE(options, nullptr);
-            if (options) {
-                dialog.show();
-                user(*options);
-            }
-            return dialog.result();
-        });
-        window->miOptionsClick();
-        Dialogs::setModalHook({});
+        runModal<TfrmOptions>([this] { window->miOptionsClick(); }, user);
     }
 };
 

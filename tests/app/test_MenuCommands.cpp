@@ -22,17 +22,7 @@
 namespace {
 
 // The Options and About entries of the main window's Help menu.
-class MenuCommands : public MainWindowFixture {
-protected:
-    // Each test lays out its own language files.
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
-    }
-
-    // Creates the main window as the program does and reads the settings file into its settings.
-    void start() { create().LoadSettings(); }
-};
+class MenuCommands : public DialogFixture {};
 
 TEST_F(MenuCommands, DialogsAreDestroyedWhenTheCommandEndsAlsoOnFailure) {
     start();

@@ -23,33 +23,11 @@
 
 namespace {
 
-class AboutDialog : public MainWindowFixture {
+class AboutDialog : public DialogFixture {
 protected:
-    // Each test lays out its own language files.
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
-    }
-
-    // Creates the main window as the program does and reads the settings file into its settings.
-    void start() { create().LoadSettings(); }
-
     // Runs the About command of the main window; `user` plays the user while the dialog is up.
     void runAbout(const std::function<void(TfrmAbout&)>& user) {
-        bool ran = false;
-        Dialogs::setModalHook([&](QDialog& dialog) {
-            auto* about = qobject_cast<TfrmAbout*>(&dialog);
-            EXPECT_NE(about, nullptr);
-            if (!about)
-                return 0;
-            ran = true;
-            dialog.show();
-            user(*about);
-            return dialog.result();
-        });
-        window->miAboutClick();
-        Dialogs::setModalHook({});
-        EXPECT_TRUE(ran);
+        runModal<TfrmAbout>([this] { window->miAboutClick(); }, user);
     }
 };
 

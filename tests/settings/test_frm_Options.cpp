@@ -48,45 +48,27 @@ const QString Connection = QStringLiteral("Connection");
 
 // A program directory with a settings file and language files, the main window on it, and the
 // Options command driven through the modal hook.
-class OptionsDialog : public MainWindowFixture {
+class OptionsDialog : public DialogFixture {
 protected:
-    // Each test lays out its own language files.
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
-    }
-
     void writeSettings(const QByteArray& content) { dir.write(QStringLiteral("Parlivo.ini"), content); }
     void writeLanguage(const QString& name, const QByteArray& content = QByteArray()) {
         dir.write(QStringLiteral("Languages/") + name, content);
     }
 
-    // Creates the main window as the program does and reads the settings file into its settings.
-    void start() { create().LoadSettings(); }
-
     // Runs the Options command of the main window; `user` plays the user while the dialog is up
     // and normally closes it. Gives the error the command ended with, if any (the proxy is handed
-    // to the HTTP client after closing, which refuses a port that is not a number).
+    // to the HTTP client after closing).
     QString runOptionsCatching(const std::function<void(TfrmOptions&)>& user) {
-        bool ran = false;
-        Dialogs::setModalHook([&](QDialog& dialog) {
-            auto* options = qobject_cast<TfrmOptions*>(&dialog);
-            EXPECT_NE(options, nullptr);
-            if (!options)
-                return 0;
-            ran = true;
-            dialog.show();
-            user(*options);
-            return dialog.result();
-        });
         QString error;
-        try {
-            window->miOptionsClick();
-        } catch (const Exception& e) {
-            error = e.message();
-        }
-        Dialogs::setModalHook({});
-        EXPECT_TRUE(ran);
+        runModal<TfrmOptions>(
+            [&] {
+                try {
+                    window->miOptionsClick();
+                } catch (const Exception& e) {
+                    error = e.message();
+                }
+            },
+            user);
         return error;
     }
     void runOptions(const std::function<void(TfrmOptions&)>& user) {

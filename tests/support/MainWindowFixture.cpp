@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -19,6 +20,11 @@ void MainWindowFixture::TearDown() {
     Dialogs::setFileHook({});
     Dialogs::setPrintHook({});
     Dialogs::setModalHook({});
+}
+
+void DialogFixture::SetUp() {
+    MainWindowFixture::SetUp();
+    QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
 }
 
 TfrmMain& MainWindowFixture::create() {
