@@ -7,14 +7,14 @@
 
 #include <functional>
 
-class TsmlFormLangRes;
 class QKeyEvent;
+class TsmlFormLangRes;
 class TsmlMsgLangRes;
 
 // The base of every window of the program. Besides the design values every window shares (font,
-// colour, centring, hints) it keeps the list of components the window owns, in creation order,
-// the way the language files see a window: each entry carries its Name (objectName) and its
-// class as the language files know it (the dynamic property "vclClass").
+// colour, centring, hints, the icon) it keeps the list of components the window owns, in creation
+// order, the way the language files see a window (TComponentOwner): each entry carries its Name
+// (objectName) and its class as the language files know it (the dynamic property "vclClass").
 class TfrmRoot : public QDialog, public TComponentOwner {
     Q_OBJECT
 public:
