@@ -141,3 +141,5 @@ int ParlivoApplication::runMainWindow() {
     StartupTrace::mark("event loop left");
     return result;
 }
+
+#include "moc_ParlivoApplication.cpp"

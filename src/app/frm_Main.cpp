@@ -1,7 +1,6 @@
 #include "app/frm_Main.h"
 
 #include "BuildConfig.h"
-#include "localization/LanguageFiles.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMenuLangRes.h"
 #include "localization/SMLMsgLangRes.h"
@@ -551,3 +550,5 @@ void TfrmMain::miAboutClick() {
 void TfrmMain::btnTranslateClick() {
     Translate();
 }
+
+#include "moc_frm_Main.cpp"

@@ -102,3 +102,5 @@ void TsmlFormLangRes::LoadComponent(QObject* component) {
             LoadStringsProp(component, m_stringsProperties[i]);
     }
 }
+
+#include "moc_SMLFormLangRes.cpp"

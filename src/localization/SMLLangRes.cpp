@@ -243,3 +243,5 @@ void TsmlLangRes::LoadMenuItem(QAction* item) {
 QString TsmlLangRes::GetLangString(const QString& key, const QString& defaultValue) {
     return LookUp(key, defaultValue).value_or(QString());
 }
+
+#include "moc_SMLLangRes.cpp"

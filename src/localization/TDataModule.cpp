@@ -5,3 +5,5 @@
 TDataModule::TDataModule(QObject* parent) : QObject(parent), TComponentOwner(this) {
     setProperty("vclClass", QStringLiteral("TDataModule"));
 }
+
+#include "moc_TDataModule.cpp"

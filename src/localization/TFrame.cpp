@@ -5,3 +5,5 @@
 TFrame::TFrame(QWidget* parent) : QWidget(parent), TComponentOwner(this) {
     setProperty("vclClass", QStringLiteral("TFrame"));
 }
+
+#include "moc_TFrame.cpp"

@@ -96,3 +96,5 @@ void TfrmRoot::SetUpFixedDialog(const QString& name, const QString& caption, con
     setWindowTitle(caption);
     setFixedSize(clientSize);
 }
+
+#include "moc_frm_Root.cpp"

@@ -18,13 +18,19 @@ void setHandler(Handler handler) {
     installed() = std::move(handler);
 }
 
+Handler handler() {
+    return installed();
+}
+
 void show(const std::exception& error) {
     if (installed()) {
         installed()(error);
         return;
     }
     const auto* own = dynamic_cast<const Exception*>(&error);
-    Dialogs::showMessage(QApplication::activeWindow(), AppIdentity::title(),
+    QWidget* parent =
+        qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
+    Dialogs::showMessage(parent, AppIdentity::title(),
                          own ? own->message() : QString::fromLocal8Bit(error.what()));
 }
 

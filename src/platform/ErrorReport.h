@@ -10,6 +10,7 @@ namespace ErrorReport {
 
 using Handler = std::function<void(const std::exception&)>;
 void setHandler(Handler handler); // an empty function restores the plain message box
+Handler handler();
 
 void show(const std::exception& error);
 // Runs `step`; an error it raises is shown and the caller goes on. False when it failed.

@@ -1,11 +1,12 @@
 #include "settings/Settings.h"
 
-#include "localization/LanguageFiles.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/ErrorReport.h"
 #include "platform/IniFile.h"
 #include "platform/Locale.h"
+
+#include <QFileInfo>
 
 Settings::Settings() : File(AppPaths::settingsFile()) {}
 
@@ -58,6 +59,14 @@ void Settings::Load() {
                                                                           : EngineChoice::Web;
     OfflineFallback = IniReadString(file, general, QStringLiteral("OfflineFallback")).isEmpty() ||
                       IniReadBool(file, general, QStringLiteral("OfflineFallback"));
+}
+
+QString LanguageFileOf(const QString& name) {
+    const QString file = QStringLiteral("./Languages/") + name + QStringLiteral(".lng");
+    // The file is looked for where the components will read it, whatever the current directory is.
+    if (!name.isEmpty() && QFileInfo::exists(AppPaths::resolveDataFile(file)))
+        return file;
+    return QStringLiteral("./Languages/English.lng");
 }
 
 void Settings::ResolveLanguageFile() {

@@ -46,6 +46,11 @@ public:
     void ResolveLanguageFile();
 };
 
+// "./Languages/<name>.lng" when that file is there (beside the program, or in the installed
+// language folders), else the English file: the language file the windows apply for the
+// interface language `name`.
+QString LanguageFileOf(const QString& name);
+
 // The file value of a direction and an engine.
 inline std::int32_t FileValue(TranslationDirection direction) {
     return direction == TranslationDirection::EnglishToSpanish ? 0 : 1;

@@ -100,3 +100,5 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
         return;
     TfrmRoot::keyPressEvent(event);
 }
+
+#include "moc_frm_About.cpp"

@@ -1,6 +1,5 @@
 #include "settings/frm_Options.h"
 
-#include "localization/LanguageFiles.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
 #include "platform/AppIdentity.h"
@@ -468,3 +467,5 @@ void TfrmOptions::keyPressEvent(QKeyEvent* event) {
         return;
     TfrmRoot::keyPressEvent(event);
 }
+
+#include "moc_frm_Options.cpp"
