@@ -49,8 +49,8 @@ protected:
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
         form = &createAndShow(); // reads the (missing) settings file: direct connection
         appSettings.AutoCopy = true;
-        appSettings.OfflineFallback =
-            false; // web failures show as they are; the fallback has tests of its own
+        // Web failures show as they are; the fallback has tests of its own.
+        appSettings.OfflineFallback = false;
     }
 
     void TearDown() override {
