@@ -1,10 +1,12 @@
 // The pieces of start-up that the program does itself: one language-file key read against a
 // plain read of the same small file (the floor: no cache between reads), and building the main
 // window.
+#include "BenchSupport.h"
 #include "app/ParlivoApplication.h"
 #include "app/frm_Main.h"
 #include "platform/AppDirectory.h"
 #include "platform/IniFile.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +81,8 @@ BENCHMARK(BM_LanguageKeyReadMissingFile)->Unit(benchmark::kMicrosecond);
 void BM_MainWindowShown(benchmark::State& state) {
     const LanguageFolder folder;
     for (auto _ : state) {
-        TfrmMain window;
+        Settings settings;
+        TfrmMain window(settings);
         window.show();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.labFrom);
@@ -90,13 +93,5 @@ BENCHMARK(BM_MainWindowShown)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ParlivoApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<ParlivoApplication>(argc, argv);
 }

@@ -1,6 +1,6 @@
+#include "BenchSupport.h"
 #include "app/ParlivoApplication.h"
 #include "app/frm_Main.h"
-#include "platform/AppDirectory.h"
 #include "platform/HttpClient.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "translation/FormEncode.h"
@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <arpa/inet.h>
@@ -244,10 +243,9 @@ BENCHMARK(BM_CurlProgram)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 // The translate command's clean-up on a shown target pane: about 1 MB of displayed text holding
 // 10,000 escape sequences of the six kinds.
 void BM_FixEntities(benchmark::State& state) {
-    QTemporaryDir programDir;
-    AppDirectory::setOverride(programDir.path());
     {
-        TfrmMain form;
+        ThrowAwayMainWindow window;
+        TfrmMain& form = *window;
         form.show();
         const QString sequences[] = {QStringLiteral("\\u0026lt;"),   QStringLiteral("\\u0026gt;"),
                                      QStringLiteral("\\u0026quot;"), QStringLiteral("\\u0026amp;"),
@@ -278,7 +276,6 @@ void BM_FixEntities(benchmark::State& state) {
             state.SkipWithError("a sequence was left");
         state.counters["characters"] = static_cast<double>(shown.size());
     }
-    AppDirectory::setOverride(QString());
 }
 BENCHMARK(BM_FixEntities)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -294,10 +291,9 @@ QString bigTranslation() {
 
 // Showing that translation in the target pane, as the window does when it arrives.
 void BM_ShowResult(benchmark::State& state) {
-    QTemporaryDir programDir;
-    AppDirectory::setOverride(programDir.path());
     {
-        TfrmMain form;
+        ThrowAwayMainWindow window;
+        TfrmMain& form = *window;
         form.show();
         QCoreApplication::processEvents();
         const QString translation = bigTranslation();
@@ -309,7 +305,6 @@ void BM_ShowResult(benchmark::State& state) {
             state.SkipWithError("a sequence was left");
         state.counters["characters"] = double(form.e2->GetPlainText().size());
     }
-    AppDirectory::setOverride(QString());
 }
 BENCHMARK(BM_ShowResult)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -317,12 +312,9 @@ BENCHMARK(BM_ShowResult)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_BareSetHtml(benchmark::State& state) {
     QString html;
     {
-        QTemporaryDir programDir;
-        AppDirectory::setOverride(programDir.path());
-        TfrmMain form;
-        form.ShowResult(bigTranslation());
-        html = form.e2->toHtml();
-        AppDirectory::setOverride(QString());
+        ThrowAwayMainWindow form;
+        form->ShowResult(bigTranslation());
+        html = form->e2->toHtml();
     }
     QTextEdit edit;
     edit.resize(478, 180);
@@ -383,14 +375,6 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    ParlivoApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<ParlivoApplication>(argc, argv, &reporter);
 }

@@ -4,7 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/HttpClient.h"
 #include "platform/IniFile.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "translation/TranslationMessages.h"
 #include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
@@ -35,9 +35,11 @@ QString readStandardInput() {
 }
 
 // Messages in the interface language the settings name, read straight from its file.
-TranslationMessages::Lookup messagesOf(const TParams& params) {
-    const QString name = params.DisplayLanguage.isEmpty() ? QStringLiteral("English") : params.DisplayLanguage;
-    const QString file = AppPaths::resolveDataFile(QStringLiteral("./Languages/") + name + QStringLiteral(".lng"));
+TranslationMessages::Lookup messagesOf(const Settings& settings) {
+    const QString name =
+        settings.DisplayLanguage.isEmpty() ? QStringLiteral("English") : settings.DisplayLanguage;
+    const QString file =
+        AppPaths::resolveDataFile(QStringLiteral("./Languages/") + name + QStringLiteral(".lng"));
     if (!QFileInfo::exists(file))
         return {};
     return [file](const QString& key) {
@@ -46,19 +48,19 @@ TranslationMessages::Lookup messagesOf(const TParams& params) {
 }
 
 // The proxy of the settings; false with a message when the port is not a number.
-bool applyProxy(const TParams& params, THttpClient& http, QString* error) {
-    if (params.NoProxy)
+bool applyProxy(const Settings& settings, THttpClient& http, QString* error) {
+    if (settings.NoProxy)
         return true;
     bool ok = false;
-    const int port = IniFile::parseInteger(params.Port, 0, &ok);
+    const int port = IniFile::parseInteger(settings.Port, 0, &ok);
     if (!ok) {
-        *error = QStringLiteral("'%1' is not a valid integer value").arg(params.Port);
+        *error = QStringLiteral("'%1' is not a valid integer value").arg(settings.Port);
         return false;
     }
-    http.SetProxyServer(params.Address);
+    http.SetProxyServer(settings.Address);
     http.SetProxyPort(port);
-    http.SetProxyUsername(params.UserName);
-    http.SetProxyPassword(params.Password);
+    http.SetProxyUsername(settings.UserName);
+    http.SetProxyPassword(settings.Password);
     return true;
 }
 
@@ -120,9 +122,10 @@ int RunCommandLine(int argc, char** argv) {
     if (!parser.isSet(translate))
         return usageError(QStringLiteral("--translate is missing."));
 
-    TParams params;
-    ReadSettingsFile(params, AppPaths::settingsFile());
-    Language source = params.Direction == 0 ? Language::English : Language::Spanish;
+    Settings settings;
+    settings.Load();
+    Language source =
+        settings.Direction == TranslationDirection::EnglishToSpanish ? Language::English : Language::Spanish;
     if (parser.isSet(from)) {
         const QString code = parser.value(from);
         if (code != u"en" && code != u"es")
@@ -130,11 +133,11 @@ int RunCommandLine(int argc, char** argv) {
         source = code == u"en" ? Language::English : Language::Spanish;
     }
     const Language target = source == Language::English ? Language::Spanish : Language::English;
-    const TranslationMessages::Lookup messages = messagesOf(params);
+    const TranslationMessages::Lookup messages = messagesOf(settings);
     TranslationSession session;
-    session.SetEngine(params.Engine == 1 ? TranslationSession::Engine::Offline
-                                         : TranslationSession::Engine::Web);
-    session.SetOfflineFallback(params.OfflineFallback);
+    session.SetEngine(settings.Engine == EngineChoice::Offline ? TranslationSession::Engine::Offline
+                                                               : TranslationSession::Engine::Web);
+    session.SetOfflineFallback(settings.OfflineFallback);
     if (parser.isSet(engine)) {
         const QString name = parser.value(engine);
         if (name != u"web" && name != u"offline")
@@ -151,7 +154,7 @@ int RunCommandLine(int argc, char** argv) {
     }
 
     QString proxyError;
-    if (!applyProxy(params, *session.Web()->Client(), &proxyError)) {
+    if (!applyProxy(settings, *session.Web()->Client(), &proxyError)) {
         print(stderr, proxyError + u'\n');
         return 1;
     }

@@ -1,5 +1,6 @@
+#include "app/GifResource.h"
+
 #include "BuildConfig.h"
-#include "app/untCommon.h"
 #include "platform/AppPaths.h"
 #include "platform/Exception.h"
 
@@ -78,4 +79,9 @@ void LoadGifResource(QLabel* image, const QString& name) {
         }
     });
     image->resize(movie->currentPixmap().size());
+}
+
+void ClearImage(QLabel* image) {
+    if (image)
+        image->clear();
 }

@@ -1,12 +1,12 @@
 // The main window's side of a translation: it starts the engine, shows what comes back and keeps
 // the window usable while the engine works.
+#include "app/GifResource.h"
 #include "app/frm_Main.h"
-#include "app/untCommon.h"
 #include "platform/Exception.h"
 #include "platform/HttpClient.h"
 #include "platform/IniFile.h"
 #include "platform/ProfDHTMLEdit2.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "translation/TranslationMessages.h"
 #include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
@@ -66,10 +66,10 @@ void TfrmMain::Translate() {
 
     m_translateCaption = btnTranslate->text();
     btnTranslate->setText(translationText(TranslationMessages::Cancel));
-    m_session->SetEngine(Params.Engine == 1 ? TranslationSession::Engine::Offline
-                                            : TranslationSession::Engine::Web);
-    m_session->SetOfflineFallback(Params.OfflineFallback);
-    const bool fromEnglish = Params.Direction == 0;
+    m_session->SetEngine(m_settings.Engine == EngineChoice::Offline ? TranslationSession::Engine::Offline
+                                                                    : TranslationSession::Engine::Web);
+    m_session->SetOfflineFallback(m_settings.OfflineFallback);
+    const bool fromEnglish = m_settings.Direction == TranslationDirection::EnglishToSpanish;
     m_session->Start(FSourceText, fromEnglish ? Language::English : Language::Spanish,
                      fromEnglish ? Language::Spanish : Language::English);
 }
@@ -114,7 +114,7 @@ void TfrmMain::translationFinished(const QString& translation, int engine, bool 
                              : TranslationMessages::EngineWeb;
     showStatus(translationText(source));
     ShowResult(translation);
-    if (Params.AutoCopy) {
+    if (m_settings.AutoCopy) {
         // The program's buffer takes the translation as assembled, with its "<br>" markers; the
         // system clipboard takes it as a person reads it.
         FTargetText = translation;
@@ -142,7 +142,7 @@ void TfrmMain::translationFailed(const TranslationError& error) {
         writeDocument(e2, QStringLiteral("<span style=\"color:#c00000;\">") + text.toHtmlEscaped() +
                               QStringLiteral("</span>"));
     }
-    if (Params.AutoCopy && error.kind != TranslationError::Kind::Cancelled) {
+    if (m_settings.AutoCopy && error.kind != TranslationError::Kind::Cancelled) {
         // Nothing of a failure is copied: the copy texts become empty.
         FTargetText.clear();
         FCopyBuffer.clear();
@@ -163,18 +163,18 @@ void TfrmMain::FixEntities() {
 
 void TfrmMain::ApplyProxy() {
     THttpClient* http = m_session->Web()->Client();
-    if (Params.NoProxy) {
+    if (m_settings.NoProxy) {
         http->ClearProxy();
         return;
     }
     // The server is set before the port is converted, so a bad port leaves the new server with
     // the old port, user name and password.
-    http->SetProxyServer(Params.Address);
+    http->SetProxyServer(m_settings.Address);
     bool ok = false;
-    const int port = IniFile::parseInteger(Params.Port, 0, &ok);
+    const int port = IniFile::parseInteger(m_settings.Port, 0, &ok);
     if (!ok)
-        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(Params.Port));
+        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(m_settings.Port));
     http->SetProxyPort(port);
-    http->SetProxyUsername(Params.UserName);
-    http->SetProxyPassword(Params.Password);
+    http->SetProxyUsername(m_settings.UserName);
+    http->SetProxyPassword(m_settings.Password);
 }

@@ -1,20 +1,19 @@
 #include "app/ParlivoApplication.h"
 
 #include "app/frm_Main.h"
-#include "app/untCommon.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppIdentity.h"
 #include "platform/AppPaths.h"
 #include "platform/AppStyle.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/StartupTrace.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 #include <fontconfig/fontconfig.h>
-
-QString ParlivoApplication::s_title = QStringLiteral("Parlivo");
 
 // Static initialisation runs once the shared libraries are loaded and relocated, just before main.
 [[maybe_unused]] static const bool librariesLoadedMark = (StartupTrace::mark("libraries loaded"), true);
@@ -38,12 +37,20 @@ bool isUserAction(const QEvent* event) {
     }
 }
 
+// The program's main window, also while it is being made; its settings name the interface language.
+const TfrmMain* mainWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (const auto* main = qobject_cast<const TfrmMain*>(window))
+            return main;
+    }
+    return nullptr;
+}
+
 // "Unable to write to %s" in the language of the window the user works in.
 QString writeErrorText(const EIniFileException& error) {
     if (error.path().isEmpty())
         return error.message();
-    for (QWidget* window :
-         {QApplication::activeModalWidget(), QApplication::activeWindow(), static_cast<QWidget*>(frmMain)}) {
+    for (QWidget* window : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
         const auto* form = qobject_cast<TfrmRoot*>(window);
         if (!form || !form->MsgLangRes())
             continue;
@@ -51,11 +58,13 @@ QString writeErrorText(const EIniFileException& error) {
         if (!pattern.isEmpty())
             return pattern.replace(QStringLiteral("%s"), error.path());
     }
-    // While the main window is being made its texts are not applied yet; the language file is
-    // chosen by then.
-    if (!LanguageFileName.isEmpty()) {
-        QString pattern = IniFile::readString(GetAppPath() + LanguageFileName, QStringLiteral("TfrmMain"),
-                                              QStringLiteral("strUnableToWrite"), QString());
+    // No window of the program is active, or the main window is being made and its texts are not
+    // applied yet: the language file in force says it.
+    const TfrmMain* main = mainWindow();
+    if (main && !main->AppSettings().LanguageFile.isEmpty()) {
+        QString pattern =
+            IniFile::readString(AppPaths::resolveDataFile(main->AppSettings().LanguageFile),
+                                QStringLiteral("TfrmMain"), QStringLiteral("strUnableToWrite"), QString());
         if (!pattern.isEmpty())
             return pattern.replace(QStringLiteral("%s"), error.path());
     }
@@ -86,14 +95,14 @@ ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(ar
     addLibraryPath(AppPaths::pluginDirectory());
     registerTahoma();
     setStyle(new AppStyle);
-    setTitle(QStringLiteral("Parlivo"));
-    setDesktopFileName(QLatin1String(DesktopId));
-    setWindowIcon(Icon());
+    setDesktopFileName(QLatin1String(AppIdentity::DesktopId));
+    setWindowIcon(AppIdentity::icon());
+    ErrorReport::setHandler(&ParlivoApplication::ShowException);
     StartupTrace::mark("application");
 }
 
-QIcon ParlivoApplication::Icon() {
-    return QIcon(QStringLiteral(":/resources/icons/%1.svg").arg(QLatin1String(DesktopId)));
+ParlivoApplication::~ParlivoApplication() {
+    ErrorReport::setHandler({});
 }
 
 void ParlivoApplication::ShowException(const std::exception& error) {
@@ -108,18 +117,8 @@ void ParlivoApplication::ShowException(const std::exception& error) {
     }
     // Answering the message box is part of the same action.
     const quint64 action = userActions;
-    Dialogs::showMessage(activeWindow(), s_title, text);
+    Dialogs::showMessage(activeWindow(), AppIdentity::title(), text);
     userActions = action;
-}
-
-bool ParlivoApplication::TryOrShow(const std::function<void()>& step) {
-    try {
-        step();
-        return true;
-    } catch (const std::exception& error) {
-        ShowException(error);
-    }
-    return false;
 }
 
 bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
@@ -130,21 +129,23 @@ bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
     } catch (const std::exception& error) {
         ShowException(error);
     } catch (...) {
-        Dialogs::showMessage(activeWindow(), s_title, QStringLiteral("Unknown error."));
+        Dialogs::showMessage(activeWindow(), AppIdentity::title(), QStringLiteral("Unknown error."));
     }
     return false;
 }
 
 int ParlivoApplication::runMainWindow() {
-    setTitle(QStringLiteral("Parlivo"));
-    TfrmMain window;
-    frmMain = &window;
+    Settings settings;
+    TfrmMain window(settings);
+    // Closing the main window (its close box) ends the program.
+    connect(&window, &QDialog::rejected, this, &QCoreApplication::quit);
     StartupTrace::mark("window built");
     StartupTrace::quitWhenPainted(&window);
     window.show();
     StartupTrace::mark("window shown");
     const int result = exec();
     StartupTrace::mark("event loop left");
-    frmMain = nullptr;
     return result;
 }
+
+#include "moc_ParlivoApplication.cpp"

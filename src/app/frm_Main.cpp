@@ -1,15 +1,15 @@
 #include "app/frm_Main.h"
 
 #include "BuildConfig.h"
-#include "app/ParlivoApplication.h"
-#include "app/untCommon.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMenuLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppIdentity.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
 #include "platform/ProfDHTMLEdit2.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
 #include "translation/OfflineEngine.h"
@@ -38,8 +38,6 @@
 #include <QUrlQuery>
 
 #include <memory>
-
-TfrmMain* frmMain = nullptr;
 
 namespace {
 
@@ -74,7 +72,7 @@ void setLabelCaption(QLabel* label, const QString& caption) {
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent) {
+TfrmMain::TfrmMain(Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
@@ -93,10 +91,7 @@ TfrmMain::TfrmMain(QWidget* parent) : TfrmRoot(parent) {
     RunFormCreate([this] { FormCreate(); });
 }
 
-TfrmMain::~TfrmMain() {
-    if (frmMain == this)
-        frmMain = nullptr;
-}
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::createControls() {
     labFrom = AddComponent(makeLabel(this, QStringLiteral("Translate from :"), 9, 17), "labFrom", "TLabel");
@@ -269,11 +264,9 @@ void TfrmMain::FormCreate() {
             FormActivate();
     });
 
-    ParlivoApplication::setTitle(QStringLiteral("Parlivo"));
     setWindowTitle(QStringLiteral("FREE Parlivo"));
-    BarPanel->setText(CopyrightLine(GetMsg(QStringLiteral("strCopyright"))));
-    SettingsFileName = AppPaths::settingsFile();
-    ResolveLanguageFile();
+    BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
+    m_settings.ResolveLanguageFile();
     ApplyLanguage();
 }
 
@@ -284,7 +277,7 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormActivate() {
-    if (Params.AutoPaste)
+    if (m_settings.AutoPaste)
         PasteFromBuffer(0, true);
 }
 
@@ -329,12 +322,6 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     TfrmRoot::closeEvent(e);
 }
 
-void TfrmMain::reject() {
-    TfrmRoot::reject();
-    if (frmMain == this)
-        qApp->quit();
-}
-
 void TfrmMain::ArrangeLabels() {
     labFromLang->move(labFrom->x() + labFrom->width() + 4, labFromLang->y());
     labToLang->move(labTo->x() + labTo->width() + 4, labToLang->y());
@@ -342,12 +329,12 @@ void TfrmMain::ArrangeLabels() {
 }
 
 void TfrmMain::LoadSettings() {
-    ReadSettingsFile(Params, SettingsFileName);
+    m_settings.Load();
     ShowDirection();
 }
 
 void TfrmMain::ShowDirection() {
-    if (Params.Direction == 0) {
+    if (m_settings.Direction == TranslationDirection::EnglishToSpanish) {
         rbEngToChn->setChecked(true);
         setLabelCaption(labFromLang, GetMsg(QStringLiteral("strEnglish")));
         setLabelCaption(labToLang, GetMsg(QStringLiteral("strSpanish")));
@@ -359,13 +346,14 @@ void TfrmMain::ShowDirection() {
 }
 
 void TfrmMain::rbEngToChnClick() {
-    Params.Direction = rbEngToChn->isChecked() ? 0 : 1;
+    m_settings.Direction = rbEngToChn->isChecked() ? TranslationDirection::EnglishToSpanish
+                                                   : TranslationDirection::SpanishToEnglish;
     ShowDirection();
     ArrangeLabels();
     // Written last: the window shows the chosen direction whether or not the file takes it.
-    ParlivoApplication::TryOrShow([] {
-        IniWriteInteger(SettingsFileName, QStringLiteral("General"), QStringLiteral("Direction"),
-                        Params.Direction);
+    ErrorReport::tryOrShow([this] {
+        IniWriteInteger(m_settings.File, QStringLiteral("General"), QStringLiteral("Direction"),
+                        FileValue(m_settings.Direction));
     });
 }
 
@@ -373,48 +361,12 @@ QString TfrmMain::GetMsg(const QString& name) const {
     return smlMsgLangRes1->GetMsg(name);
 }
 
-void TfrmMain::ResolveLanguageFile() {
-    const QString general = QStringLiteral("General");
-    const QString key = QStringLiteral("DisplayLanguage");
-    const QString chosen = IniReadString(SettingsFileName, general, key);
-    if (!chosen.isEmpty()) {
-        // A choice whose file is missing shows English and stays saved, for when the file is back.
-        LanguageFileName = LanguageFileOf(chosen);
-        return;
-    }
-    const QString abbreviation = GetLocaleString(LOCALE_SABBREVLANGNAME);
-    QString name = abbreviation == u"CHS"   ? QStringLiteral("Chinese-Simp")
-                   : abbreviation == u"CHT" ? QStringLiteral("Chinese-Trad")
-                                            : QStringLiteral("English");
-    LanguageFileName = LanguageFileOf(name);
-    if (!LanguageFileName.endsWith(u'/' + name + QStringLiteral(".lng")))
-        name = QStringLiteral("English"); // no file for the locale's language
-    // Written last: the language is in force whether or not the file takes it.
-    ParlivoApplication::TryOrShow([&] { IniWriteString(SettingsFileName, general, key, name); });
-}
-
-QString TfrmMain::LanguageFileOf(const QString& name) {
-    const QString file = QStringLiteral("./Languages/") + name + QStringLiteral(".lng");
-    // The file is looked for where the components will read it (beside the program, or in the
-    // installed language folders), whatever the current directory is.
-    if (!name.isEmpty() && QFileInfo::exists(AppPaths::resolveDataFile(file)))
-        return file;
-    return QStringLiteral("./Languages/English.lng");
-}
-
-QString TfrmMain::CopyrightLine(const QString& pattern) {
-    QString line = pattern;
-    line.replace(QStringLiteral("%1"), QLatin1String(BuildConfig::CopyrightYear));
-    line.replace(QStringLiteral("%2"), QLatin1String(BuildConfig::CopyrightHolder));
-    return line;
-}
-
 void TfrmMain::ApplyLanguage() {
-    smlFormLangRes1->setLangFileName(LanguageFileName);
-    smlMsgLangRes1->setLangFileName(LanguageFileName);
-    smlMenuLangRes1->setLangFileName(LanguageFileName);
+    smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
+    smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
+    smlMenuLangRes1->setLangFileName(m_settings.LanguageFile);
     ArrangeLabels();
-    BarPanel->setText(CopyrightLine(GetMsg(QStringLiteral("strCopyright"))));
+    BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
 }
 
 TProfDHTMLEdit2* TfrmMain::paneByTag(QObject* sender) const {
@@ -440,7 +392,7 @@ void TfrmMain::btnCopyClick(QObject* sender) {
 }
 
 void TfrmMain::PublishCopy(const QString& plainText) {
-    if (!Params.SystemClipboard)
+    if (!m_settings.SystemClipboard)
         return;
     m_lastCopy = plainText;
     QGuiApplication::clipboard()->setText(plainText);
@@ -457,7 +409,7 @@ std::optional<QString> clipboardText() {
 } // namespace
 
 QString TfrmMain::PasteText() const {
-    if (Params.SystemClipboard) {
+    if (m_settings.SystemClipboard) {
         if (const std::optional<QString> text = clipboardText(); text && text != m_lastCopy)
             return *text;
     }
@@ -569,7 +521,7 @@ void TfrmMain::miContactUsClick() {
 
 void TfrmMain::miOptionsClick() {
     // The dialog is destroyed when this handler ends, also when a step fails.
-    auto dialog = std::make_unique<TfrmOptions>(this);
+    auto dialog = std::make_unique<TfrmOptions>(m_settings, this);
     // The engine page says whether Apertium is installed; the check runs in the background.
     OfflineEngine* offline = m_session->Offline();
     connect(offline, &OfflineEngine::AvailabilityKnown, dialog.get(), [d = dialog.get()](bool available) {
@@ -581,20 +533,22 @@ void TfrmMain::miOptionsClick() {
     ApplyLanguage();
     // The dialog neither shows nor writes the direction, so the one in force stays, also when
     // the file refused it. Settings the file refused come from the dialog.
-    const std::int32_t direction = Params.Direction;
-    ReadSettingsFile(Params, SettingsFileName);
-    Params.Direction = direction;
+    const TranslationDirection direction = m_settings.Direction;
+    m_settings.Load();
+    m_settings.Direction = direction;
     if (dialog->SettingsUnsaved())
-        dialog->CopySettingsTo(Params);
+        dialog->CopySettingsTo(m_settings);
     ShowDirection();
     ApplyProxy();
 }
 
 void TfrmMain::miAboutClick() {
-    auto dialog = std::make_unique<TfrmAbout>(this);
+    auto dialog = std::make_unique<TfrmAbout>(m_settings, this);
     Dialogs::execModal(*dialog);
 }
 
 void TfrmMain::btnTranslateClick() {
     Translate();
 }
+
+#include "moc_frm_Main.cpp"

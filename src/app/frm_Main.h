@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frm_Root.h"
+#include "localization/frm_Root.h"
 
 #include <QString>
 
@@ -20,57 +20,62 @@ struct TranslationError;
 class TsmlFormLangRes;
 class TsmlMenuLangRes;
 class TsmlMsgLangRes;
+class Settings;
 
 // The main window: the source pane E1 above, the target pane e2 below, the pane buttons, the
-// direction, Help and Translate. Members are public because the other subsystems (translation,
-// settings dialogs, localization) reach the window's controls through it, by these names.
+// direction, Help and Translate.
 class TfrmMain : public TfrmRoot {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget* parent = nullptr);
+    // `settings` outlives the window; the window and its dialogs read and change it.
+    explicit TfrmMain(Settings& settings, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // Controls, named as the language files name them.
-    QLabel* labFrom = nullptr;
-    QLabel* labFromLang = nullptr;
-    TProfDHTMLEdit2* E1 = nullptr;
-    QLabel* labTo = nullptr;
-    QLabel* labToLang = nullptr;
-    QLabel* ImgLoad = nullptr;
-    QLabel* labStatus = nullptr; // progress, then the engine of the result, outside its text
-    TProfDHTMLEdit2* e2 = nullptr;
-    QToolButton* btnOpen = nullptr;
-    QToolButton* btnClear = nullptr;
-    QToolButton* btnSave = nullptr;
-    QToolButton* btnCopy = nullptr;
-    QToolButton* btnPaste = nullptr;
-    QToolButton* btnSwap = nullptr;
-    QToolButton* btnClear2 = nullptr;
-    QToolButton* btnSave2 = nullptr;
-    QToolButton* btnCopy2 = nullptr;
-    QToolButton* btnPaste2 = nullptr;
-    QToolButton* btnPrint = nullptr;
-    QGroupBox* rgDirection = nullptr;
-    QRadioButton* rbEngToChn = nullptr;
-    QRadioButton* rbChnToEng = nullptr;
-    QPushButton* btnHelp = nullptr;
-    QPushButton* btnTranslate = nullptr;
-    QStatusBar* Bar = nullptr;
-    QLabel* BarPanel = nullptr; // the status bar's one panel
+    Settings& AppSettings() const { return m_settings; }
+
+    // The components, each field named as its objectName: the name the language files know it by
+    // (section [TfrmMain], keys <name>_Caption, <name>_Hint), so the names stay as they are. What
+    // each one is:
+    QLabel* labFrom = nullptr;           // "Translate from :"
+    QLabel* labFromLang = nullptr;       // the source language, placed after labFrom
+    TProfDHTMLEdit2* E1 = nullptr;       // the source pane (upper), Tag 0
+    QLabel* labTo = nullptr;             // "Translate into :"
+    QLabel* labToLang = nullptr;         // the target language, placed after labTo
+    QLabel* ImgLoad = nullptr;           // the busy animation while a translation runs
+    QLabel* labStatus = nullptr;         // progress, then the engine of the result, outside its text
+    TProfDHTMLEdit2* e2 = nullptr;       // the target pane (lower), Tag 1
+    QToolButton* btnOpen = nullptr;      // source pane: open a file
+    QToolButton* btnClear = nullptr;     // source pane: clear
+    QToolButton* btnSave = nullptr;      // source pane: save as HTML
+    QToolButton* btnCopy = nullptr;      // source pane: copy
+    QToolButton* btnPaste = nullptr;     // source pane: paste
+    QToolButton* btnSwap = nullptr;      // swap the texts of the two panes
+    QToolButton* btnClear2 = nullptr;    // target pane: clear
+    QToolButton* btnSave2 = nullptr;     // target pane: save as HTML
+    QToolButton* btnCopy2 = nullptr;     // target pane: copy
+    QToolButton* btnPaste2 = nullptr;    // target pane: paste
+    QToolButton* btnPrint = nullptr;     // print the target pane
+    QGroupBox* rgDirection = nullptr;    // the translation direction
+    QRadioButton* rbEngToChn = nullptr;  // English to Spanish
+    QRadioButton* rbChnToEng = nullptr;  // Spanish to English
+    QPushButton* btnHelp = nullptr;      // pops up pmHelp
+    QPushButton* btnTranslate = nullptr; // Translate, "Cancel" while a translation runs
+    QStatusBar* Bar = nullptr;           // the status bar
+    QLabel* BarPanel = nullptr;          // its one panel: the copyright line (no objectName)
 
     // Components without a place on the screen.
-    QMenu* pmHelp = nullptr;
+    QMenu* pmHelp = nullptr; // the Help menu: Options, Visit Home, Contact Us, About
     QAction* miOptions = nullptr;
-    QAction* N2 = nullptr;
-    QAction* miWebSite = nullptr;
-    QAction* miContactUs = nullptr;
-    QAction* N1 = nullptr;
+    QAction* N2 = nullptr;          // separator after Options
+    QAction* miWebSite = nullptr;   // opens the home page
+    QAction* miContactUs = nullptr; // a mail to support
+    QAction* N1 = nullptr;          // separator before About
     QAction* miAbout = nullptr;
-    QObject* dgOpen = nullptr;
-    QObject* ImageList = nullptr;
-    TsmlFormLangRes* smlFormLangRes1 = nullptr;
-    TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
-    TsmlMenuLangRes* smlMenuLangRes1 = nullptr;
+    QObject* dgOpen = nullptr;                  // stands for the Open dialog (Dialogs::getFileName)
+    QObject* ImageList = nullptr;               // stands for the buttons' pictures
+    TsmlFormLangRes* smlFormLangRes1 = nullptr; // applies captions and hints
+    TsmlMsgLangRes* smlMsgLangRes1 = nullptr;   // the window's messages (GetMsg)
+    TsmlMenuLangRes* smlMenuLangRes1 = nullptr; // applies the Help menu's captions
 
     // The program's own copy buffer and the texts the pane commands and Translate share.
     QString FSourceText;
@@ -84,13 +89,8 @@ public:
     void ArrangeLabels();
     void LoadSettings();
     void ShowDirection();
-    void ResolveLanguageFile();
-    // "./Languages/<name>.lng" when that file is there, else the English file.
-    static QString LanguageFileOf(const QString& name);
     void ApplyLanguage();
     QString GetMsg(const QString& name) const;
-    // The maker's copyright line in the interface language.
-    static QString CopyrightLine(const QString& pattern);
 
     // Pane commands; `sender` is the clicked button, whose "Tag" picks the pane.
     void btnClearClick(QObject* sender);
@@ -136,9 +136,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
+    Settings& m_settings;
     void createTranslation();
     void translationProgress(int part, int parts);
     void translationFinished(const QString& translation, int engine, bool fallback);
@@ -159,9 +159,6 @@ private:
     std::optional<QString> m_lastAutoPaste; // the text the automatic paste last dealt with
     QString m_lastFolder;                   // where Open and Save start
 };
-
-// The one main window while the program runs.
-extern TfrmMain* frmMain;
 
 // The line the program writes at the head of every document it puts into a pane.
 inline const QString ContentTypeMeta =

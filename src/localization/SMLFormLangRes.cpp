@@ -1,8 +1,8 @@
 #include "localization/SMLFormLangRes.h"
 
-#include "app/frm_Root.h"
 #include "localization/SMLPublic.h"
 #include "localization/TFrame.h"
+#include "localization/frm_Root.h"
 #include "platform/Published.h"
 
 #include <QAction>
@@ -102,3 +102,5 @@ void TsmlFormLangRes::LoadComponent(QObject* component) {
             LoadStringsProp(component, m_stringsProperties[i]);
     }
 }
+
+#include "moc_SMLFormLangRes.cpp"

@@ -1,9 +1,9 @@
 #include "localization/SMLLangRes.h"
 
-#include "app/frm_Root.h"
 #include "localization/LangBracket.h"
 #include "localization/TDataModule.h"
 #include "localization/TFrame.h"
+#include "localization/frm_Root.h"
 #include "platform/AppPaths.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
@@ -243,3 +243,5 @@ void TsmlLangRes::LoadMenuItem(QAction* item) {
 QString TsmlLangRes::GetLangString(const QString& key, const QString& defaultValue) {
     return LookUp(key, defaultValue).value_or(QString());
 }
+
+#include "moc_SMLLangRes.cpp"

@@ -29,3 +29,5 @@ void TsmlMenuLangRes::LoadLanguage() {
     for (QAction* item : items)
         LoadMenuItem(item);
 }
+
+#include "moc_SMLMenuLangRes.cpp"

@@ -27,3 +27,5 @@ void TsmlMsgLangRes::LoadLanguage() {
             m_msgList.setStrings(i, name + u'=' + result);
     }
 }
+
+#include "moc_SMLMsgLangRes.cpp"

@@ -2,10 +2,8 @@
 
 #include <QVariant>
 
-TDataModule::TDataModule(QObject* parent) : QObject(parent) {
+TDataModule::TDataModule(QObject* parent) : QObject(parent), TComponentOwner(this) {
     setProperty("vclClass", QStringLiteral("TDataModule"));
 }
 
-QString TDataModule::ClassName() const {
-    return QString::fromLatin1(metaObject()->className());
-}
+#include "moc_TDataModule.cpp"

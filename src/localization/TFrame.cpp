@@ -2,10 +2,8 @@
 
 #include <QVariant>
 
-TFrame::TFrame(QWidget* parent) : QWidget(parent) {
+TFrame::TFrame(QWidget* parent) : QWidget(parent), TComponentOwner(this) {
     setProperty("vclClass", QStringLiteral("TFrame"));
 }
 
-QString TFrame::ClassName() const {
-    return QString::fromLatin1(metaObject()->className());
-}
+#include "moc_TFrame.cpp"

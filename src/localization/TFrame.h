@@ -7,20 +7,8 @@
 // A reusable panel of controls that carries its own components, the way the language files see
 // one: the components it owns in creation order, each with its Name and its class (the dynamic
 // property "vclClass"). Its font and hint can be translated like a form's.
-class TFrame : public QWidget {
+class TFrame : public QWidget, public TComponentOwner {
     Q_OBJECT
 public:
     explicit TFrame(QWidget* parent = nullptr);
-
-    QString ClassName() const;
-    QString Name() const { return objectName(); }
-    QList<QObject*> Components() const { return m_componentList.Components(); }
-
-    template <class T> T* AddComponent(T* component, const char* name, const char* vclClass) {
-        m_componentList.Add(component, name, vclClass);
-        return component;
-    }
-
-private:
-    TComponentList m_componentList;
 };

@@ -218,7 +218,7 @@ QByteArray readFile(const QString& path) {
 }
 
 // Root may write anywhere, so permission bits are checked by hand: a file or directory that
-// carries no write bit at all counts as read-only, as the read-only attribute did.
+// carries no write bit at all counts as read-only.
 bool hasNoWriteBit(const QFileInfo& info) {
     const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return (info.permissions() & writeBits) == 0;

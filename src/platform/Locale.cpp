@@ -88,3 +88,10 @@ QString systemLocaleName() {
 }
 
 } // namespace Locale
+
+QString GetLocaleString(int item) {
+    if (item != LOCALE_SABBREVLANGNAME)
+        return {};
+    const QString value = Locale::abbreviatedLanguageName(Locale::systemLocaleName());
+    return value.size() > 18 ? QString() : value;
+}

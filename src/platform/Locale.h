@@ -12,3 +12,10 @@ QString abbreviatedLanguageName(const QString& localeName);
 QString systemLocaleName();
 
 } // namespace Locale
+
+// LOCALE_SABBREVLANGNAME: the abbreviated language name, such as "ENU", "CHS" or "CHT".
+inline constexpr int LOCALE_SABBREVLANGNAME = 0x00000003;
+
+// One item of the system default locale; empty when it is not known or longer than 18
+// characters, which no abbreviation is.
+QString GetLocaleString(int item);

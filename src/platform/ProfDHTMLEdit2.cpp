@@ -416,3 +416,5 @@ void TProfDHTMLEdit2::documentContentsChanged() {
     if (!m_ownEdit)
         m_searchText.reset();
 }
+
+#include "moc_ProfDHTMLEdit2.cpp"

@@ -1,9 +1,9 @@
 #include "settings/frm_About.h"
 
-#include "app/frm_Main.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
-#include "settings/TParams.h"
+#include "platform/AppIdentity.h"
+#include "settings/Settings.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -28,7 +28,7 @@ void setBoldTahoma(QLabel* label, int pixelHeight) {
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent) : TfrmRoot(parent) {
+TfrmAbout::TfrmAbout(const Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
     SetUpFixedDialog(QStringLiteral("frmAbout"), QStringLiteral("About"), QSize(362, 190));
     createControls();
     createLanguageResources();
@@ -70,7 +70,7 @@ void TfrmAbout::FormCreate() {
     ApplyLanguage();
     labProduct->setText(QStringLiteral("FREE Parlivo"));
     labVer->setText(QStringLiteral("Ver 2.0.0"));
-    labCopy->setText(TfrmMain::CopyrightLine(smlMsgLangRes1->GetMsg(QStringLiteral("strCopyright"))));
+    labCopy->setText(AppIdentity::copyrightLine(smlMsgLangRes1->GetMsg(QStringLiteral("strCopyright"))));
     fitCopyright();
 }
 
@@ -86,8 +86,8 @@ void TfrmAbout::fitCopyright() {
 }
 
 void TfrmAbout::ApplyLanguage() {
-    smlFormLangRes1->setLangFileName(LanguageFileName);
-    smlMsgLangRes1->setLangFileName(LanguageFileName);
+    smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
+    smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
 }
 
 void TfrmAbout::keyPressEvent(QKeyEvent* event) {
@@ -96,12 +96,9 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        event->accept();
+    if (PressFocusedButton(event))
         return;
-    }
     TfrmRoot::keyPressEvent(event);
 }
+
+#include "moc_frm_About.cpp"

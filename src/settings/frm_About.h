@@ -1,26 +1,29 @@
 #pragma once
 
-#include "app/frm_Root.h"
+#include "localization/frm_Root.h"
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
+class Settings;
 
 // The About box: product name, version and the maker's copyright line, the same in every
 // interface language.
 class TfrmAbout : public TfrmRoot {
     Q_OBJECT
 public:
-    explicit TfrmAbout(QWidget* parent = nullptr);
+    // `settings` outlives the dialog; it names the interface language.
+    explicit TfrmAbout(const Settings& settings, QWidget* parent = nullptr);
 
-    // Controls, named as the language files name them.
+    // The components, each field named as its objectName: the name the language files know it by
+    // (section [TfrmAbout]), so the names stay as they are.
     QPushButton* btnOk = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* labProduct = nullptr;
-    QLabel* labVer = nullptr;
-    QLabel* labCopy = nullptr;
+    QGroupBox* GroupBox1 = nullptr; // the frame around the three lines
+    QLabel* labProduct = nullptr;   // "FREE Parlivo"
+    QLabel* labVer = nullptr;       // the version
+    QLabel* labCopy = nullptr;      // the copyright line
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 
@@ -34,4 +37,5 @@ private:
     void createControls();
     void createLanguageResources();
     void fitCopyright();
+    const Settings& m_settings;
 };

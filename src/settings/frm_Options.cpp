@@ -1,13 +1,13 @@
 #include "settings/frm_Options.h"
 
-#include "app/ParlivoApplication.h"
-#include "app/frm_Main.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppIdentity.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/Dialogs.h"
-#include "settings/TParams.h"
+#include "platform/ErrorReport.h"
+#include "settings/Settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,7 +41,7 @@ QLineEdit* makeEdit(QWidget* parent, const QRect& geometry) {
 
 } // namespace
 
-TfrmOptions::TfrmOptions(QWidget* parent) : TfrmRoot(parent) {
+TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
     SetUpFixedDialog(QStringLiteral("frmOptions"), QStringLiteral("Options"), QSize(457, 283));
     createControls();
     createLanguageResources();
@@ -184,7 +184,8 @@ void TfrmOptions::createLanguageResources() {
          QStringLiteral("strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
          QStringLiteral(
              "strOfflineMissing=The offline engine is not installed. Install the packages apertium and "
-             "apertium-eng-spa to translate without the Internet.")});
+             "apertium-eng-spa to translate without the Internet."),
+         QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535.")});
 }
 
 void TfrmOptions::FormCreate() {
@@ -193,14 +194,13 @@ void TfrmOptions::FormCreate() {
     cmbLang->addItems(ListLanguages());
     // A list box that gets its first entries selects one by itself; nothing is chosen yet.
     cmbLang->setCurrentIndex(-1);
-    if (frmMain)
-        frmMain->ResolveLanguageFile();
+    m_settings.ResolveLanguageFile();
     ApplyLanguage();
 }
 
 void TfrmOptions::ApplyLanguage() {
-    smlFormLangRes1->setLangFileName(LanguageFileName);
-    smlMsgLangRes1->setLangFileName(LanguageFileName);
+    smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
+    smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
     fitLabels();
     ShowOfflineState(m_offlineState);
 }
@@ -215,7 +215,7 @@ void TfrmOptions::ShowOfflineState(OfflineState state) {
 
 void TfrmOptions::rbEngineOfflineClick() {
     if (m_offlineState == OfflineState::Missing) {
-        Dialogs::showMessage(this, ParlivoApplication::Title(),
+        Dialogs::showMessage(this, AppIdentity::title(),
                              smlMsgLangRes1->GetMsg(QStringLiteral("strOfflineMissing")));
     }
 }
@@ -243,6 +243,18 @@ void TfrmOptions::fitLabels() {
     }
 }
 
+bool TfrmOptions::IsProxyPort(const QString& text) {
+    const QString digits = text.trimmed();
+    if (digits.isEmpty() || digits.size() > 5)
+        return false;
+    for (QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    const int port = digits.toInt();
+    return port >= 1 && port <= 65535;
+}
+
 QStringList TfrmOptions::ListLanguages() {
     QStringList names;
     // Any kind of entry counts, hidden ones too; the order is each directory's own. A name in
@@ -264,10 +276,11 @@ QStringList TfrmOptions::ListLanguages() {
 
 void TfrmOptions::showEvent(QShowEvent* event) {
     TfrmRoot::showEvent(event);
-    if (!m_placed && frmMain) {
+    // Centred on the window that opened it.
+    if (!m_placed && parentWidget()) {
         m_placed = true;
         QRect frame = frameGeometry();
-        frame.moveCenter(frmMain->frameGeometry().center());
+        frame.moveCenter(parentWidget()->window()->frameGeometry().center());
         move(frame.topLeft());
     }
     if (!event->spontaneous())
@@ -279,31 +292,31 @@ void TfrmOptions::FormShow() {
 }
 
 void TfrmOptions::ShowSettings() {
-    chkAutoPaste->setChecked(Params.AutoPaste);
-    chkAutoCopy->setChecked(Params.AutoCopy);
-    chkSystemClipboard->setChecked(Params.SystemClipboard);
-    (Params.Engine == 1 ? rbEngineOffline : rbEngineWeb)->setChecked(true);
-    chkOfflineFallback->setChecked(Params.OfflineFallback);
+    chkAutoPaste->setChecked(m_settings.AutoPaste);
+    chkAutoCopy->setChecked(m_settings.AutoCopy);
+    chkSystemClipboard->setChecked(m_settings.SystemClipboard);
+    (m_settings.Engine == EngineChoice::Offline ? rbEngineOffline : rbEngineWeb)->setChecked(true);
+    chkOfflineFallback->setChecked(m_settings.OfflineFallback);
 
     int selected = -1;
     for (int i = 0; i < cmbLang->count(); ++i) {
-        if (cmbLang->itemText(i).compare(Params.DisplayLanguage, Qt::CaseInsensitive) == 0) {
+        if (cmbLang->itemText(i).compare(m_settings.DisplayLanguage, Qt::CaseInsensitive) == 0) {
             selected = i;
             break;
         }
     }
     cmbLang->setCurrentIndex(selected);
 
-    if (Params.NoProxy) {
+    if (m_settings.NoProxy) {
         rbNoProxy->setChecked(true);
         for (QLineEdit* edit : {edtAddress, edtPort, edtUserName, edtPassword})
             edit->clear();
     } else {
         rbManuallyProxy->setChecked(true);
-        edtAddress->setText(Params.Address);
-        edtPort->setText(Params.Port);
-        edtUserName->setText(Params.UserName);
-        edtPassword->setText(Params.Password);
+        edtAddress->setText(m_settings.Address);
+        edtPort->setText(m_settings.Port);
+        edtUserName->setText(m_settings.UserName);
+        edtPassword->setText(m_settings.Password);
     }
     rbNoProxyClick();
 }
@@ -344,12 +357,12 @@ void TfrmOptions::btnDefaultClick() {
 void TfrmOptions::cmbLangChange() {
     saveReporting();
     // The pick is in force whether or not the file took it.
-    LanguageFileName = TfrmMain::LanguageFileOf(cmbLang->currentText());
+    m_settings.LanguageFile = LanguageFileOf(cmbLang->currentText());
     ApplyLanguage();
 }
 
 void TfrmOptions::saveReporting() {
-    m_unsaved = !ParlivoApplication::TryOrShow([this] { SaveSettings(); });
+    m_unsaved = !ErrorReport::tryOrShow([this] { SaveSettings(); });
 }
 
 void TfrmOptions::FormClose(TCloseAction& action) {
@@ -362,6 +375,17 @@ void TfrmOptions::FormClose(TCloseAction& action) {
                 return;
             }
         }
+        // The port is checked where it is entered, so that the proxy never fails later on a
+        // port the HTTP client cannot use.
+        if (!IsProxyPort(edtPort->text())) {
+            Dialogs::showMessage(this, AppIdentity::title(),
+                                 smlMsgLangRes1->GetMsg(QStringLiteral("strInvalidPort")));
+            PageControl1->setCurrentIndex(1);
+            edtPort->setFocus();
+            edtPort->selectAll();
+            action = TCloseAction::caNone;
+            return;
+        }
     }
     // A refused save is shown, and the dialog closes all the same: the main window takes its
     // settings for this run.
@@ -371,47 +395,46 @@ void TfrmOptions::FormClose(TCloseAction& action) {
 void TfrmOptions::SaveSettings() {
     const QString general = QStringLiteral("General");
     const QString connection = QStringLiteral("Connection");
-    IniWriteInteger(SettingsFileName, general, QStringLiteral("Translator"), 0);
-    IniWriteBool(SettingsFileName, general, QStringLiteral("AutoPaste"), chkAutoPaste->isChecked());
-    IniWriteBool(SettingsFileName, general, QStringLiteral("AutoCopy"), chkAutoCopy->isChecked());
-    IniWriteBool(SettingsFileName, general, QStringLiteral("SystemClipboard"),
+    IniWriteInteger(m_settings.File, general, QStringLiteral("Translator"), 0);
+    IniWriteBool(m_settings.File, general, QStringLiteral("AutoPaste"), chkAutoPaste->isChecked());
+    IniWriteBool(m_settings.File, general, QStringLiteral("AutoCopy"), chkAutoCopy->isChecked());
+    IniWriteBool(m_settings.File, general, QStringLiteral("SystemClipboard"),
                  chkSystemClipboard->isChecked());
     // No entry chosen (an empty list, a saved language whose file is missing): the saved choice stays.
     if (cmbLang->currentIndex() >= 0)
-        IniWriteString(SettingsFileName, general, QStringLiteral("DisplayLanguage"), cmbLang->currentText());
-    IniWriteBool(SettingsFileName, connection, QStringLiteral("NoProxy"), rbNoProxy->isChecked());
-    IniWriteString(SettingsFileName, connection, QStringLiteral("Address"), edtAddress->text());
-    IniWriteString(SettingsFileName, connection, QStringLiteral("Port"), edtPort->text());
-    IniWriteString(SettingsFileName, connection, QStringLiteral("UserName"), edtUserName->text());
+        IniWriteString(m_settings.File, general, QStringLiteral("DisplayLanguage"), cmbLang->currentText());
+    IniWriteBool(m_settings.File, connection, QStringLiteral("NoProxy"), rbNoProxy->isChecked());
+    IniWriteString(m_settings.File, connection, QStringLiteral("Address"), edtAddress->text());
+    IniWriteString(m_settings.File, connection, QStringLiteral("Port"), edtPort->text());
+    IniWriteString(m_settings.File, connection, QStringLiteral("UserName"), edtUserName->text());
     // No password needs no key: an empty one is stored empty. An unchanged password keeps its
     // stored form, so saving it writes nothing.
     const QString password = edtPassword->text();
-    const QString stored = IniReadString(SettingsFileName, connection, QStringLiteral("Password"));
+    const QString stored = IniReadString(m_settings.File, connection, QStringLiteral("Password"));
     const bool unchanged =
         DataProtection::isProtected(stored) && DataProtection::unprotect(stored) == password;
-    IniWriteString(SettingsFileName, connection, QStringLiteral("Password"),
+    IniWriteString(m_settings.File, connection, QStringLiteral("Password"),
                    password.isEmpty() ? QString()
                    : unchanged        ? stored
                                       : DataProtection::protect(password));
-    IniWriteInteger(SettingsFileName, general, QStringLiteral("Engine"),
-                    rbEngineOffline->isChecked() ? 1 : 0);
-    IniWriteBool(SettingsFileName, general, QStringLiteral("OfflineFallback"),
+    IniWriteInteger(m_settings.File, general, QStringLiteral("Engine"), rbEngineOffline->isChecked() ? 1 : 0);
+    IniWriteBool(m_settings.File, general, QStringLiteral("OfflineFallback"),
                  chkOfflineFallback->isChecked());
 }
 
-void TfrmOptions::CopySettingsTo(TParams& params) const {
-    params.AutoPaste = chkAutoPaste->isChecked();
-    params.AutoCopy = chkAutoCopy->isChecked();
-    params.SystemClipboard = chkSystemClipboard->isChecked();
+void TfrmOptions::CopySettingsTo(Settings& settings) const {
+    settings.AutoPaste = chkAutoPaste->isChecked();
+    settings.AutoCopy = chkAutoCopy->isChecked();
+    settings.SystemClipboard = chkSystemClipboard->isChecked();
     if (cmbLang->currentIndex() >= 0)
-        params.DisplayLanguage = cmbLang->currentText();
-    params.NoProxy = rbNoProxy->isChecked();
-    params.Address = edtAddress->text();
-    params.Port = edtPort->text();
-    params.UserName = edtUserName->text();
-    params.Password = edtPassword->text();
-    params.Engine = rbEngineOffline->isChecked() ? 1 : 0;
-    params.OfflineFallback = chkOfflineFallback->isChecked();
+        settings.DisplayLanguage = cmbLang->currentText();
+    settings.NoProxy = rbNoProxy->isChecked();
+    settings.Address = edtAddress->text();
+    settings.Port = edtPort->text();
+    settings.UserName = edtUserName->text();
+    settings.Password = edtPassword->text();
+    settings.Engine = rbEngineOffline->isChecked() ? EngineChoice::Offline : EngineChoice::Web;
+    settings.OfflineFallback = chkOfflineFallback->isChecked();
 }
 
 void TfrmOptions::btnOkClick() {
@@ -440,12 +463,9 @@ void TfrmOptions::keyPressEvent(QKeyEvent* event) {
         close();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-            button->click();
-        event->accept();
+    if (PressFocusedButton(event))
         return;
-    }
     TfrmRoot::keyPressEvent(event);
 }
+
+#include "moc_frm_Options.cpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/frm_Root.h"
+#include "localization/frm_Root.h"
 
 #include <QStringList>
 
@@ -14,34 +14,36 @@ class QRadioButton;
 class QTabWidget;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
-struct TParams;
+class Settings;
 
 // The Options dialog: automatic paste and copy, the interface language, the proxy and the
 // translation engine. It edits
 // the settings file itself: when the user picks a language and whenever it closes. There is no
-// Cancel: OK, the close box and Esc all validate and save. A save the file refuses is shown once
-// and the dialog closes all the same.
+// Cancel: OK, the close box and Esc all validate and save: a manual proxy needs an address and a
+// port from 1 to 65535. A save the file refuses is shown once and the dialog closes all the same.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
-    explicit TfrmOptions(QWidget* parent = nullptr);
+    // `settings` outlives the dialog.
+    explicit TfrmOptions(Settings& settings, QWidget* parent = nullptr);
 
     // What a close handler may make of a closing; caNone keeps the dialog open.
     enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
-    // Controls, named as the language files name them.
-    QTabWidget* PageControl1 = nullptr;
-    QWidget* tsGeneral = nullptr;
-    QCheckBox* chkAutoPaste = nullptr;
-    QCheckBox* chkAutoCopy = nullptr;
-    QCheckBox* chkSystemClipboard = nullptr;
-    QGroupBox* rgLang = nullptr;
+    // The components, each field named as its objectName: the name the language files know it by
+    // (section [TfrmOptions], keys <name>_Caption), so the names stay as they are.
+    QTabWidget* PageControl1 = nullptr;      // the three pages
+    QWidget* tsGeneral = nullptr;            // page 0: copy and paste, the interface language
+    QCheckBox* chkAutoPaste = nullptr;       // [General] AutoPaste
+    QCheckBox* chkAutoCopy = nullptr;        // [General] AutoCopy
+    QCheckBox* chkSystemClipboard = nullptr; // [General] SystemClipboard
+    QGroupBox* rgLang = nullptr;             // the interface language
     QLabel* labLang = nullptr;
-    QComboBox* cmbLang = nullptr;
-    QWidget* tsConnection = nullptr;
+    QComboBox* cmbLang = nullptr;    // [General] DisplayLanguage, from the Languages folders
+    QWidget* tsConnection = nullptr; // page 1: the proxy ([Connection])
     QGroupBox* rgProxySettings = nullptr;
-    QRadioButton* rbNoProxy = nullptr;
-    QRadioButton* rbManuallyProxy = nullptr;
+    QRadioButton* rbNoProxy = nullptr;       // NoProxy=1
+    QRadioButton* rbManuallyProxy = nullptr; // NoProxy=0 and the four edits below
     QLabel* labAddress = nullptr;
     QLineEdit* edtAddress = nullptr;
     QLabel* labPort = nullptr;
@@ -50,12 +52,12 @@ public:
     QLineEdit* edtUserName = nullptr;
     QLabel* labPassword = nullptr;
     QLineEdit* edtPassword = nullptr;
-    QWidget* tsEngine = nullptr;
+    QWidget* tsEngine = nullptr; // page 2: the translation engine
     QGroupBox* rgEngine = nullptr;
-    QRadioButton* rbEngineWeb = nullptr;
-    QRadioButton* rbEngineOffline = nullptr;
-    QCheckBox* chkOfflineFallback = nullptr;
-    QLabel* labOfflineState = nullptr; // whether Apertium is installed; set at run time
+    QRadioButton* rbEngineWeb = nullptr;     // [General] Engine=0
+    QRadioButton* rbEngineOffline = nullptr; // [General] Engine=1
+    QCheckBox* chkOfflineFallback = nullptr; // [General] OfflineFallback
+    QLabel* labOfflineState = nullptr;       // whether Apertium is installed; set at run time
     QPushButton* btnDefault = nullptr;
     QPushButton* btnOk = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
@@ -69,8 +71,11 @@ public:
     // Whether the last save of the dialog's settings failed; the main window then takes them
     // from the dialog (CopySettingsTo) instead of the file, for this run.
     bool SettingsUnsaved() const { return m_unsaved; }
-    void CopySettingsTo(TParams& params) const;
+    void CopySettingsTo(Settings& settings) const;
     void ApplyLanguage();
+    // A proxy port as the dialog takes it: a decimal number from 1 to 65535, blanks around it
+    // allowed.
+    static bool IsProxyPort(const QString& text);
     // Base names of the language files in the Languages folders (AppPaths::languageFolders), in
     // directory order.
     static QStringList ListLanguages();
@@ -97,6 +102,7 @@ private:
     void setProxyEditsReadOnly(bool readOnly);
     void fitLabels();
     void saveReporting(); // SaveSettings; a refusal is shown and noted in m_unsaved
+    Settings& m_settings;
     bool m_placed = false;
     bool m_unsaved = false;
     OfflineState m_offlineState = OfflineState::Checking;

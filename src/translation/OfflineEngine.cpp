@@ -220,3 +220,5 @@ void OfflineEngine::endPipeline() {
     }
     run->deleteLater();
 }
+
+#include "moc_OfflineEngine.cpp"

@@ -3,3 +3,5 @@
 QString LanguageCode(Language language) {
     return language == Language::English ? QStringLiteral("en") : QStringLiteral("es");
 }
+
+#include "moc_TranslationEngine.cpp"

@@ -69,3 +69,5 @@ void TranslationSession::fallBack() {
     m_running = m_offline;
     m_offline->Start(m_text, m_from, m_to);
 }
+
+#include "moc_TranslationSession.cpp"

@@ -100,3 +100,5 @@ void WebEngine::fail(const TranslationError& error) {
     m_translations.clear();
     Q_EMIT Failed(error);
 }
+
+#include "moc_WebEngine.cpp"

@@ -1,7 +1,7 @@
 // What the desktop sees of the program: its id, the application icon on every window, and
 // pictures that stay sharp on screens scaled to 2 or 3 device pixels per point.
 
-#include "app/ParlivoApplication.h"
+#include "platform/AppIdentity.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
 #include "support/MainWindowFixture.h"
@@ -25,7 +25,7 @@ QImage render(const QIcon& icon, int size) {
 
 TEST(ApplicationIcon, IdAndScalableIcon) {
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("net.parlivo.Parlivo"));
-    const QIcon icon = ParlivoApplication::Icon();
+    const QIcon icon = AppIdentity::icon();
     ASSERT_FALSE(icon.isNull());
     for (int size : {16, 48, 256, 512}) {
         SCOPED_TRACE(size);
@@ -41,9 +41,9 @@ class WindowIcons : public MainWindowFixture {};
 
 TEST_F(WindowIcons, EveryWindowShowsTheApplicationIcon) {
     TfrmMain& main = createAndShow();
-    TfrmOptions options(&main);
-    TfrmAbout about(&main);
-    const QImage expected = render(ParlivoApplication::Icon(), 32);
+    TfrmOptions options(appSettings, &main);
+    TfrmAbout about(appSettings, &main);
+    const QImage expected = render(AppIdentity::icon(), 32);
     ASSERT_FALSE(expected.isNull());
     for (QWidget* shown :
          {static_cast<QWidget*>(&main), static_cast<QWidget*>(&options), static_cast<QWidget*>(&about)}) {

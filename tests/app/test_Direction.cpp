@@ -24,7 +24,7 @@ TEST_F(Direction, StartUpShowsAndNormalisesTheStoredDirection) {
         {"hex_one", "0x1", true, "1"},        {"minus", "-3", true, "1"}, {"abc", "abc", false, "abc"}};
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Params = TParams{};
+        appSettings = Settings(QString());
         QFile::remove(dir.settingsFile());
         if (c.direction)
             dir.write(QStringLiteral("Parlivo.ini"),
@@ -57,7 +57,7 @@ TEST_F(Direction, ClickingTheOtherButtonWritesAndSwapsTheNames) {
     TfrmMain& w = createAndShow();
     const int toLangBefore = w.labToLang->x();
     QTest::mouseClick(w.rbChnToEng, Qt::LeftButton);
-    EXPECT_EQ(Params.Direction, 1);
+    EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
     EXPECT_EQ(IniFile::readValue(settings(), QStringLiteral("General"), QStringLiteral("Direction")),
               QStringLiteral("1"));
     EXPECT_EQ(w.labFromLang->text(), QStringLiteral("Spanish"));
@@ -67,7 +67,7 @@ TEST_F(Direction, ClickingTheOtherButtonWritesAndSwapsTheNames) {
     EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
 
     QTest::mouseClick(w.rbEngToChn, Qt::LeftButton);
-    EXPECT_EQ(Params.Direction, 0);
+    EXPECT_EQ(appSettings.Direction, TranslationDirection::EnglishToSpanish);
     EXPECT_EQ(IniFile::readValue(settings(), QStringLiteral("General"), QStringLiteral("Direction")),
               QStringLiteral("0"));
     EXPECT_EQ(w.labFromLang->text(), QStringLiteral("English"));
@@ -88,7 +88,7 @@ TEST_F(Direction, ARefusedWriteIsShownOnceAndTheWindowShowsTheChoice) {
     QTest::mouseClick(w.rbChnToEng, Qt::LeftButton);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
     EXPECT_TRUE(w.rbChnToEng->isChecked());
-    EXPECT_EQ(Params.Direction, 1);
+    EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
     EXPECT_EQ(w.labFromLang->text(), QStringLiteral("Spanish"));
     EXPECT_EQ(w.labToLang->text(), QStringLiteral("English"));
     EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
@@ -123,7 +123,7 @@ TEST_F(Direction, AReadOnlySettingsFileAtStartUp) {
         EXPECT_EQ(window->rbChnToEng->isChecked(), c.spanishToEnglish);
         EXPECT_EQ(window->labFromLang->text(),
                   c.spanishToEnglish ? QStringLiteral("Spanish") : QStringLiteral("English"));
-        EXPECT_EQ(Params.Direction != 0, c.spanishToEnglish);
+        EXPECT_EQ(appSettings.Direction == TranslationDirection::SpanishToEnglish, c.spanishToEnglish);
         EXPECT_EQ(settings(), QByteArray(c.content));
         EXPECT_TRUE(window->close()) << "the window closes";
         window.reset();

@@ -80,6 +80,7 @@ void PrintTo(const Fault& fault, std::ostream* os) {
 
 class FaultTable : public MainWindowFixture, public ::testing::WithParamInterface<Fault> {
 public:
+    using MainWindowFixture::appSettings;
     using MainWindowFixture::dir;
     using MainWindowFixture::window;
     LocalHttpServer server{[](const LocalHttpServer::Request&) { return Reply::json(HolaMundo); }};
@@ -99,7 +100,6 @@ public:
         }
         qunsetenv(ServiceAddress::EnvironmentVariable);
         qputenv("PATH", oldPath);
-        Params = TParams{};
     }
 
     void writeSettings(const QByteArray& content) {
@@ -154,7 +154,7 @@ public:
     THttpClient* http() const { return window->findChild<THttpClient*>(); }
     // A click on Translate, and the wait for what it shows.
     void translate(const char* text = "Hello world") {
-        Params.OfflineFallback = false; // the web service's own failures
+        appSettings.OfflineFallback = false; // the web service's own failures
         http()->SetReadTimeout(readTimeoutMs);
         window->E1->SetPlainText(QString::fromUtf8(text));
         QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
@@ -186,17 +186,7 @@ public:
     void clickDirection() { QTest::mouseClick(window->rbChnToEng, Qt::LeftButton); }
     // The Options command with `user` in the dialog while it is up.
     void runOptions(const std::function<void(TfrmOptions&)>& user) {
-        Dialogs::setModalHook([&user](QDialog& dialog) {
-            auto* options = qobject_cast<TfrmOptions*>(&dialog);
-            EXPECT_NE(options, nullptr);
-            if (options) {
-                dialog.show();
-                user(*options);
-            }
-            return dialog.result();
-        });
-        window->miOptionsClick();
-        Dialogs::setModalHook({});
+        runModal<TfrmOptions>([this] { window->miOptionsClick(); }, user);
     }
 };
 
@@ -410,7 +400,7 @@ const Fault Faults[] = {
                          "\nDisplayLanguage=English\nAutoCopy=1\n");
      },
      [](FaultTable& t) {
-         EXPECT_TRUE(Params.AutoCopy);
+         EXPECT_TRUE(t.appSettings.AutoCopy);
          const QByteArray before = t.readFile(t.settingsPath());
          t.clickDirection();
          EXPECT_EQ(t.readFile(t.settingsPath()), before + "Direction=1\n");
@@ -464,7 +454,7 @@ const Fault Faults[] = {
              QTest::mouseClick(d.btnOk, Qt::LeftButton);
              EXPECT_FALSE(d.isVisible());
          });
-         EXPECT_TRUE(Params.AutoCopy) << "in force for this run";
+         EXPECT_TRUE(t.appSettings.AutoCopy) << "in force for this run";
          t.clickDirection();
          EXPECT_EQ(t.window->labFromLang->text(), QStringLiteral("Spanish"));
      },

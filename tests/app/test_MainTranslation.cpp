@@ -3,7 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/HttpClient.h"
 #include "platform/ProfDHTMLEdit2.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/TinyProxy.h"
@@ -14,10 +14,10 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
-#include <QToolButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -48,14 +48,14 @@ protected:
         MainWindowFixture::SetUp();
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
         form = &createAndShow(); // reads the (missing) settings file: direct connection
-        Params.AutoCopy = true;
-        Params.OfflineFallback = false; // web failures show as they are; the fallback has tests of its own
+        appSettings.AutoCopy = true;
+        // Web failures show as they are; the fallback has tests of its own.
+        appSettings.OfflineFallback = false;
     }
 
     void TearDown() override {
         MainWindowFixture::TearDown();
         qunsetenv(ServiceAddress::EnvironmentVariable);
-        Params = TParams();
     }
 
     // Translate, and the wait for the result.
@@ -107,7 +107,8 @@ TEST_F(TranslateCommand, SendsTheExactRequest) {
         {"año", 1, "a%c3%b1o&sl=es&tl=en"},
     };
     for (const RequestCase& c : cases) {
-        Params.Direction = c.direction;
+        appSettings.Direction = c.direction == 0 ? TranslationDirection::EnglishToSpanish
+                                                 : TranslationDirection::SpanishToEnglish;
         const int before = server.requestCount();
         translate(QString::fromUtf8(c.source));
         ASSERT_EQ(server.requestCount(), before + 1) << c.source;
@@ -207,14 +208,14 @@ TEST_F(TranslateCommand, AnAutomaticCopyPastesAsTheTextItShowed) {
     translate(QStringLiteral("one\ntwo"));
     ASSERT_EQ(shown(), QStringLiteral("uno <b>\ndos"));
     EXPECT_EQ(form->FCopyBuffer, QStringLiteral("uno \\u0026lt;b\\u0026gt;<br>dos"));
-    Params.SystemClipboard = false; // the program's own buffer
+    appSettings.SystemClipboard = false; // the program's own buffer
     form->E1->SetPlainText(QString());
     QTest::mouseClick(form->btnPaste, Qt::LeftButton);
     EXPECT_EQ(form->E1->GetPlainText(), QStringLiteral("uno <b>\ndos"));
 }
 
 TEST_F(TranslateCommand, WithoutAutomaticCopyTheBufferStays) {
-    Params.AutoCopy = false;
+    appSettings.AutoCopy = false;
     for (const Reply& reply : {Reply::json(HolaMundo), Reply::raw("")}) {
         server.setHandler([reply](const Request&) { return reply; });
         form->FCopyBuffer = QStringLiteral("kept");
@@ -281,11 +282,11 @@ TEST_F(TranslateCommand, EmptySourceSendsNothing) {
 }
 
 TEST_F(TranslateCommand, ApplyProxy) {
-    Params.NoProxy = false;
-    Params.Address = QStringLiteral("proxy.one");
-    Params.Port = QStringLiteral("$1F"); // what the settings reader takes as an integer
-    Params.UserName = QStringLiteral("alice");
-    Params.Password = QStringLiteral("s3cret");
+    appSettings.NoProxy = false;
+    appSettings.Address = QStringLiteral("proxy.one");
+    appSettings.Port = QStringLiteral("$1F"); // what the settings reader takes as an integer
+    appSettings.UserName = QStringLiteral("alice");
+    appSettings.Password = QStringLiteral("s3cret");
     form->ApplyProxy();
     EXPECT_EQ(http()->ProxyServer(), QStringLiteral("proxy.one"));
     EXPECT_EQ(http()->ProxyPort(), 31);
@@ -293,10 +294,10 @@ TEST_F(TranslateCommand, ApplyProxy) {
     EXPECT_EQ(http()->ProxyPassword(), QStringLiteral("s3cret"));
 
     for (const char* port : {"abc", "", "80a", "8080.0"}) {
-        Params.Address = QStringLiteral("proxy.two");
-        Params.Port = QString::fromLatin1(port);
-        Params.UserName = QStringLiteral("bob");
-        Params.Password = QStringLiteral("other");
+        appSettings.Address = QStringLiteral("proxy.two");
+        appSettings.Port = QString::fromLatin1(port);
+        appSettings.UserName = QStringLiteral("bob");
+        appSettings.Password = QStringLiteral("other");
         try {
             form->ApplyProxy();
             ADD_FAILURE() << "port " << port << " accepted";
@@ -310,7 +311,7 @@ TEST_F(TranslateCommand, ApplyProxy) {
         EXPECT_EQ(http()->ProxyPassword(), QStringLiteral("s3cret"));
     }
 
-    Params.NoProxy = true; // whatever address and port are stored
+    appSettings.NoProxy = true; // whatever address and port are stored
     form->ApplyProxy();
     EXPECT_EQ(http()->ProxyServer(), QString());
     EXPECT_EQ(http()->ProxyPort(), 0);
@@ -323,11 +324,11 @@ TEST_F(TranslateCommand, ThroughAnAuthenticatingProxy) {
         GTEST_SKIP() << "tinyproxy is not installed";
     TinyProxy proxy(QStringLiteral("alice"), QStringLiteral("s3cret"));
     ASSERT_TRUE(proxy.running()) << proxy.error().toStdString();
-    Params.NoProxy = false;
-    Params.Address = QStringLiteral("127.0.0.1");
-    Params.Port = QString::number(proxy.port());
-    Params.UserName = QStringLiteral("alice");
-    Params.Password = QStringLiteral("s3cret");
+    appSettings.NoProxy = false;
+    appSettings.Address = QStringLiteral("127.0.0.1");
+    appSettings.Port = QString::number(proxy.port());
+    appSettings.UserName = QStringLiteral("alice");
+    appSettings.Password = QStringLiteral("s3cret");
     form->ApplyProxy();
 
     translate(QStringLiteral("Hello world"));
@@ -339,7 +340,7 @@ TEST_F(TranslateCommand, ThroughAnAuthenticatingProxy) {
     EXPECT_FALSE(request.hasHeader("Proxy-Authorization"));
     EXPECT_FALSE(request.hasHeader("Authorization"));
 
-    Params.Password = QStringLiteral("wrong");
+    appSettings.Password = QStringLiteral("wrong");
     form->ApplyProxy();
     translate(QStringLiteral("Hello world"));
     EXPECT_EQ(shown(), QLatin1String(ProxyAuth)) << shown().toStdString();
@@ -423,15 +424,15 @@ TEST_F(TranslateCommand, LongTextShowsItsProgressAndComesBackInOrder) {
 TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {
     if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
-    Params.Engine = 1;
+    appSettings.Engine = EngineChoice::Offline;
     translate(QStringLiteral("The house is big.\nThe dog eats."));
     EXPECT_EQ(shown(), QStringLiteral("La casa es grande.\nEl perro come."));
     EXPECT_EQ(form->labStatus->text(), QStringLiteral("Offline (Apertium): a literal translation"));
     EXPECT_EQ(form->FCopyBuffer, QStringLiteral("La casa es grande.<br>El perro come."));
     EXPECT_EQ(server.requestCount(), 0);
 
-    Params.Engine = 0;
-    Params.OfflineFallback = true;
+    appSettings.Engine = EngineChoice::Web;
+    appSettings.OfflineFallback = true;
     qputenv(ServiceAddress::EnvironmentVariable,
             "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort()));
     translate(QStringLiteral("The house is big."));

@@ -1,7 +1,7 @@
 #include "app/frm_Main.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
 #include "support/MainWindowFixture.h"
@@ -22,17 +22,7 @@
 namespace {
 
 // The Options and About entries of the main window's Help menu.
-class MenuCommands : public MainWindowFixture {
-protected:
-    // Each test lays out its own language files.
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
-    }
-
-    // Creates the main window as the program does and reads the settings file into Params.
-    void start() { create().LoadSettings(); }
-};
+class MenuCommands : public DialogFixture {};
 
 TEST_F(MenuCommands, DialogsAreDestroyedWhenTheCommandEndsAlsoOnFailure) {
     start();
@@ -75,21 +65,21 @@ TEST_F(MenuCommands, AfterOptionsTheMainWindowTakesUpTheSettingsAndTheLanguage) 
               "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\nstrEnglish=Englisch\nstrSpanish=Spanisch\n");
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
     start();
-    ASSERT_FALSE(Params.AutoCopy);
+    ASSERT_FALSE(appSettings.AutoCopy);
     Dialogs::setModalHook([&](QDialog& dialog) {
         auto& options = dynamic_cast<TfrmOptions&>(dialog);
         dialog.show();
         QTest::mouseClick(options.chkAutoCopy, Qt::LeftButton);
         options.cmbLang->setCurrentIndex(options.cmbLang->findText(QStringLiteral("Deutsch")) - 1);
         QTest::keyClick(options.cmbLang, Qt::Key_Down); // the user picks Deutsch
-        EXPECT_FALSE(Params.AutoCopy);                  // written, not yet read back
+        EXPECT_FALSE(appSettings.AutoCopy);             // written, not yet read back
         EXPECT_EQ(window->labFromLang->text(), u"English");
         dialog.close();
         return dialog.result();
     });
     window->miOptionsClick();
-    EXPECT_TRUE(Params.AutoCopy);
-    EXPECT_EQ(Params.DisplayLanguage, u"Deutsch");
+    EXPECT_TRUE(appSettings.AutoCopy);
+    EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
     EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
     EXPECT_EQ(window->labFromLang->text(), u"Englisch");
     EXPECT_EQ(window->labToLang->text(), u"Spanisch");

@@ -98,10 +98,10 @@ TEST_F(PaneCommands, AutomaticPasteRules) {
 TEST_F(PaneCommands, ActivationPastesOnlyWhenSwitchedOn) {
     window->FCopyBuffer = QStringLiteral("from buffer");
     E1().SetPlainText(QStringLiteral("before"));
-    Params.AutoPaste = false;
+    appSettings.AutoPaste = false;
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("before"));
-    Params.AutoPaste = true;
+    appSettings.AutoPaste = true;
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("from buffer"));
 }
@@ -109,7 +109,7 @@ TEST_F(PaneCommands, ActivationPastesOnlyWhenSwitchedOn) {
 TEST_F(PaneCommands, AutomaticPasteLeavesThePanesOwnTextAlone) {
     E1().SetDocumentHTML(QStringLiteral("<div><b>bold</b> and plain</div>"));
     click(window->btnCopy);
-    Params.AutoPaste = true;
+    appSettings.AutoPaste = true;
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("bold and plain"));
     EXPECT_TRUE(E1().GetDocumentHTML().contains(QStringLiteral("font-weight:700"))) << "the formatting stays";
@@ -157,7 +157,7 @@ QClipboard& clipboard() {
 }
 
 TEST_F(PaneCommands, CopyPutsThePanesTextOnTheSystemClipboard) {
-    ASSERT_TRUE(Params.SystemClipboard) << "on by default";
+    ASSERT_TRUE(appSettings.SystemClipboard) << "on by default";
     E1().SetPlainText(QStringLiteral("source\n<text> & more"));
     click(window->btnCopy);
     EXPECT_EQ(clipboard().text(), QStringLiteral("source\n<text> & more"));
@@ -193,7 +193,7 @@ TEST_F(PaneCommands, WhileTheClipboardHoldsParlivosLastCopyPasteTakesTheBuffer) 
 }
 
 TEST_F(PaneCommands, SwitchedOffOnlyTheProgramsOwnBufferIsUsed) {
-    Params.SystemClipboard = false;
+    appSettings.SystemClipboard = false;
     clipboard().setText(QStringLiteral("from another program"));
     E1().SetPlainText(QStringLiteral("mine"));
     click(window->btnCopy);
@@ -206,7 +206,7 @@ TEST_F(PaneCommands, SwitchedOffOnlyTheProgramsOwnBufferIsUsed) {
 
 TEST_F(PaneCommands, CopyThenPasteGivesTheSameText) {
     for (const bool systemClipboard : {true, false}) {
-        Params.SystemClipboard = systemClipboard;
+        appSettings.SystemClipboard = systemClipboard;
         for (const char* text : PlainTexts) {
             SCOPED_TRACE(std::string(text) + (systemClipboard ? " (system clipboard)" : " (buffer)"));
             e2().SetPlainText(QString::fromUtf8(text));
@@ -244,7 +244,7 @@ TEST_F(PaneCommands, APasteIsOneUndoStepAndLeavesNoFormatBehind) {
 // Automatic paste.
 
 TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBack) {
-    Params.AutoPaste = true;
+    appSettings.AutoPaste = true;
     E1().setFocus();
     QTest::keyClicks(&E1(), QStringLiteral("typed by hand"));
     clipboard().setText(QStringLiteral("copied elsewhere"));
@@ -267,7 +267,7 @@ TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBac
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied again"));
     // And the buffer's new text the same way, with the system clipboard off.
-    Params.SystemClipboard = false;
+    appSettings.SystemClipboard = false;
     E1().SetPlainText(QStringLiteral("typed"));
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("typed"));

@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/ProfDHTMLEdit2.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -52,7 +52,7 @@ TEST_F(MainWindow, WindowPropertiesAndStatusBar) {
     EXPECT_FALSE(w.btnHelp->isDefault());
     EXPECT_TRUE(w.ImgLoad->pixmap().isNull());
     EXPECT_EQ(w.ImgLoad->movie(), nullptr);
-    EXPECT_EQ(SettingsFileName, dir.settingsFile());
+    EXPECT_EQ(Settings().File, dir.settingsFile()) << "the program's settings, as the application makes them";
 }
 
 // Every control of the window, by the name the language files use.

@@ -85,6 +85,7 @@ inline Texts optionsTexts() {
         {"strOfflineInstalled", "The offline engine (Apertium, English–Spanish) is installed."},
         {"strOfflineMissing", "The offline engine is not installed. Install the packages apertium and "
                               "apertium-eng-spa to translate without the Internet."},
+        {"strInvalidPort", "The proxy port must be a number from 1 to 65535."},
     };
 }
 

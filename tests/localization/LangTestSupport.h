@@ -3,7 +3,7 @@
 // Helpers shared by the localization tests: a language file's keys as written, and a test
 // window that carries one control of every kind the language files know.
 
-#include "app/frm_Root.h"
+#include "localization/frm_Root.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLLangRes.h"
 #include "localization/SMLMenuLangRes.h"

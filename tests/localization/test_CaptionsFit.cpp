@@ -5,7 +5,7 @@
 #include "app/frm_Main.h"
 #include "localization/SMLMsgLangRes.h"
 #include "platform/Dialogs.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
 #include "support/TempAppDir.h"
@@ -133,15 +133,10 @@ void saveScreenshot(QWidget& window, const char* language) {
 class CaptionsFit : public ::testing::TestWithParam<Language> {
 protected:
     void SetUp() override {
-        Params = TParams{};
-        LanguageFileName.clear();
         Dialogs::setMessageHook(
             [](const QString&, const QString& text) { ADD_FAILURE() << text.toStdString(); });
     }
-    void TearDown() override {
-        frmMain = nullptr;
-        Dialogs::setMessageHook({});
-    }
+    void TearDown() override { Dialogs::setMessageHook({}); }
     TempAppDir dir{true};
 };
 
@@ -149,11 +144,11 @@ TEST_P(CaptionsFit, InEveryWindow) {
     const Language& language = GetParam();
     dir.write(QStringLiteral("Parlivo.ini"),
               QByteArray("[General]\nDisplayLanguage=") + language.name + "\n");
-    TfrmMain main;
-    frmMain = &main;
+    Settings settings;
+    TfrmMain main(settings);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    ASSERT_EQ(LanguageFileName, QStringLiteral("./Languages/") + QLatin1String(language.name) + ".lng");
+    ASSERT_EQ(settings.LanguageFile, QStringLiteral("./Languages/") + QLatin1String(language.name) + ".lng");
     EXPECT_TRUE(main.BarPanel->text().startsWith(QString::fromUtf8(language.copyrightStart)))
         << main.BarPanel->text().toStdString();
     expectCaptionsFit(main);
@@ -162,7 +157,7 @@ TEST_P(CaptionsFit, InEveryWindow) {
     main.rbChnToEng->setChecked(true);
     expectCaptionsFit(main);
 
-    TfrmOptions options(&main);
+    TfrmOptions options(settings, &main);
     options.show();
     EXPECT_EQ(options.windowTitle(), QString::fromUtf8(language.optionsTitle));
     for (int page = 0; page < options.PageControl1->count(); ++page) {
@@ -171,7 +166,7 @@ TEST_P(CaptionsFit, InEveryWindow) {
         saveScreenshot(options, (std::string(language.name) + "-" + std::to_string(page)).c_str());
     }
 
-    TfrmAbout about(&main);
+    TfrmAbout about(settings, &main);
     about.show();
     EXPECT_EQ(about.windowTitle(), QString::fromUtf8(language.aboutTitle));
     EXPECT_TRUE(about.labCopy->text().startsWith(QString::fromUtf8(language.copyrightStart)))

@@ -8,7 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -77,9 +77,10 @@ TEST(DisplayLanguage, FirstStartFollowsTheSystemLocale) {
         if (!c.withTraditional) {
             ASSERT_TRUE(QFile::remove(dir.file(QStringLiteral("Languages/Chinese-Trad.lng"))));
         }
-        TfrmMain w;
+        Settings settings;
+        TfrmMain w(settings);
         EXPECT_EQ(displayLanguage(dir), QLatin1String(c.written));
-        EXPECT_EQ(LanguageFileName,
+        EXPECT_EQ(settings.LanguageFile,
                   QStringLiteral("./Languages/") + QLatin1String(c.written) + QStringLiteral(".lng"));
         EXPECT_EQ(w.smlFormLangRes1->LangFileName(), QLatin1String(c.written) + QStringLiteral(".lng"));
         EXPECT_EQ(w.labFrom->text(), QString::fromUtf8(c.labFrom));
@@ -105,7 +106,8 @@ TEST(DisplayLanguage, AChosenLanguageIsKeptAndAMissingOneShowsEnglishWithoutLosi
             QFile::rename(dir.file(QStringLiteral("Languages/Spanish.lng")),
                           dir.file(QStringLiteral("Languages/spanish.lng")));
         dir.write(QStringLiteral("Parlivo.ini"), QByteArray("[General]\nDisplayLanguage=") + c.chosen + "\n");
-        TfrmMain w;
+        Settings settings;
+        TfrmMain w(settings);
         EXPECT_EQ(displayLanguage(dir), QLatin1String(c.kept));
         EXPECT_EQ(w.labFrom->text(), QString::fromUtf8(c.labFrom));
     }
@@ -125,9 +127,10 @@ TEST(DisplayLanguage, AnotherCurrentDirectoryKeepsAValidChoice) {
         ~Restore() { QDir::setCurrent(path); }
     } restore{previous};
 
-    TfrmMain w;
+    Settings settings;
+    TfrmMain w(settings);
     EXPECT_EQ(displayLanguage(dir), QStringLiteral("Spanish"));
-    EXPECT_EQ(LanguageFileName, QStringLiteral("./Languages/Spanish.lng"));
+    EXPECT_EQ(settings.LanguageFile, QStringLiteral("./Languages/Spanish.lng"));
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Traducir desde :"));
     EXPECT_EQ(w.GetMsg(QStringLiteral("strSpanish")), QStringLiteral("Español"));
     EXPECT_FALSE(QDir(elsewhere.path()).exists(QStringLiteral("Parlivo.ini")));
@@ -136,7 +139,7 @@ TEST(DisplayLanguage, AnotherCurrentDirectoryKeepsAValidChoice) {
 TEST(DisplayLanguage, AReadOnlySettingsFileStillResolvesTheLanguage) {
     LocaleEnvironment locale("zh_CN.UTF-8");
     TempAppDir dir(true);
-    const QString settings = dir.settingsFile();
+    const QString settingsFile = dir.settingsFile();
     const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     QStringList shown;
     Dialogs::setMessageHook([&shown](const QString& caption, const QString& text) {
@@ -163,18 +166,18 @@ TEST(DisplayLanguage, AReadOnlySettingsFileStillResolvesTheLanguage) {
         SCOPED_TRACE(c.content);
         shown.clear();
         QTest::keyClick(&user, Qt::Key_Shift);
-        QFile::setPermissions(settings, readOnly | QFileDevice::WriteOwner);
+        QFile::setPermissions(settingsFile, readOnly | QFileDevice::WriteOwner);
         dir.write(QStringLiteral("Parlivo.ini"), c.content);
-        QFile::setPermissions(settings, readOnly);
-        LanguageFileName.clear();
-        TfrmMain w;
-        EXPECT_EQ(LanguageFileName, QLatin1String(c.languageFile));
+        QFile::setPermissions(settingsFile, readOnly);
+        Settings settings;
+        TfrmMain w(settings);
+        EXPECT_EQ(settings.LanguageFile, QLatin1String(c.languageFile));
         EXPECT_EQ(w.smlFormLangRes1->LangFileName(), QFileInfo(QLatin1String(c.languageFile)).fileName())
             << "the window shows the language";
         ASSERT_EQ(shown.size(), c.messages);
         if (c.messages) {
             // In the language now in force.
-            EXPECT_EQ(shown[0], QStringLiteral("Parlivo: 无法写入 ") + settings);
+            EXPECT_EQ(shown[0], QStringLiteral("Parlivo: 无法写入 ") + settingsFile);
         }
         EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), QByteArray(c.content));
     }

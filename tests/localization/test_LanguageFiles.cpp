@@ -6,6 +6,7 @@
 
 #include "app/frm_Main.h"
 #include "platform/IniFile.h"
+#include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
 
@@ -38,7 +39,8 @@ QMap<QString, QString> asMap(const KeyValues& lines) {
 FormKeys::Texts mainWindowDesignTexts() {
     TempAppDir dir;
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
-    TfrmMain w;
+    Settings settings;
+    TfrmMain w(settings);
     FormKeys::Texts texts;
     const KeyValues read = keysReadBy(w, dir, QStringLiteral("Design.lng")).value();
     for (const auto& kv : read)
@@ -116,13 +118,10 @@ TEST(LanguageFiles, DialogsReadTheListedKeys) {
     // design texts, and the form's design font. No language file is there to change the texts.
     TempAppDir dir;
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
-    TfrmMain w;
-    frmMain = &w; // the Options dialog resolves the language through the main window
-    struct Reset {
-        ~Reset() { frmMain = nullptr; }
-    } reset;
-    TfrmOptions options(&w);
-    TfrmAbout about(&w);
+    Settings settings;
+    TfrmMain w(settings);
+    TfrmOptions options(settings, &w);
+    TfrmAbout about(settings, &w);
     const struct {
         TfrmRoot* dialog;
         const char* name;

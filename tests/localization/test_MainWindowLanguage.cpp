@@ -7,7 +7,7 @@
 #include "app/frm_Main.h"
 #include "platform/IniFile.h"
 #include "platform/Published.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 
 #include <QFileInfo>
 
@@ -25,7 +25,8 @@ void chooseLanguage(const TempAppDir& dir, const QByteArray& name) {
 TEST(MainWindowLanguage, OneApplyReadsExactlyTheWindowsKeys) {
     TempAppDir dir;
     chooseLanguage(dir, "English");
-    TfrmMain w;
+    Settings settings;
+    TfrmMain w(settings);
     QStringList written;
     const KeyValues read = keysReadBy(w, dir, QStringLiteral("Auto.lng")).value();
     for (const auto& kv : read)
@@ -42,8 +43,9 @@ TEST(MainWindowLanguage, TheWindowsOwnComponentsNeverWrite) {
     chooseLanguage(dir, "English");
     dir.write(QStringLiteral("Languages/Partial.lng"), "[TfrmMain]\nlabFrom_Caption=Von :\n");
     const QByteArray before = dir.read(QStringLiteral("Languages/Partial.lng"));
-    TfrmMain w;
-    LanguageFileName = QStringLiteral("./Languages/Partial.lng");
+    Settings settings;
+    TfrmMain w(settings);
+    settings.LanguageFile = QStringLiteral("./Languages/Partial.lng");
     w.ApplyLanguage();
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Von :"));
     EXPECT_EQ(dir.read(QStringLiteral("Languages/Partial.lng")), before);
@@ -53,14 +55,15 @@ TEST(MainWindowLanguage, TheWindowsOwnComponentsNeverWrite) {
 TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
     TempAppDir dir(true);
     chooseLanguage(dir, "English");
-    TfrmMain w;
-    ASSERT_EQ(LanguageFileName, QStringLiteral("./Languages/English.lng"));
+    Settings settings;
+    TfrmMain w(settings);
+    ASSERT_EQ(settings.LanguageFile, QStringLiteral("./Languages/English.lng"));
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Translate from :"));
     EXPECT_EQ(w.rbEngToChn->text(), QStringLiteral("Translate English to Spanish"));
     const int englishLeft = w.labFromLang->x();
     EXPECT_EQ(englishLeft, w.labFrom->x() + w.labFrom->width() + 4);
 
-    LanguageFileName = QStringLiteral("./Languages/Spanish.lng");
+    settings.LanguageFile = QStringLiteral("./Languages/Spanish.lng");
     w.ApplyLanguage();
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Traducir desde :"));
     EXPECT_EQ(w.labTo->text(), QStringLiteral("Traducir a :"));
@@ -86,7 +89,7 @@ TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
     EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
 
     // Back to English: every text the Spanish file set is replaced again.
-    LanguageFileName = QStringLiteral("./Languages/English.lng");
+    settings.LanguageFile = QStringLiteral("./Languages/English.lng");
     w.ApplyLanguage();
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Translate from :"));
     EXPECT_EQ(w.btnHelp->text(), QStringLiteral("&Help"));
@@ -98,7 +101,8 @@ TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
 TEST(MainWindowLanguage, ChineseChangesTheFontOfTheControlsThatTakeTheWindowsFont) {
     TempAppDir dir(true);
     chooseLanguage(dir, "Chinese-Simp");
-    TfrmMain w;
+    Settings settings;
+    TfrmMain w(settings);
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("翻译自 :"));
     EXPECT_EQ(w.btnHelp->text(), QStringLiteral("帮助(&H)"));
     EXPECT_EQ(w.font().family(), QStringLiteral("Noto Sans CJK SC"));
@@ -113,7 +117,7 @@ TEST(MainWindowLanguage, ChineseChangesTheFontOfTheControlsThatTakeTheWindowsFon
     EXPECT_EQ(w.labFrom->font().family(), QStringLiteral("Tahoma"));
     EXPECT_TRUE(w.labFrom->font().bold());
 
-    LanguageFileName = QStringLiteral("./Languages/Chinese-Trad.lng");
+    settings.LanguageFile = QStringLiteral("./Languages/Chinese-Trad.lng");
     w.ApplyLanguage();
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("翻譯自 :"));
     EXPECT_EQ(w.font().family(), QStringLiteral("Noto Sans CJK TC"));

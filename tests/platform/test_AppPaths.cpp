@@ -3,13 +3,13 @@
 // user joining the shipped ones. The main window is run in an installed tree to see that it
 // writes only under the user's configuration folder.
 
+#include "app/GifResource.h"
 #include "app/frm_Main.h"
-#include "app/untCommon.h"
 #include "platform/AppDirectory.h"
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "settings/frm_Options.h"
 #include "support/TempAppDir.h"
 
@@ -164,7 +164,7 @@ TEST(AppPaths, PortableLayoutKeepsEverythingBesideTheProgram) {
 
 TEST(AppPaths, InstalledFoldersAreFoundRelativeToTheProgram) {
     InstalledTree installed;
-    EXPECT_EQ(GetAppPath(), installed.tree() + QStringLiteral("bin/"));
+    EXPECT_EQ(AppDirectory::path(), installed.tree() + QStringLiteral("bin/"));
     EXPECT_EQ(AppPaths::dataDirectory(), installed.shipped());
     EXPECT_EQ(AppPaths::pluginDirectory(), installed.tree() + QStringLiteral("lib/parlivo/"));
     EXPECT_EQ(AppPaths::languageFolders(),
@@ -242,16 +242,11 @@ TEST(AppPaths, LanguageFilesOfTheUserComeFirst) {
 class InstalledMainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        Params = TParams{};
-        LanguageFileName.clear();
         Dialogs::setMessageHook([this](const QString& caption, const QString& text) {
             messages.append(caption + QStringLiteral(": ") + text);
         });
     }
-    void TearDown() override {
-        frmMain = nullptr;
-        Dialogs::setMessageHook({});
-    }
+    void TearDown() override { Dialogs::setMessageHook({}); }
     QString displayLanguage() const {
         return IniFile::readString(installed.config() + QStringLiteral("Parlivo.ini"),
                                    QStringLiteral("General"), QStringLiteral("DisplayLanguage"),
@@ -265,10 +260,10 @@ protected:
 TEST_F(InstalledMainWindow, FirstStartWritesUnderTheUsersConfigFolderOnly) {
     const QMap<QString, QString> before = snapshot(installed.tree());
     {
-        TfrmMain window;
-        frmMain = &window;
+        Settings settings;
+        TfrmMain window(settings);
         window.show();
-        EXPECT_EQ(SettingsFileName, installed.config() + QStringLiteral("Parlivo.ini"));
+        EXPECT_EQ(settings.File, installed.config() + QStringLiteral("Parlivo.ini"));
         EXPECT_EQ(displayLanguage(), QStringLiteral("English"));
         EXPECT_EQ(window.labFrom->text(), QStringLiteral("Translate from :"));
         LoadGifResource(window.ImgLoad, QStringLiteral("bar")); // the bundle in share/parlivo
@@ -297,11 +292,10 @@ TEST_F(InstalledMainWindow, ShippedAndUserLanguagesAreApplied) {
         SCOPED_TRACE(c.chosen);
         writeFile(installed.config() + QStringLiteral("Parlivo.ini"),
                   QByteArray("[General]\nDisplayLanguage=") + c.chosen + '\n');
-        TfrmMain window;
-        frmMain = &window;
+        Settings settings;
+        TfrmMain window(settings);
         EXPECT_EQ(displayLanguage(), QLatin1String(c.kept));
         EXPECT_EQ(window.labFrom->text(), QString::fromUtf8(c.labFrom));
-        frmMain = nullptr;
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }

@@ -1,4 +1,4 @@
-#include "app/untCommon.h"
+#include "platform/Locale.h"
 #include "platform/Locale.h"
 
 #include <gtest/gtest.h>

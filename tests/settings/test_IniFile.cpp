@@ -1,6 +1,6 @@
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "support/TempAppDir.h"
 
 #include <QFile>

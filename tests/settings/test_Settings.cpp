@@ -1,5 +1,5 @@
 #include "platform/DataProtection.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "support/TempAppDir.h"
 #include <QFileInfo>
 
@@ -10,8 +10,8 @@ namespace {
 
 struct LoadCase {
     const char* name;
-    const char* file; // nullptr: no settings file
-    std::int32_t direction;
+    const char* file;      // nullptr: no settings file
+    bool spanishToEnglish; // the file's Direction is anything but 0
     bool autoPaste;
     bool autoCopy;
     bool noProxy;
@@ -28,11 +28,12 @@ TEST_P(LoadSettingsFile, ReadsEachKeyByItsRule) {
     TempAppDir dir;
     if (c.file)
         dir.write(QStringLiteral("Parlivo.ini"), QByteArray(c.file));
-    TParams params;
+    Settings params(dir.settingsFile());
     params.Translator = 7;
-    ReadSettingsFile(params, dir.settingsFile());
+    params.Load();
     EXPECT_EQ(params.Translator, 0);
-    EXPECT_EQ(params.Direction, c.direction);
+    EXPECT_EQ(params.Direction, c.spanishToEnglish ? TranslationDirection::SpanishToEnglish
+                                                   : TranslationDirection::EnglishToSpanish);
     EXPECT_EQ(params.AutoPaste, c.autoPaste);
     EXPECT_EQ(params.AutoCopy, c.autoCopy);
     EXPECT_EQ(params.NoProxy, c.noProxy);
@@ -43,18 +44,19 @@ TEST_P(LoadSettingsFile, ReadsEachKeyByItsRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, LoadSettingsFile,
-    ::testing::Values(LoadCase{"no_file", nullptr, 0, false, false, true},
-                      LoadCase{"noproxy_missing", "[General]\n", 0, false, false, true},
-                      LoadCase{"noproxy_empty", "[Connection]\nNoProxy=\n", 0, false, false, true},
-                      LoadCase{"noproxy_zero", "[Connection]\nNoProxy=0\n", 0, false, false, false},
-                      LoadCase{"noproxy_abc", "[Connection]\nNoProxy=abc\n", 0, false, false, false},
-                      LoadCase{"noproxy_one", "[Connection]\nNoProxy=1\n", 0, false, false, true},
-                      LoadCase{"direction_2", "[General]\nDirection=2\n", 2, false, false, true},
-                      LoadCase{"direction_hex", "[General]\nDirection=0x1\n", 1, false, false, true},
-                      LoadCase{"direction_abc", "[General]\nDirection=abc\n", 0, false, false, true},
-                      LoadCase{"autocopy_true_word", "[General]\nAutoCopy=true\n", 0, false, false, true},
-                      LoadCase{"autocopy_5", "[General]\nAutoCopy=5\n", 0, false, true, true},
-                      LoadCase{"other_case", "[general]\nautopaste=1\nTRANSLATOR=3\n", 0, true, false, true}),
+    ::testing::Values(LoadCase{"no_file", nullptr, false, false, false, true},
+                      LoadCase{"noproxy_missing", "[General]\n", false, false, false, true},
+                      LoadCase{"noproxy_empty", "[Connection]\nNoProxy=\n", false, false, false, true},
+                      LoadCase{"noproxy_zero", "[Connection]\nNoProxy=0\n", false, false, false, false},
+                      LoadCase{"noproxy_abc", "[Connection]\nNoProxy=abc\n", false, false, false, false},
+                      LoadCase{"noproxy_one", "[Connection]\nNoProxy=1\n", false, false, false, true},
+                      LoadCase{"direction_2", "[General]\nDirection=2\n", true, false, false, true},
+                      LoadCase{"direction_hex", "[General]\nDirection=0x1\n", true, false, false, true},
+                      LoadCase{"direction_abc", "[General]\nDirection=abc\n", false, false, false, true},
+                      LoadCase{"autocopy_true_word", "[General]\nAutoCopy=true\n", false, false, false, true},
+                      LoadCase{"autocopy_5", "[General]\nAutoCopy=5\n", false, false, true, true},
+                      LoadCase{"other_case", "[general]\nautopaste=1\nTRANSLATOR=3\n", false, true, false,
+                               true}),
     [](const ::testing::TestParamInfo<LoadCase>& row) { return std::string(row.param.name); });
 
 TEST(LoadSettingsFile, ReadsTheProxyStrings) {
@@ -62,8 +64,8 @@ TEST(LoadSettingsFile, ReadsTheProxyStrings) {
     dir.write(QStringLiteral("Parlivo.ini"),
               "[General]\nDisplayLanguage=Spanish\n[Connection]\nNoProxy=0\nAddress= proxy.lan \nPort=8080\n"
               "UserName=\"ann\"\nPassword=plain-old\n");
-    TParams params;
-    ReadSettingsFile(params, dir.settingsFile());
+    Settings params(dir.settingsFile());
+    params.Load();
     EXPECT_EQ(params.DisplayLanguage, QStringLiteral("Spanish"));
     EXPECT_EQ(params.Address, QStringLiteral("proxy.lan"));
     EXPECT_EQ(params.Port, QStringLiteral("8080"));
@@ -82,8 +84,8 @@ TEST(ProtectedPassword, RoundTripsThroughTheSettingsFile) {
     EXPECT_NE(stored, DataProtection::protect(secret)) << "each protection uses a fresh nonce";
     IniWriteString(dir.settingsFile(), QStringLiteral("Connection"), QStringLiteral("Password"), stored);
     EXPECT_FALSE(dir.read(QStringLiteral("Parlivo.ini")).contains(secret.toUtf8()));
-    TParams params;
-    ReadSettingsFile(params, dir.settingsFile());
+    Settings params(dir.settingsFile());
+    params.Load();
     EXPECT_EQ(params.Password, secret);
 }
 

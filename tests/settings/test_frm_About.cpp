@@ -3,7 +3,7 @@
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
 #include "platform/Dialogs.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
@@ -23,39 +23,17 @@
 
 namespace {
 
-class AboutDialog : public MainWindowFixture {
+class AboutDialog : public DialogFixture {
 protected:
-    // Each test lays out its own language files.
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
-    }
-
-    // Creates the main window as the program does and reads the settings file into Params.
-    void start() { create().LoadSettings(); }
-
     // Runs the About command of the main window; `user` plays the user while the dialog is up.
     void runAbout(const std::function<void(TfrmAbout&)>& user) {
-        bool ran = false;
-        Dialogs::setModalHook([&](QDialog& dialog) {
-            auto* about = qobject_cast<TfrmAbout*>(&dialog);
-            EXPECT_NE(about, nullptr);
-            if (!about)
-                return 0;
-            ran = true;
-            dialog.show();
-            user(*about);
-            return dialog.result();
-        });
-        window->miAboutClick();
-        Dialogs::setModalHook({});
-        EXPECT_TRUE(ran);
+        runModal<TfrmAbout>([this] { window->miAboutClick(); }, user);
     }
 };
 
 TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
     start();
-    TfrmAbout dialog(window.get());
+    TfrmAbout dialog(appSettings, window.get());
     EXPECT_EQ(dialog.objectName(), u"frmAbout");
     EXPECT_EQ(dialog.ClassName(), u"TfrmAbout");
     EXPECT_EQ(dialog.windowTitle(), u"About");
@@ -180,7 +158,7 @@ TEST_F(AboutDialog, TheLanguageFileChangesButtonTitleAndCopyrightButNotTheThreeL
               "frmAbout_Caption=Ueber\nstrCopyright=Copyright (C) %1 %2. Alle Rechte vorbehalten.\n");
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Deutsch\n");
     start();
-    ASSERT_EQ(LanguageFileName, u"./Languages/Deutsch.lng");
+    ASSERT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
     runAbout([&](TfrmAbout& d) {
         EXPECT_EQ(d.btnOk->text(), u"Schliessen");
         EXPECT_EQ(d.btnOk->toolTip(), u"Fenster schliessen");

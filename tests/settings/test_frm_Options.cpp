@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/HttpClient.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "settings/frm_Options.h"
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
@@ -48,45 +48,27 @@ const QString Connection = QStringLiteral("Connection");
 
 // A program directory with a settings file and language files, the main window on it, and the
 // Options command driven through the modal hook.
-class OptionsDialog : public MainWindowFixture {
+class OptionsDialog : public DialogFixture {
 protected:
-    // Each test lays out its own language files.
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
-    }
-
     void writeSettings(const QByteArray& content) { dir.write(QStringLiteral("Parlivo.ini"), content); }
     void writeLanguage(const QString& name, const QByteArray& content = QByteArray()) {
         dir.write(QStringLiteral("Languages/") + name, content);
     }
 
-    // Creates the main window as the program does and reads the settings file into Params.
-    void start() { create().LoadSettings(); }
-
     // Runs the Options command of the main window; `user` plays the user while the dialog is up
     // and normally closes it. Gives the error the command ended with, if any (the proxy is handed
-    // to the HTTP client after closing, which refuses a port that is not a number).
+    // to the HTTP client after closing).
     QString runOptionsCatching(const std::function<void(TfrmOptions&)>& user) {
-        bool ran = false;
-        Dialogs::setModalHook([&](QDialog& dialog) {
-            auto* options = qobject_cast<TfrmOptions*>(&dialog);
-            EXPECT_NE(options, nullptr);
-            if (!options)
-                return 0;
-            ran = true;
-            dialog.show();
-            user(*options);
-            return dialog.result();
-        });
         QString error;
-        try {
-            window->miOptionsClick();
-        } catch (const Exception& e) {
-            error = e.message();
-        }
-        Dialogs::setModalHook({});
-        EXPECT_TRUE(ran);
+        runModal<TfrmOptions>(
+            [&] {
+                try {
+                    window->miOptionsClick();
+                } catch (const Exception& e) {
+                    error = e.message();
+                }
+            },
+            user);
         return error;
     }
     void runOptions(const std::function<void(TfrmOptions&)>& user) {
@@ -154,7 +136,7 @@ struct ControlRow {
 
 TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     start();
-    TfrmOptions dialog(window.get());
+    TfrmOptions dialog(appSettings, window.get());
     const ControlRow rows[] = {
         {"PageControl1", "TPageControl", "frmOptions", nullptr, QRect(8, 14, 438, 226)},
         {"tsGeneral", "TTabSheet", nullptr, nullptr, QRect()},
@@ -260,7 +242,8 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
             QStringLiteral(
                 "strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
             QStringLiteral("strOfflineMissing=The offline engine is not installed. Install the packages "
-                           "apertium and apertium-eng-spa to translate without the Internet.")}));
+                           "apertium and apertium-eng-spa to translate without the Internet."),
+            QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535.")}));
     EXPECT_FALSE(dialog.smlMsgLangRes1->AutoCreateMode());
     EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
@@ -268,7 +251,7 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
 
 TEST_F(OptionsDialog, TabOrderFollowsTheDesign) {
     start();
-    TfrmOptions dialog(window.get());
+    TfrmOptions dialog(appSettings, window.get());
     const QList<QWidget*> expected = {dialog.PageControl1, dialog.chkAutoPaste, dialog.chkAutoCopy,
                                       dialog.cmbLang,      dialog.rbNoProxy,    dialog.rbManuallyProxy,
                                       dialog.edtAddress,   dialog.edtPort,      dialog.edtUserName,
@@ -314,8 +297,8 @@ TEST_F(OptionsDialog, DirectConnectionShowsEmptyReadOnlyEditsAndClosingWritesThe
     for (const char* key : {"Address", "Port", "UserName", "Password"})
         EXPECT_EQ(rawSetting(QLatin1String(key)), QString()) << key;
     EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
-    EXPECT_TRUE(Params.NoProxy);
-    EXPECT_TRUE(Params.Address.isEmpty());
+    EXPECT_TRUE(appSettings.NoProxy);
+    EXPECT_TRUE(appSettings.Address.isEmpty());
 }
 
 TEST_F(OptionsDialog, ManualProxyShowsTheSettingsInEditableEdits) {
@@ -354,7 +337,7 @@ TEST_F(OptionsDialog, NoProxyAfterTypingKeepsAndWritesTheTypedValues) {
 
 TEST_F(OptionsDialog, CheckingARadioButtonFromCodeRunsTheHandler) {
     start();
-    TfrmOptions dialog(window.get());
+    TfrmOptions dialog(appSettings, window.get());
     dialog.rbManuallyProxy->setChecked(true);
     EXPECT_TRUE(looksEditable(dialog.edtAddress));
     dialog.rbNoProxy->setChecked(true);
@@ -365,8 +348,8 @@ TEST_F(OptionsDialog, CheckingARadioButtonFromCodeRunsTheHandler) {
 // the offline engine is installed; choosing it when it is missing says what to install.
 TEST_F(OptionsDialog, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere) {
     start();
-    EXPECT_EQ(Params.Engine, 0);
-    EXPECT_TRUE(Params.OfflineFallback);
+    EXPECT_EQ(appSettings.Engine, EngineChoice::Web);
+    EXPECT_TRUE(appSettings.OfflineFallback);
     runOptions([&](TfrmOptions& d) {
         EXPECT_TRUE(d.rbEngineWeb->isChecked());
         EXPECT_TRUE(d.chkOfflineFallback->isChecked());
@@ -382,8 +365,8 @@ TEST_F(OptionsDialog, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere) {
     });
     EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("1"));
     EXPECT_EQ(rawSetting(QStringLiteral("OfflineFallback")), QStringLiteral("0"));
-    EXPECT_EQ(Params.Engine, 1);
-    EXPECT_FALSE(Params.OfflineFallback);
+    EXPECT_EQ(appSettings.Engine, EngineChoice::Offline);
+    EXPECT_FALSE(appSettings.OfflineFallback);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 
     runOptions([&](TfrmOptions& d) {
@@ -450,7 +433,7 @@ TEST_F(OptionsDialog, SaveWritesItsKeysInOrderUntrimmedWithAProtectedPassword) {
     EXPECT_FALSE(settingsBytes().contains("s3cr=t"));
     EXPECT_EQ(DataProtection::unprotect(stored), u"s3cr=t pw");
     // Read back plain, in memory and in the dialog.
-    EXPECT_EQ(Params.Password, u"s3cr=t pw");
+    EXPECT_EQ(appSettings.Password, u"s3cr=t pw");
     // Saving the same password again writes nothing: its stored form stays.
     const QByteArray saved = settingsBytes();
     runOptions([&](TfrmOptions& d) {
@@ -467,8 +450,9 @@ struct CloseCase {
     const char* name;
     const char* address; // typed into the edit
     const char* port;
-    bool closeBox;         // close through the window's close box instead of OK
-    const char* refusedTo; // the edit that gets the focus, or nullptr when the dialog closes
+    bool closeBox;            // close through the window's close box instead of OK
+    const char* refusedTo;    // the edit that gets the focus, or nullptr when the dialog closes
+    bool portMessage = false; // refused with the message that the port is not from 1 to 65535
 };
 
 class OptionsClosing : public OptionsDialog, public ::testing::WithParamInterface<CloseCase> {
@@ -501,16 +485,20 @@ TEST_P(OptionsClosing, ChecksAddressThenPort) {
         ASSERT_NE(d.focusWidget(), nullptr);
         EXPECT_EQ(d.focusWidget()->objectName(), QLatin1String(c.refusedTo));
         EXPECT_EQ(settingsBytes(), before); // nothing written
+        EXPECT_EQ(messages, c.portMessage ? QStringList{QStringLiteral(
+                                                "Parlivo: The proxy port must be a number from 1 to 65535.")}
+                                          : QStringList{});
+        if (c.portMessage) {
+            EXPECT_EQ(d.edtPort->selectedText(), d.edtPort->text()) << "ready to be typed over";
+        }
         type(d, d.edtAddress, QStringLiteral("host"));
         type(d, d.edtPort, QStringLiteral("80"));
         attemptClose(d, c.closeBox);
         EXPECT_FALSE(d.isVisible());
     });
-    // The dialog takes any port; it is the HTTP client, handed the proxy after closing, that
-    // refuses one that is not a number.
-    bool portIsNumber = false;
-    QString::fromUtf8(c.refusedTo ? "80" : c.port).toInt(&portIsNumber);
-    EXPECT_EQ(error.isEmpty(), portIsNumber) << error.toStdString();
+    // The dialog takes only ports the HTTP client can use, so handing it the proxy after closing
+    // never fails.
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"0");
     if (c.refusedTo) {
         EXPECT_EQ(rawSetting(QStringLiteral("Address")), u"host");
@@ -528,9 +516,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"no_port_ok", "proxy", "", false, "edtPort"},
                       CloseCase{"no_port_close_box", "proxy", "", true, "edtPort"},
                       CloseCase{"blank_address_passes", " ", "8080", false, nullptr},
-                      CloseCase{"blank_port_passes_close_box", "proxy", " ", true, nullptr},
-                      CloseCase{"port_not_checked_to_be_a_number", "proxy", "abc", false, nullptr}),
+                      CloseCase{"blank_port_close_box", "proxy", " ", true, "edtPort", true},
+                      CloseCase{"port_not_a_number", "proxy", "abc", false, "edtPort", true},
+                      CloseCase{"port_zero", "proxy", "0", false, "edtPort", true},
+                      CloseCase{"port_too_large", "proxy", "65536", true, "edtPort", true},
+                      CloseCase{"port_negative", "proxy", "-80", false, "edtPort", true},
+                      CloseCase{"port_hexadecimal", "proxy", "$1F", false, "edtPort", true},
+                      CloseCase{"port_with_letters", "proxy", "80a", false, "edtPort", true},
+                      CloseCase{"port_lowest", "proxy", "1", false, nullptr},
+                      CloseCase{"port_highest_close_box", "proxy", "65535", true, nullptr},
+                      CloseCase{"port_with_blanks", "proxy", " 3128 ", false, nullptr}),
     [](const ::testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+
+TEST_F(OptionsDialog, AnInvalidPortIsToldInTheInterfaceLanguage) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"),
+                  "[TfrmOptions]\nstrInvalidPort=Der Port muss eine Zahl von 1 bis 65535 sein.\n");
+    writeSettings("[General]\nDisplayLanguage=Deutsch\n[Connection]\nNoProxy=0\n");
+    start();
+    runOptions([&](TfrmOptions& d) {
+        type(d, d.edtAddress, QStringLiteral("proxy"));
+        type(d, d.edtPort, QStringLiteral("99999"));
+        click(d.btnOk);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(messages,
+                  QStringList{QStringLiteral("Parlivo: Der Port muss eine Zahl von 1 bis 65535 sein.")});
+        type(d, d.edtPort, QStringLiteral("8080"));
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("Port")), u"8080");
+}
 
 TEST_F(OptionsDialog, CloseBoxSavesLikeOk) {
     start();
@@ -540,7 +556,7 @@ TEST_F(OptionsDialog, CloseBoxSavesLikeOk) {
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(setting(General, QStringLiteral("AutoCopy")), u"1");
-    EXPECT_TRUE(Params.AutoCopy);
+    EXPECT_TRUE(appSettings.AutoCopy);
 }
 
 struct RefusedWriteCase {
@@ -585,9 +601,9 @@ TEST_P(OptionsRefusedWrite, ShowsTheErrorOnceClosesAndKeepsTheChoiceForThisRun) 
     });
     EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
     EXPECT_EQ(settingsBytes(), content);
-    EXPECT_TRUE(Params.AutoPaste);
-    EXPECT_FALSE(Params.NoProxy);
-    EXPECT_EQ(Params.Address, u"proxy");
+    EXPECT_TRUE(appSettings.AutoPaste);
+    EXPECT_FALSE(appSettings.NoProxy);
+    EXPECT_EQ(appSettings.Address, u"proxy");
     EXPECT_EQ(window->findChild<THttpClient*>()->ProxyServer(), u"proxy");
     EXPECT_TRUE(window->close()) << "the main window closes";
 }
@@ -645,7 +661,7 @@ TEST_F(OptionsDialog, ListsLanguageFilesWithoutTheirLastExtensionInDirectoryOrde
         writeLanguage(QLatin1String(name));
     start();
     QStringList listed = TfrmOptions::ListLanguages();
-    TfrmOptions dialog(window.get());
+    TfrmOptions dialog(appSettings, window.get());
     QStringList shown;
     for (int i = 0; i < dialog.cmbLang->count(); ++i)
         shown.append(dialog.cmbLang->itemText(i));
@@ -663,7 +679,7 @@ TEST_F(OptionsDialog, WithoutALanguagesFolderTheListIsEmptyAndClosingKeepsTheSav
         click(d.btnOk);
     });
     EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QStringLiteral("Spanish"));
-    EXPECT_EQ(LanguageFileName, u"./Languages/English.lng") << "shown in English meanwhile";
+    EXPECT_EQ(appSettings.LanguageFile, u"./Languages/English.lng") << "shown in English meanwhile";
     // A first start without the folder writes English, never an empty name.
     QFile::remove(dir.settingsFile());
     window.reset();
@@ -686,7 +702,7 @@ TEST_P(OptionsLanguageSelection, SelectsTheMatchingEntryIgnoringCase) {
     writeLanguage(QStringLiteral("English.lng"));
     writeLanguage(QStringLiteral("Deutsch.lng"));
     start();
-    Params.DisplayLanguage = QString::fromUtf8(c.displayLanguage);
+    appSettings.DisplayLanguage = QString::fromUtf8(c.displayLanguage);
     runOptions([&](TfrmOptions& d) {
         if (c.selected) {
             EXPECT_EQ(d.cmbLang->currentText(), QLatin1String(c.selected));
@@ -724,7 +740,7 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
     writeSettings("[General]\nAutoPaste=1\nAutoCopy=1\nDisplayLanguage=Deutsch\n"
                   "[Connection]\nNoProxy=0\nAddress=proxy\nPort=81\n");
     start();
-    const QString languageBefore = LanguageFileName;
+    const QString languageBefore = appSettings.LanguageFile;
     runOptions([&](TfrmOptions& d) {
         EXPECT_EQ(d.cmbLang->currentText(), u"Deutsch");
         const QByteArray before = settingsBytes();
@@ -741,7 +757,7 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
         EXPECT_TRUE(looksReadOnly(d.edtAddress));
         EXPECT_EQ(d.edtAddress->text(), u"proxy");
         EXPECT_EQ(settingsBytes(), before); // nothing written yet
-        EXPECT_EQ(LanguageFileName, languageBefore);
+        EXPECT_EQ(appSettings.LanguageFile, languageBefore);
         click(d.btnOk);
     });
     // Without an English file nothing is selected, and the saved choice stays.
@@ -752,7 +768,7 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
     EXPECT_EQ(setting(Connection, QStringLiteral("Address")), u"proxy");
     EXPECT_EQ(setting(Connection, QStringLiteral("Port")), u"81");
     // The language chosen by Default is written but not resolved.
-    EXPECT_EQ(LanguageFileName, languageBefore);
+    EXPECT_EQ(appSettings.LanguageFile, languageBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -773,7 +789,7 @@ TEST_F(OptionsDialog, PickingALanguageWritesAtOnceAndTheCloseCheckStillHolds) {
         EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"0");
         EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"0");
         EXPECT_EQ(rawSetting(QStringLiteral("Address")), QString());
-        EXPECT_EQ(LanguageFileName, u"./Languages/Deutsch.lng");
+        EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
         click(d.btnOk);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.focusWidget(), d.edtAddress);
@@ -782,8 +798,8 @@ TEST_F(OptionsDialog, PickingALanguageWritesAtOnceAndTheCloseCheckStillHolds) {
         click(d.btnOk);
         EXPECT_FALSE(d.isVisible());
     });
-    EXPECT_EQ(Params.DisplayLanguage, u"Deutsch");
-    EXPECT_EQ(Params.Address, u"proxy");
+    EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
+    EXPECT_EQ(appSettings.Address, u"proxy");
 }
 
 TEST_F(OptionsDialog, SelectingALanguageFromCodeWritesNothing) {
@@ -808,14 +824,14 @@ TEST_F(OptionsDialog, ARefusedWriteWhilePickingALanguageIsShownAndThePickIsInFor
         QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner);
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
-        EXPECT_EQ(LanguageFileName, u"./Languages/Deutsch.lng");
+        EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
         EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
         click(d.btnOk);
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(messages.size(), 2) << "one for the pick, one for closing";
     EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
-    EXPECT_EQ(Params.DisplayLanguage, u"Deutsch");
+    EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
     EXPECT_EQ(settingsBytes(), QByteArray("[General]\nDisplayLanguage=English\n"));
 }
 
@@ -858,11 +874,11 @@ TEST_F(OptionsDialog, OpeningResolvesTheLanguageFile) {
     writeLanguage(QStringLiteral("Deutsch.lng"));
     writeSettings("[General]\nDisplayLanguage=English\n");
     start();
-    ASSERT_EQ(LanguageFileName, u"./Languages/English.lng");
+    ASSERT_EQ(appSettings.LanguageFile, u"./Languages/English.lng");
     // Written behind the program's back: the next opening takes it up.
     IniWriteString(dir.settingsFile(), General, QStringLiteral("DisplayLanguage"), QStringLiteral("Deutsch"));
     runOptions([&](TfrmOptions& d) {
-        EXPECT_EQ(LanguageFileName, u"./Languages/Deutsch.lng");
+        EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
         d.close();
     });
 }

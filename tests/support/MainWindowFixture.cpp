@@ -1,12 +1,13 @@
 #include "support/MainWindowFixture.h"
 
+#include "platform/AppPaths.h"
+
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QTest>
 
 void MainWindowFixture::SetUp() {
-    Params = TParams{};
-    LanguageFileName.clear();
     QGuiApplication::clipboard()->clear(); // what an earlier test copied is not new to this one
     Dialogs::setMessageHook([this](const QString& caption, const QString& text) {
         messages.append(caption + QStringLiteral(": ") + text);
@@ -15,16 +16,21 @@ void MainWindowFixture::SetUp() {
 
 void MainWindowFixture::TearDown() {
     window.reset();
-    frmMain = nullptr;
     Dialogs::setMessageHook({});
     Dialogs::setFileHook({});
     Dialogs::setPrintHook({});
     Dialogs::setModalHook({});
 }
 
+void DialogFixture::SetUp() {
+    MainWindowFixture::SetUp();
+    QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
+}
+
 TfrmMain& MainWindowFixture::create() {
-    window = std::make_unique<TfrmMain>();
-    frmMain = window.get();
+    // As the application does: the settings name the program's settings file as the window is made.
+    appSettings.File = AppPaths::settingsFile();
+    window = std::make_unique<TfrmMain>(appSettings);
     return *window;
 }
 

@@ -2,16 +2,18 @@
 
 #include "app/frm_Main.h"
 #include "platform/Dialogs.h"
-#include "settings/TParams.h"
+#include "settings/Settings.h"
 #include "support/TempAppDir.h"
 
+#include <QDialog>
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // The real main window in a throw-away program directory (with the built language files and
-// resource bundle), with message boxes captured instead of shown.
+// resource bundle) with settings of its own, and message boxes captured instead of shown.
 class MainWindowFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -22,6 +24,39 @@ protected:
     QByteArray settings() const { return dir.read(QStringLiteral("Parlivo.ini")); }
 
     TempAppDir dir{true};
+    Settings appSettings{QString()}; // what the application hands its main window
     std::unique_ptr<TfrmMain> window;
     QStringList messages; // "caption: text" of every message box
+
+    // Runs `command` (a menu command of the main window). The modal dialog it opens must be a
+    // `Dialog`: it is shown and handed to `user`, who plays the user while it is up and normally
+    // closes it, instead of a modal loop.
+    template <class Dialog>
+    static void runModal(const std::function<void()>& command, const std::function<void(Dialog&)>& user) {
+        bool ran = false;
+        Dialogs::setModalHook([&](QDialog& dialog) {
+            auto* wanted = qobject_cast<Dialog*>(&dialog);
+            EXPECT_NE(wanted, nullptr);
+            if (!wanted)
+                return 0;
+            ran = true;
+            dialog.show();
+            user(*wanted);
+            return dialog.result();
+        });
+        struct Unhook {
+            ~Unhook() { Dialogs::setModalHook({}); }
+        } unhook;
+        command();
+        EXPECT_TRUE(ran);
+    }
+};
+
+// The main window's dialogs: each test lays out its own language files, and starts the main window
+// the way the program does.
+class DialogFixture : public MainWindowFixture {
+protected:
+    void SetUp() override;
+    // Creates the main window as the program does and reads the settings file into its settings.
+    void start() { create().LoadSettings(); }
 };

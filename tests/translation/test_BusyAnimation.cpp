@@ -1,4 +1,4 @@
-#include "app/untCommon.h"
+#include "app/GifResource.h"
 #include "platform/Exception.h"
 #include "support/TempAppDir.h"
 

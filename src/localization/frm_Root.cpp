@@ -1,27 +1,36 @@
-#include "app/frm_Root.h"
+#include "localization/frm_Root.h"
 
-#include "app/ParlivoApplication.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppIdentity.h"
+#include "platform/ErrorReport.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
-TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent) {
+TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent), TComponentOwner(this) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(12);
     setFont(font);
     setPalette(QApplication::palette());
     setProperty("vclClass", QStringLiteral("TForm"));
-    setWindowIcon(ParlivoApplication::Icon());
+    setWindowIcon(AppIdentity::icon());
 }
 
-QString TfrmRoot::ClassName() const {
-    return QString::fromLatin1(metaObject()->className());
+bool TfrmRoot::PressFocusedButton(QKeyEvent* event) {
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
+        (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier))
+        return false;
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+        button->click();
+    event->accept();
+    return true;
 }
 
 void TfrmRoot::FixPanelBackgrounds() {
@@ -77,11 +86,7 @@ TsmlMsgLangRes* TfrmRoot::AddMsgLangRes(const QStringList& messages) {
 }
 
 void TfrmRoot::RunFormCreate(const std::function<void()>& formCreate) {
-    try {
-        formCreate();
-    } catch (const std::exception& error) {
-        ParlivoApplication::ShowException(error);
-    }
+    ErrorReport::tryOrShow(formCreate);
 }
 
 void TfrmRoot::SetUpFixedDialog(const QString& name, const QString& caption, const QSize& clientSize) {
@@ -91,3 +96,5 @@ void TfrmRoot::SetUpFixedDialog(const QString& name, const QString& caption, con
     setWindowTitle(caption);
     setFixedSize(clientSize);
 }
+
+#include "moc_frm_Root.cpp"
