@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 #include "app/ParlivoApplication.h"
-#include "app/frm_Main.h"
 
 int main(int argc, char** argv) {
     // The command line runs without a window, so without a display.

@@ -18,6 +18,7 @@
 #include "translation/TranslationText.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>

@@ -7,6 +7,7 @@
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDirIterator>
 #include <QGuiApplication>
 #include <QIcon>
