@@ -28,6 +28,8 @@ TEST_F(Startup, HttpLibraryIsLoadedByTheFirstTranslationOnly) {
         return LocalHttpServer::Reply::json(R"({"sentences":[{"trans":"Hola"}]})");
     });
     qputenv(ServiceAddress::EnvironmentVariable, service.baseUrl());
+    if (CurlLibrary::isLoaded())
+        GTEST_SKIP() << "an earlier test in this process loaded libcurl (ctest runs each test alone)";
     TfrmMain& w = createAndShow();
     EXPECT_FALSE(CurlLibrary::isLoaded());
 

@@ -25,6 +25,11 @@ QImage paintGroupBox(QStyle* style, const QString& title) {
     return box.grab().toImage();
 }
 
+bool imagePluginLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
 // The frame is drawn in the very pixels Fusion draws it, with and without a title.
 TEST(AppStyle, GroupBoxLooksAsInFusion) {
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -38,11 +43,11 @@ TEST(AppStyle, GroupBoxLooksAsInFusion) {
 
 // Painting a group box loads no image-format plug-in (each test case runs in its own process).
 TEST(AppStyle, GroupBoxLoadsNoImagePlugin) {
+    if (imagePluginLoaded())
+        GTEST_SKIP() << "an earlier test in this process loaded an image plug-in (ctest runs each test alone)";
     AppStyle style;
     paintGroupBox(&style, QStringLiteral("Translate"));
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(maps.readAll().contains("/imageformats/"));
+    EXPECT_FALSE(imagePluginLoaded());
 }
 
 } // namespace
