@@ -42,12 +42,9 @@
 
 namespace {
 
-// The fallback pictures are SVG files among the program's resources, drawn by Qt's SVG icon engine
-// at any scale. (An icon made from a PNG file name would have its reader load every image-format
-// plugin to ask whether it reads PNG, at a cost to the start-up.)
+// The desktop theme's picture where it has one, else the program's own.
 QIcon picture(const char* themeName, const char* fallback) {
-    return QIcon::fromTheme(QLatin1String(themeName),
-                            QIcon(QStringLiteral(":/resources/icons/%1.svg").arg(QLatin1String(fallback))));
+    return QIcon::fromTheme(QLatin1String(themeName), AppIdentity::picture(fallback));
 }
 
 // Labels are bold maroon and fit their caption.

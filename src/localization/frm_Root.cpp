@@ -20,7 +20,10 @@ TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent), TComponentOwner(this) {
     setFont(font);
     setPalette(QApplication::palette());
     setProperty("vclClass", QStringLiteral("TForm"));
-    setWindowIcon(AppIdentity::icon());
+    // A window without an icon of its own shows the application's; the icon is set here only where
+    // the application has none.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(AppIdentity::icon());
 }
 
 bool TfrmRoot::PressFocusedButton(QKeyEvent* event) {

@@ -12,8 +12,11 @@ inline constexpr const char* DesktopId = "net.parlivo.Parlivo";
 inline constexpr const char* Title = "Parlivo";
 
 QString title();
-// The program's icon (scalable), which every window shows.
+// The program's icon, which every window shows, in the hicolor sizes from 16 to 256 pixels
+// and drawn from its SVG file when larger.
 QIcon icon();
+// A button or menu picture (resources/icons/<name>.svg) at 16 pixels, sharp at 1x, 2x and 3x.
+QIcon picture(const char* name);
 // The maker's copyright line: `pattern` (the language file's strCopyright) with %1 the year and
 // %2 the holder of the build.
 QString copyrightLine(const QString& pattern);
