@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
-from xsession import Program, read, run  # noqa: E402
+from xsession import Program, read, report, run  # noqa: E402
 
 SKIP = 77
 SOURCE_DIR, BUILD_DIR = sys.argv[1], sys.argv[2]
@@ -238,10 +238,7 @@ def main():
     finally:
         service.close()
 
-    for failure in failures:
-        print("FAIL: " + failure)
-    print("package test: %d failed" % len(failures))
-    return 1 if failures else 0
+    return report("package test", failures)
 
 
 if __name__ == "__main__":

@@ -9,7 +9,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Program, Service, Xvfb, program_env, read, run, wait_for, windows_named  # noqa: E402
+from xsession import (Program, Service, Xvfb, program_env, read, report, run, wait_for,  # noqa: E402
+                      windows_named)
 
 SKIP = 77
 BUILD_DIR = sys.argv[1]
@@ -77,10 +78,7 @@ def main():
         xvfb.close()
         service.close()
 
-    for failure in failures:
-        print("FAIL: " + failure)
-    print("blackbox smoke: %d failed" % len(failures))
-    return 1 if failures else 0
+    return report("blackbox smoke", failures)
 
 
 if __name__ == "__main__":

@@ -26,6 +26,14 @@ def read(path):
         return ""
 
 
+def report(test, failures):
+    """Prints each failure and the count; the exit status of the test."""
+    for failure in failures:
+        print("FAIL: " + failure)
+    print("%s: %d failed" % (test, len(failures)))
+    return 1 if failures else 0
+
+
 def wait_for(predicate, seconds, what):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
