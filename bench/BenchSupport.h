@@ -1,9 +1,12 @@
 #pragma once
 
+#include "BuildConfig.h"
 #include "app/frm_Main.h"
 #include "platform/AppDirectory.h"
 #include "settings/Settings.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -13,6 +16,14 @@
 // program's directory for as long as the window lives.
 class ThrowAwayMainWindow {
 public:
+    // The busy-animation bundle the translate command shows, copied from the build folder (the one
+    // above the benchmark's own).
+    ThrowAwayMainWindow() {
+        const QString bundle = QString::fromLatin1(BuildConfig::ResourceBundle);
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../") + bundle,
+                    m_dir.filePath(bundle));
+    }
+
     TfrmMain& operator*() { return m_window; }
     TfrmMain* operator->() { return &m_window; }
 

@@ -11,6 +11,7 @@
 #include "translation/TextSplitter.h"
 #include "translation/WebEngine.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -289,6 +290,12 @@ QString bigTranslation() {
     return text;
 }
 
+// Everything of a pane's document laid out, not only the part in view: the pane lays out the rest
+// while idle, and that time counts too.
+void layOutWhole(QTextEdit* pane) {
+    pane->document()->documentLayout()->documentSize();
+}
+
 // Showing that translation in the target pane, as the window does when it arrives.
 void BM_ShowResult(benchmark::State& state) {
     {
@@ -300,6 +307,7 @@ void BM_ShowResult(benchmark::State& state) {
         for (auto _ : state) {
             form.ShowResult(translation);
             QCoreApplication::processEvents(); // the one redraw
+            layOutWhole(form.e2);
         }
         if (form.e2->GetPlainText().contains(QStringLiteral("\\u00")))
             state.SkipWithError("a sequence was left");
@@ -308,13 +316,53 @@ void BM_ShowResult(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowResult)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor: a bare QTextEdit given the same final document.
+// The whole translate command for that answer, from the click to the result shown and laid out:
+// the request to a local service, the answer read and parsed, the result written and cleaned.
+// The process's CPU time, the service's thread included (it only sends the answer).
+void BM_TranslateBigAnswer(benchmark::State& state) {
+    QByteArray answer = "{\"sentences\":[";
+    const QByteArray piece = "lorem ipsum dolor sit amet, consectetur adipiscing elit "
+                             "\\\\u0026lt;b\\\\u0026gt; sed do eiusmod tempor ut labore. ";
+    for (int sentence = 0; sentence < 100; ++sentence)
+        answer += (sentence ? ",{\"trans\":\"" : "{\"trans\":\"") + piece.repeated(100) + "\\r\\n\"}";
+    answer += "],\"src\":\"en\"}";
+    FixedAnswerServer server(answer);
+    qputenv(ServiceAddress::EnvironmentVariable, server.base());
+    {
+        ThrowAwayMainWindow window;
+        TfrmMain& form = *window;
+        form.show();
+        form.E1->SetPlainText(QStringLiteral("Hello world"));
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+            form.Translate();
+            while (form.Translating())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(); // the one redraw
+            layOutWhole(form.e2);
+        }
+        const QString shown = form.e2->GetPlainText();
+        if (shown.contains(QStringLiteral("\\u00")) || !shown.contains(QStringLiteral("<b>")))
+            state.SkipWithError("not the cleaned translation");
+        state.counters["answer_bytes"] = double(answer.size());
+    }
+    qunsetenv(ServiceAddress::EnvironmentVariable);
+}
+BENCHMARK(BM_TranslateBigAnswer)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+
+// The floor: a bare QTextEdit given the same final document (range(0) 0). With range(0) 1 it is
+// given the same text as one paragraph broken by <br>, as the result was once written.
 void BM_BareSetHtml(benchmark::State& state) {
     QString html;
     {
         ThrowAwayMainWindow form;
         form->ShowResult(bigTranslation());
         html = form->e2->toHtml();
+        if (state.range(0) != 0) {
+            html = QStringLiteral("<div>") +
+                   form->e2->GetPlainText().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+                   QStringLiteral("</div>");
+        }
     }
     QTextEdit edit;
     edit.resize(478, 180);
@@ -323,9 +371,15 @@ void BM_BareSetHtml(benchmark::State& state) {
     for (auto _ : state) {
         edit.setHtml(html);
         QCoreApplication::processEvents();
+        layOutWhole(&edit);
     }
 }
-BENCHMARK(BM_BareSetHtml)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareSetHtml)
+    ->ArgName("oneParagraph")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Console output plus the ratio of our request to curl's in the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -342,7 +396,7 @@ public:
             } else if (name.rfind("BM_RequestTranslation", 0) == 0 || name.rfind("BM_WebEngine", 0) == 0) {
                 m_microseconds[name] = run.GetAdjustedRealTime();
             } else if (name.rfind("BM_ShowResult", 0) == 0 || name.rfind("BM_BareSetHtml", 0) == 0) {
-                m_cpu[name.substr(0, name.find('/'))] = run.GetAdjustedCPUTime();
+                m_cpu[name] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -350,9 +404,11 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        if (m_cpu.count("BM_ShowResult") && m_cpu.count("BM_BareSetHtml") && m_cpu["BM_BareSetHtml"] > 0) {
-            std::printf("ShowResult %.0f ms CPU / bare setHtml %.0f ms CPU = %.2f\n", m_cpu["BM_ShowResult"],
-                        m_cpu["BM_BareSetHtml"], m_cpu["BM_ShowResult"] / m_cpu["BM_BareSetHtml"]);
+        const std::string bare = "BM_BareSetHtml/oneParagraph:0/iterations:3";
+        const std::string show = "BM_ShowResult/iterations:3";
+        if (m_cpu.count(show) && m_cpu.count(bare) && m_cpu[bare] > 0) {
+            std::printf("ShowResult %.0f ms CPU / bare setHtml %.0f ms CPU = %.2f\n", m_cpu[show],
+                        m_cpu[bare], m_cpu[show] / m_cpu[bare]);
         }
         for (const char* own : {"BM_RequestTranslation", "BM_WebEngine"}) {
             const auto ours = m_microseconds.find(own);

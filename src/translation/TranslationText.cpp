@@ -23,15 +23,30 @@ QString TranslationToPlainText(const QString& translation) {
     return DecodeEscapeSequences(text);
 }
 
-QString TranslationToHtml(const QString& translation) {
+QString TranslationToDisplayText(const QString& translation) {
     QString text = translation;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    const QStringList lines = text.split(LineBreak);
-    QStringList html;
-    html.reserve(lines.size());
-    for (const QString& line : lines)
-        html.append(line.toHtmlEscaped().replace(u'\n', LineBreak));
-    return html.join(LineBreak);
+    text.replace(LineBreak, QStringLiteral("\n"));
+    QString shown;
+    shown.reserve(text.size());
+    bool dropSpace = true; // at the start of a line, or after a blank
+    for (const QChar c : text) {
+        if (c == u'\n' || c == QChar::ParagraphSeparator) {
+            dropSpace = true;
+        } else if (c.isSpace() && c != QChar::Nbsp) {
+            if (dropSpace)
+                continue;
+            shown += u' ';
+            dropSpace = true;
+            continue;
+        } else {
+            dropSpace = false;
+        }
+        shown += c;
+    }
+    // The sequences hold no white space, so decoding them after the lines are made changes no
+    // line; before, a decoded "<br>" would have broken one.
+    return DecodeEscapeSequences(shown);
 }
 
 QString PlainTextToTranslation(const QString& text) {

@@ -21,9 +21,11 @@ QString DecodeEscapeSequences(const QString& translation);
 // As a person reads it: line breaks as "\n", the escape sequences decoded.
 QString TranslationToPlainText(const QString& translation);
 
-// The HTML of its text in a pane: every character shown as itself, "<br>" markers and line feeds
-// as line breaks. The escape sequences stay for the pane's own cleaning.
-QString TranslationToHtml(const QString& translation);
+// The text a pane shows of it, one line per "\n": every character shown as itself, "<br>" markers
+// and line feeds as line breaks, the escape sequences decoded. White space is shown as a rich-text
+// line shows it: a run of blanks, tabs and other spaces (not a no-break space) as one blank, none
+// at the start of a line or paragraph.
+QString TranslationToDisplayText(const QString& translation);
 
 // The text to translate: blanks, tabs, line breaks and every other character up to code 32 at
 // either end go.

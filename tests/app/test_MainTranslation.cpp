@@ -6,11 +6,14 @@
 #include "settings/Settings.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
+#include "support/QStringPrinter.h"
 #include "support/TinyProxy.h"
 #include "translation/ServiceAddress.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
@@ -212,6 +215,19 @@ TEST_F(TranslateCommand, AnAutomaticCopyPastesAsTheTextItShowed) {
     form->E1->SetPlainText(QString());
     QTest::mouseClick(form->btnPaste, Qt::LeftButton);
     EXPECT_EQ(form->E1->GetPlainText(), QStringLiteral("uno <b>\ndos"));
+}
+
+// Each line is a paragraph of its own (a long result shows without laying out all of it first),
+// and an escaped "<br>" is shown as text, as the clipboard gets it, not as a line break.
+TEST_F(TranslateCommand, ResultLinesAreParagraphsAndEscapedMarkupStaysText) {
+    server.setHandler([](const Request&) {
+        return Reply::json(
+            R"({"sentences":[{"trans":"uno \\u0026lt;br\\u0026gt; tres\r\ndos\r\n\r\nfin"}]})");
+    });
+    translate(QStringLiteral("one"));
+    EXPECT_EQ(shown(), QStringLiteral("uno <br> tres\ndos\n\nfin"));
+    EXPECT_EQ(form->e2->document()->blockCount(), 4);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown());
 }
 
 TEST_F(TranslateCommand, WithoutAutomaticCopyTheBufferStays) {
