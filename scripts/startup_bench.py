@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Cold start of parlivo to its window painted for the first time (when the user sees it), against
-a bare Qt 6 label window, on the offscreen platform: median wall time over several runs and peak resident memory of each, and the ratios.
-The two programs take turns run by run, so a machine that gets busier or quieter during the
-measurement weighs on both alike. Further runs with the start-up marks on split the time into
-phases."""
+a bare Qt 6 label window, on the offscreen platform: median time from the launch to the first paint
+(read from the start-up marks), median time to the end of the process, peak resident memory, and
+the ratios. The two programs take turns run by run, so a machine that gets busier or quieter during
+the measurement weighs on both alike. The marks also split the time into phases."""
 import os
 import statistics
 import subprocess
@@ -68,6 +68,7 @@ def main():
         programs = {"parlivo": os.path.join(app, "parlivo"),
                     "bare": os.path.join(build, "bench", "bare_label")}
         times = {name: [] for name in programs}
+        painted = {name: [] for name in programs}
         peaks = {name: [] for name in programs}
         phases = {name: {} for name in programs}
         order = list(programs)
@@ -78,18 +79,20 @@ def main():
                     if trace:
                         for phase, ms in phase_times(marks).items():
                             phases[name].setdefault(phase, []).append(ms)
+                        painted[name].append(marks["window painted"] - marks[""])
                     else:
                         times[name].append(elapsed)
                         peaks[name].append(peak)
                 order.reverse()
 
-    median = {name: statistics.median(times[name]) * 1000 for name in programs}
+    shown = {name: statistics.median(painted[name]) for name in programs}
+    ended = {name: statistics.median(times[name]) * 1000 for name in programs}
     peak = {name: max(peaks[name]) / 1024 for name in programs}
-    print("%-34s %12s %14s" % ("start-up to window painted", "median ms", "peak RSS MiB"))
-    print("%-34s %12.1f %14.1f" % ("parlivo", median["parlivo"], peak["parlivo"]))
-    print("%-34s %12.1f %14.1f" % ("bare Qt QLabel window", median["bare"], peak["bare"]))
-    print("%-34s %12.2f %14.2f" % ("ratio (goal <= 1.2 and <= 1.3)", median["parlivo"] / median["bare"],
-                                   peak["parlivo"] / peak["bare"]))
+    print("%-30s %14s %14s %14s" % ("start-up", "to painted ms", "to exit ms", "peak RSS MiB"))
+    print("%-30s %14.1f %14.1f %14.1f" % ("parlivo", shown["parlivo"], ended["parlivo"], peak["parlivo"]))
+    print("%-30s %14.1f %14.1f %14.1f" % ("bare Qt QLabel window", shown["bare"], ended["bare"], peak["bare"]))
+    print("%-30s %14.2f %14.2f %14.2f" % ("ratio (goals <= 1.2, <= 1.3)", shown["parlivo"] / shown["bare"],
+                                          ended["parlivo"] / ended["bare"], peak["parlivo"] / peak["bare"]))
     print()
     print("%-34s %12s %14s" % ("phases, median ms (traced runs)", "parlivo", "bare"))
     for name, title in PHASES:

@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <fontconfig/fontconfig.h>
 
 // Static initialisation runs once the shared libraries are loaded and relocated, just before main.
@@ -83,7 +84,15 @@ void registerTahoma() {
         FcFontSetDestroy(found);
     FcObjectSetDestroy(properties);
     FcPatternDestroy(pattern);
-    if (installed)
+    if (installed || !QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
+        return;
+    // The program's folder of links to those files is read from fontconfig's cache after the first
+    // start, where reading the faces costs about a millisecond every time. It is only handed over
+    // while the faces are there: its cache would not notice them come or go, as the folder itself
+    // does not change.
+    const QByteArray folder = QFile::encodeName(AppPaths::dataDirectory() + QStringLiteral("fonts"));
+    if (QFileInfo::exists(QFile::decodeName(folder) + QStringLiteral("/tahoma.ttf")) &&
+        FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(folder.constData())))
         return;
     for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
         FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file));

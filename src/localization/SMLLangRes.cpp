@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
@@ -73,7 +74,10 @@ QString TsmlLangRes::WrapBracket(const QString& value) const {
 }
 
 void TsmlLangRes::UpdateLanguage() {
-    if (m_active)
+    // In read mode a pass over a file that is not there finds no key and changes nothing: one look
+    // at the file instead of a failed open per text (the windows are first built against the
+    // default "English.ini", which the program does not ship).
+    if (m_active && (m_autoCreateMode || QFileInfo::exists(m_langFilePath)))
         LoadLanguage();
 }
 

@@ -1,11 +1,11 @@
 #include "platform/AppIdentity.h"
 
 #include "BuildConfig.h"
+#include "platform/PngImage.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -17,10 +17,10 @@ namespace AppIdentity {
 namespace {
 
 // WORKAROUND: the pictures are PNG renderings of the SVG drawings (scripts/icons) at a few sizes,
-// read by the built-in PNG reader when a size is first asked for. Drawing the SVG files needs
-// QtSvg and its icon engine, an image reader left to find the format itself loads every
-// image-format plug-in installed, and reading every size of every picture while the window is
-// built costs the start-up a few milliseconds for pictures that are mostly never shown.
+// read with libpng (platform/PngImage) when a size is first asked for. Drawing the SVG files needs
+// QtSvg and its icon engine, Qt's image reader looks through every image-format plug-in first,
+// and reading every size of every picture while the window is built costs the start-up a few
+// milliseconds for pictures that are mostly never shown.
 class PngIconEngine final : public QIconEngine {
 public:
     // `scalable`: the drawing, for a size larger than the largest rendering (none: never larger).
@@ -85,9 +85,7 @@ private:
         auto found = m_read.constFind(size);
         if (found != m_read.constEnd())
             return *found;
-        QImageReader reader(m_pattern.arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        const QPixmap picture = QPixmap::fromImage(reader.read());
+        const QPixmap picture = QPixmap::fromImage(ReadPng(m_pattern.arg(size)));
         m_read.insert(size, picture);
         return picture;
     }

@@ -1,7 +1,8 @@
 #include "platform/AppStyle.h"
 
+#include "platform/PngImage.h"
+
 #include <QGroupBox>
-#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleOption>
@@ -13,9 +14,7 @@ const QString GroupBoxPicture =
 constexpr int GroupBoxTopMargin = 3; // Fusion's space above the frame, below the title
 
 QPixmap groupBoxPicture() {
-    QImageReader reader(GroupBoxPicture, "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return QPixmap::fromImage(ReadPng(GroupBoxPicture));
 }
 } // namespace
 

@@ -12,6 +12,11 @@
 #include <limits>
 #include <optional>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace IniFile {
 namespace {
 
@@ -210,11 +215,34 @@ void endLastLine(QByteArray& result, const QByteArray& eol) {
         result.append(eol);
 }
 
+// Every key read opens the file afresh, so the read is kept to four system calls: open, size, one
+// read of the whole file and close (QFile takes seven, and twice the time).
 QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    return file.readAll();
+    QByteArray content;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        // One byte more than the size: a short read then tells the end of the file, even one
+        // that grew meanwhile.
+        qsizetype length = 0;
+        content.resize(qsizetype(status.st_size) + 1);
+        for (;;) {
+            const ssize_t n = ::read(fd, content.data() + length, size_t(content.size() - length));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            length += n;
+            if (length < content.size())
+                break;
+            content.resize(content.size() * 2);
+        }
+        content.resize(length);
+    }
+    ::close(fd);
+    return content;
 }
 
 // Root may write anywhere, so permission bits are checked by hand: a file or directory that

@@ -104,6 +104,7 @@ TEST(LangResOwner, OnlyFormsDataModulesAndFramesOwnLanguageComponents) {
 }
 
 TEST_F(LangResTest, EverySettingButAddBracketAppliesAgainWhileActive) {
+    writeLng("labOne_Caption=Uno\n");
     res->setLangFileName(QStringLiteral("x.lng"));
     res->setIgnoreEmptyString(true);
     res->setAutoCreateMode(false);
@@ -120,6 +121,21 @@ TEST_F(LangResTest, EverySettingButAddBracketAppliesAgainWhileActive) {
     res->setActive(false);
     res->setLangFileName(QStringLiteral("y.lng"));
     EXPECT_EQ(res->loads, 5);
+}
+
+// In read mode a pass over a file that is not there would find nothing and change nothing, so it
+// does not run; in auto-create mode it runs, to write the keys.
+TEST_F(LangResTest, APassOverAMissingFileRunsOnlyToCreateIt) {
+    res->setActive(true);
+    const int before = res->loads;
+    point(false);
+    res->setIgnoreEmptyString(false);
+    EXPECT_EQ(res->loads, before);
+    point(true);
+    EXPECT_EQ(res->loads, before + 2); // the mode, then the file name
+    writeLng("");
+    res->setAutoCreateMode(false);
+    EXPECT_EQ(res->loads, before + 3);
 }
 
 TEST_F(LangResTest, LangFileNameIsRelativeToTheProgramAndReadsBackItsFileName) {

@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 #include "support/TempAppDir.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -154,6 +155,26 @@ TEST(IniFileAccess, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {
     EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")),
               QByteArray("[General]\nDirection=-5\nAutoCopy=1\n[Connection]\nAddress= proxy \n"));
     EXPECT_EQ(IniReadInteger(file, QStringLiteral("GENERAL"), QStringLiteral("direction")), -5);
+}
+
+// A key after a megabyte of other keys is found; a folder in the file's place reads as no file.
+TEST(IniFileAccess, ReadsAWholeLargeFileAndNothingFromAFolder) {
+    TempAppDir dir;
+    QByteArray content = "[Filler]\n";
+    while (content.size() < 1024 * 1024)
+        content += "key" + QByteArray::number(content.size()) + "=some value of the filler\n";
+    content += "[General]\nLast=found\n";
+    const QString file = dir.settingsFile();
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(content);
+    out.close();
+    EXPECT_EQ(IniReadString(file, QStringLiteral("General"), QStringLiteral("Last")),
+              QStringLiteral("found"));
+    ASSERT_TRUE(QFile::remove(file) && QDir().mkdir(file));
+    EXPECT_EQ(
+        IniFile::readString(file, QStringLiteral("General"), QStringLiteral("Last"), QStringLiteral("none")),
+        QStringLiteral("none"));
 }
 
 // Refused writes: a read-only settings file, a read-only directory, a missing directory. The
