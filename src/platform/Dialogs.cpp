@@ -1,11 +1,11 @@
 #include "platform/Dialogs.h"
 
+#include "platform/PrintSupport.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStringList>
 
 namespace Dialogs {
@@ -68,8 +68,8 @@ bool print(QWidget* parent, QPrinter& printer) {
         return printHook()(parent, printer);
     if (nobodyToAsk())
         return false;
-    QPrintDialog dialog(&printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    const PrintSupport* printing = PrintSupport::load();
+    return printing && printing->askUser(&printer, parent);
 }
 
 void showMessage(QWidget* parent, const QString& caption, const QString& text) {

@@ -3,11 +3,11 @@
 #include "platform/AppDirectory.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "platform/PrintSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QStringDecoder>
@@ -16,6 +16,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
+
+#include <memory>
 
 // The displayed text of the document, position for position, kept in step with the pane's own
 // replacements. QTextDocument::find copies a whole paragraph on every call, which makes a
@@ -258,11 +260,15 @@ void TProfDHTMLEdit2::WriteHtmlFile(const QString& fileName, const QString& html
 }
 
 bool TProfDHTMLEdit2::PrintDocument() {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!Dialogs::print(this, printer))
+    QString error;
+    const PrintSupport* printing = PrintSupport::load(&error);
+    if (!printing)
+        throw Exception(QStringLiteral("Printing is not available: %1").arg(error));
+    const std::unique_ptr<QPrinter, void (*)(QPrinter*)> printer(printing->newPrinter(),
+                                                                 printing->deletePrinter);
+    if (!Dialogs::print(this, *printer))
         return false;
-    print(&printer);
-    return printer.printerState() != QPrinter::Error;
+    return printing->print(this, printer.get());
 }
 
 void TProfDHTMLEdit2::SetFontName(const QString& name) {

@@ -1,4 +1,6 @@
 #include "platform/CurlLibrary.h"
+#include "platform/Dialogs.h"
+#include "platform/PrintSupport.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
@@ -7,8 +9,10 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QPrinter>
 #include <QRawFont>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +42,26 @@ TEST_F(Startup, HttpLibraryIsLoadedByTheFirstTranslationOnly) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Translating(); }, 60000));
     EXPECT_EQ(w.findChild<TProfDHTMLEdit2*>(QStringLiteral("e2"))->GetPlainText(), QStringLiteral("Hola"));
     EXPECT_TRUE(CurlLibrary::isLoaded());
+}
+
+// QtPrintSupport comes with the print module when the user first prints, and the page is printed.
+TEST_F(Startup, PrintingLoadsItsModuleWhenFirstUsed) {
+    if (PrintSupport::isLoaded())
+        GTEST_SKIP() << "an earlier test in this process printed (ctest runs each test alone)";
+    TfrmMain& w = createAndShow();
+    EXPECT_FALSE(PrintSupport::isLoaded());
+    const QString pdf = dir.file(QStringLiteral("printed.pdf"));
+    Dialogs::setPrintHook([&pdf](QWidget*, QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    w.findChild<TProfDHTMLEdit2*>(QStringLiteral("e2"))->SetPlainText(QStringLiteral("Hola"));
+    QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("btnPrint")), Qt::LeftButton);
+    EXPECT_TRUE(PrintSupport::isLoaded());
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(printed.readAll().startsWith("%PDF"));
 }
 
 // The windows are laid out for Tahoma; where the system lacks it, the application object (the

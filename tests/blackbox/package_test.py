@@ -47,7 +47,7 @@ def check_control(deb, failures):
     if fields["Package"] != "parlivo":
         failures.append("package name is " + fields["Package"])
     depends = [d.split()[0] for d in fields["Depends"].split(", ")]
-    for needed in ("libqt6widgets6", "libqt6svg6", "libcurl4", "libsodium23", "libc6"):
+    for needed in ("libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libcurl4", "libsodium23", "libc6"):
         if needed not in depends:
             failures.append("Depends lacks %s: %s" % (needed, fields["Depends"]))
     recommends = [r.strip() for r in fields["Recommends"].split(",")]
@@ -67,6 +67,7 @@ def check_control(deb, failures):
 def check_tree(root, version, failures):
     usr = os.path.join(root, "usr")
     needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL", "lib/parlivo/imageformats/libqgif.so",
+              "lib/parlivo/modules/parlivo-print.so", "share/parlivo/fonts/tahoma.ttf",
               "share/applications/%s.desktop" % DESKTOP_ID, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID,
               "share/icons/hicolor/scalable/apps/%s.svg" % DESKTOP_ID, "share/doc/parlivo/copyright"]
     needed += ["share/parlivo/Languages/%s.lng" % n for n in ("English", "Spanish", "Chinese-Simp", "Chinese-Trad")]
