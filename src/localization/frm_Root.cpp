@@ -14,10 +14,14 @@
 #include <QScreen>
 #include <QShowEvent>
 
-TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent), TComponentOwner(this) {
+QFont TfrmRoot::DesignFont() {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(12);
-    setFont(font);
+    return font;
+}
+
+TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent), TComponentOwner(this) {
+    setFont(DesignFont());
     setPalette(QApplication::palette());
     setProperty("vclClass", QStringLiteral("TForm"));
     // A window without an icon of its own shows the application's; the icon is set here only where
