@@ -145,14 +145,7 @@ bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
 
 int ParlivoApplication::runMainWindow() {
     Settings settings;
-    // WORKAROUND: a QTextEdit lays out its empty document in the application's font while it is
-    // made, before it takes its window's font, which loads a face of a font nothing shows (~1 ms
-    // of the start-up). The window is made while its own font is the application's; the
-    // application's is back before anything is shown.
-    const QFont applicationFont = font();
-    setFont(TfrmRoot::DesignFont());
     TfrmMain window(settings);
-    setFont(applicationFont);
     // Closing the main window (its close box) ends the program.
     connect(&window, &QDialog::rejected, this, &QCoreApplication::quit);
     StartupTrace::mark("window built");

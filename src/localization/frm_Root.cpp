@@ -14,14 +14,10 @@
 #include <QScreen>
 #include <QShowEvent>
 
-QFont TfrmRoot::DesignFont() {
+TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent), TComponentOwner(this) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(12);
-    return font;
-}
-
-TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent), TComponentOwner(this) {
-    setFont(DesignFont());
+    setFont(font);
     setPalette(QApplication::palette());
     setProperty("vclClass", QStringLiteral("TForm"));
     // A window without an icon of its own shows the application's; the icon is set here only where

@@ -3,7 +3,6 @@
 #include "platform/ComponentList.h"
 
 #include <QDialog>
-#include <QFont>
 #include <QStringList>
 
 #include <functional>
@@ -20,9 +19,6 @@ class TfrmRoot : public QDialog, public TComponentOwner {
     Q_OBJECT
 public:
     explicit TfrmRoot(QWidget* parent = nullptr);
-
-    // The font every window is designed in: Tahoma, 12 pixels high.
-    static QFont DesignFont();
 
     // The window's message resource, once it has one.
     TsmlMsgLangRes* MsgLangRes() const { return m_msgLangRes; }
