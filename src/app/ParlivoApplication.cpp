@@ -2,6 +2,7 @@
 
 #include "app/frm_Main.h"
 #include "localization/SMLMsgLangRes.h"
+#include "platform/AppFonts.h"
 #include "platform/AppIdentity.h"
 #include "platform/AppPaths.h"
 #include "platform/AppStyle.h"
@@ -13,8 +14,6 @@
 #include "settings/Settings.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <fontconfig/fontconfig.h>
 
 // Static initialisation runs once the shared libraries are loaded and relocated, just before main.
 [[maybe_unused]] static const bool librariesLoadedMark = (StartupTrace::mark("libraries loaded"), true);
@@ -72,37 +71,13 @@ QString writeErrorText(const EIniFileException& error) {
     return error.message();
 }
 
-// Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in. The
-// files are handed to fontconfig before Qt reads its font list: asking Qt whether a family exists
-// reads the whole list, and adding an application font through Qt then reads it a second time.
-void registerTahoma() {
-    FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "Tahoma", nullptr);
-    FcObjectSet* properties = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* found = FcFontList(nullptr, pattern, properties);
-    const bool installed = found && found->nfont > 0;
-    if (found)
-        FcFontSetDestroy(found);
-    FcObjectSetDestroy(properties);
-    FcPatternDestroy(pattern);
-    if (installed || !QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
-        return;
-    // The program's folder of links to those files is read from fontconfig's cache after the first
-    // start, where reading the faces costs about a millisecond every time. It is only handed over
-    // while the faces are there: its cache would not notice them come or go, as the folder itself
-    // does not change.
-    const QByteArray folder = QFile::encodeName(AppPaths::dataDirectory() + QStringLiteral("fonts"));
-    if (QFileInfo::exists(QFile::decodeName(folder) + QStringLiteral("/tahoma.ttf")) &&
-        FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(folder.constData())))
-        return;
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file));
-}
 } // namespace
 
 ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Plugins shipped with the program (the GIF reader of the busy animation) come first.
     addLibraryPath(AppPaths::pluginDirectory());
-    registerTahoma();
+    // Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in.
+    AppFonts::RegisterTahoma(nullptr, AppPaths::dataDirectory() + QStringLiteral("fonts"));
     setStyle(new AppStyle);
     setDesktopFileName(QLatin1String(AppIdentity::DesktopId));
     setWindowIcon(AppIdentity::icon());

@@ -8,6 +8,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/PrintSupport.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "settings/Settings.h"
 #include "settings/frm_About.h"
@@ -236,6 +237,7 @@ void TfrmMain::createLanguageResources() {
         QStringList{QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
                     QStringLiteral("strSpanish=Spanish"),
                     QStringLiteral("strUnableToWrite=Unable to write to %s"),
+                    QStringLiteral("strPrintUnavailable=Printing is not available: %s"),
                     QStringLiteral("strCopyright=Copyright (C) %1 %2. All rights reserved."),
                     QStringLiteral("strOpenTitle=Open"), QStringLiteral("strSaveTitle=Save As"),
                     QStringLiteral("strTextFiles=Text documents"), QStringLiteral("strHtmlFiles=HTML files"),
@@ -488,6 +490,15 @@ void TfrmMain::btnSaveClick(QObject* sender) {
 }
 
 void TfrmMain::btnPrintClick() {
+    // Printing needs the print module beside the program; without it (a damaged installation)
+    // the user is told why instead of getting no dialog.
+    QString reason;
+    if (!PrintSupport::load(&reason)) {
+        Dialogs::showMessage(
+            this, AppIdentity::title(),
+            GetMsg(QStringLiteral("strPrintUnavailable")).replace(QStringLiteral("%s"), reason));
+        return;
+    }
     e2->PrintDocument();
 }
 

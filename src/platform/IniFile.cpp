@@ -218,16 +218,22 @@ void endLastLine(QByteArray& result, const QByteArray& eol) {
 // Every key read opens the file afresh, so the read is kept to four system calls: open, size, one
 // read of the whole file and close (QFile takes seven, and twice the time).
 QByteArray readFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return {};
     QByteArray content;
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        // One byte more than the size: a short read then tells the end of the file, even one
-        // that grew meanwhile.
+        // Room for one byte more than the size: a read that stops short of the room, having
+        // reached the size, has met the end of the file. A read that stops short before the size
+        // (a signal, some network file systems) goes on, as does a file that grew meanwhile.
+        const qsizetype size = qsizetype(status.st_size);
         qsizetype length = 0;
-        content.resize(qsizetype(status.st_size) + 1);
+        content.resize(size + 1);
         for (;;) {
             const ssize_t n = ::read(fd, content.data() + length, size_t(content.size() - length));
             if (n < 0 && errno == EINTR)
@@ -235,11 +241,17 @@ QByteArray readFile(const QString& path) {
             if (n <= 0)
                 break;
             length += n;
-            if (length < content.size())
+            if (length < content.size() && length >= size)
                 break;
-            content.resize(content.size() * 2);
+            if (length == content.size())
+                content.resize(content.size() * 2);
         }
         content.resize(length);
+    } else {
+        // Not a plain file (a pipe, a device): read to its end the general way.
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly))
+            content = file.readAll();
     }
     ::close(fd);
     return content;

@@ -17,12 +17,13 @@ const PrintSupport* open(QString* reason) {
         return nullptr;
     }
     const auto entry = reinterpret_cast<ParlivoPrintSupportEntry>(::dlsym(handle, "parlivo_print_support"));
-    if (!entry) {
-        *reason = path + QStringLiteral(": no print functions");
+    const PrintSupport* functions = entry ? entry() : nullptr;
+    if (!functions || functions->version != PrintSupport::Version) {
+        *reason = path + QStringLiteral(": not this program's print module");
         ::dlclose(handle);
         return nullptr;
     }
-    return entry();
+    return functions;
 }
 } // namespace
 

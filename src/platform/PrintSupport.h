@@ -11,11 +11,18 @@ class QWidget;
 // Linked to the program, QtPrintSupport cost every start-up about 0.7 ms (1.5%) for a command
 // few use.
 struct PrintSupport {
-    QPrinter* (*newPrinter)(); // at high resolution
+    // Changes whenever the table below does, so that a module of another build is refused
+    // instead of called through the wrong table.
+    static constexpr int Version = 1;
+    int version;
+
+    // A printer at high resolution, and its end.
+    QPrinter* (*newPrinter)();
     void (*deletePrinter)(QPrinter*);
-    bool (*askUser)(QPrinter*, QWidget*); // the print dialog; false when cancelled
-    bool (*print)(QTextEdit*,
-                  QPrinter*); // the pane's text, or the selection the dialog chose; false on failure
+    // The print dialog; false when cancelled.
+    bool (*askUser)(QPrinter*, QWidget*);
+    // Prints the pane's text, or the selection the dialog chose; false when the printer failed.
+    bool (*print)(QTextEdit*, QPrinter*);
 
     // The module, loaded on the first call (on the interface thread); nullptr when it cannot be
     // loaded, with the reason in `error`, and tried again at the next call. Once loaded it stays.

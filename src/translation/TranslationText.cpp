@@ -44,8 +44,8 @@ QString TranslationToDisplayText(const QString& translation) {
         }
         shown += c;
     }
-    // The sequences hold no white space, so decoding them after the lines are made changes no
-    // line; before, a decoded "<br>" would have broken one.
+    // Decoded after the lines are made, so an escaped "<br>" stays text as on the clipboard; the
+    // sequences hold no white space, so no line changes.
     return DecodeEscapeSequences(shown);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ProfDHTMLEdit2.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
+#include "support/QStringPrinter.h"
 #include "translation/ServiceAddress.h"
 
 #include <QFile>
@@ -62,6 +63,22 @@ TEST_F(Startup, PrintingLoadsItsModuleWhenFirstUsed) {
     QFile printed(pdf);
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printed.readAll().startsWith("%PDF"));
+}
+
+// Without its print module (a damaged installation) Print says so in the interface language.
+TEST_F(Startup, PrintWithoutTheModuleSaysSoInTheInterfaceLanguage) {
+    if (PrintSupport::isLoaded())
+        GTEST_SKIP() << "an earlier test in this process printed (ctest runs each test alone)";
+    ASSERT_TRUE(QFile::remove(dir.file(PrintSupport::moduleName())));
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Spanish\n");
+    bool asked = false;
+    Dialogs::setPrintHook([&asked](QWidget*, QPrinter&) { return asked = true; });
+    TfrmMain& w = createAndShow();
+    QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("btnPrint")), Qt::LeftButton);
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral(": No se puede imprimir: "))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(PrintSupport::moduleName())) << messages.first().toStdString();
 }
 
 // The windows are laid out for Tahoma; where the system lacks it, the application object (the

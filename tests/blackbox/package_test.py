@@ -67,7 +67,7 @@ def check_control(deb, failures):
 def check_tree(root, version, failures):
     usr = os.path.join(root, "usr")
     needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL", "lib/parlivo/imageformats/libqgif.so",
-              "lib/parlivo/modules/parlivo-print.so", "share/parlivo/fonts/tahoma.ttf",
+              "lib/parlivo/modules/parlivo-print.so",
               "share/applications/%s.desktop" % DESKTOP_ID, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID,
               "share/icons/hicolor/scalable/apps/%s.svg" % DESKTOP_ID, "share/doc/parlivo/copyright"]
     needed += ["share/parlivo/Languages/%s.lng" % n for n in ("English", "Spanish", "Chinese-Simp", "Chinese-Trad")]
@@ -84,6 +84,17 @@ def check_tree(root, version, failures):
             failures.append("package ships a settings file in " + folder)
     if not os.access(os.path.join(usr, "bin/parlivo"), os.X_OK):
         failures.append("/usr/bin/parlivo is not executable")
+    # libcurl and QtPrintSupport come when first needed, not with the program.
+    dynamic = run(["readelf", "-d", os.path.join(usr, "bin/parlivo")]).stdout
+    for late in ("libcurl", "libQt6PrintSupport"):
+        if late in dynamic:
+            failures.append("/usr/bin/parlivo links %s" % late)
+    # Tahoma's links point into fonts-wine, relatively, within the package's /usr.
+    for face in ("tahoma.ttf", "tahomabd.ttf"):
+        link = os.path.join(usr, "share/parlivo/fonts", face)
+        target = os.readlink(link) if os.path.islink(link) else None
+        if target != "../../wine/fonts/" + face:
+            failures.append("/usr/share/parlivo/fonts/%s links to %s" % (face, target))
 
     desktop = os.path.join(usr, "share/applications/%s.desktop" % DESKTOP_ID)
     r = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)

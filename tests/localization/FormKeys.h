@@ -46,8 +46,8 @@ inline QStringList mainWindowKeys() {
           "strErrRateLimited", "strErrService",          "strErrParse",        "strErrClosed",
           "strErrCancelled",   "strErrEngineMissing",    "strErrEngineFailed", "strCancel",
           "strPartOf",         "strEngineWeb",           "strEngineOffline",   "strEngineFallback",
-          "strUnableToWrite",  "strCopyright",           "strOpenTitle",       "strSaveTitle",
-          "strTextFiles",      "strHtmlFiles",           "strAllFiles"})
+          "strUnableToWrite",  "strPrintUnavailable",    "strCopyright",       "strOpenTitle",
+          "strSaveTitle",      "strTextFiles",           "strHtmlFiles",       "strAllFiles"})
         keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));

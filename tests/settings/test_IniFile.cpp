@@ -7,6 +7,14 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct ReadCase {
@@ -175,6 +183,24 @@ TEST(IniFileAccess, ReadsAWholeLargeFileAndNothingFromAFolder) {
     EXPECT_EQ(
         IniFile::readString(file, QStringLiteral("General"), QStringLiteral("Last"), QStringLiteral("none")),
         QStringLiteral("none"));
+}
+
+// A named pipe in the file's place is read to its end, however the writer splits its text.
+TEST(IniFileAccess, ReadsAPipeToItsEnd) {
+    TempAppDir dir;
+    const QString pipe = dir.file(QStringLiteral("settings.pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    std::thread writer([&pipe] {
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY);
+        for (const char* piece : {"[General]\n", "Last=fou", "nd\n"}) {
+            [[maybe_unused]] const ssize_t n = ::write(fd, piece, std::strlen(piece));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::close(fd);
+    });
+    EXPECT_EQ(IniFile::readString(pipe, QStringLiteral("General"), QStringLiteral("Last"), QString()),
+              QStringLiteral("found"));
+    writer.join();
 }
 
 // Refused writes: a read-only settings file, a read-only directory, a missing directory. The

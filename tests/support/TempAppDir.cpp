@@ -24,7 +24,7 @@ void copyTree(const QString& from, const QString& to) {
 TempAppDir::TempAppDir(bool withRuntimeFiles) : m_oldConfigHome(qgetenv("XDG_CONFIG_HOME")) {
     AppDirectory::setOverride(m_dir.path());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/.config")));
-    // The program never goes without its print module.
+    // Printing from a pane needs the print module in the program's folder.
     QDir().mkpath(file(QStringLiteral("modules")));
     QFile::link(buildDirectory() + QStringLiteral("/modules/parlivo-print.so"),
                 file(QStringLiteral("modules/parlivo-print.so")));

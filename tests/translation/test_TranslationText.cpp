@@ -10,6 +10,17 @@
 
 namespace {
 
+// The document's characters as they stand (no-break spaces stay), with its line and paragraph
+// breaks as line feeds.
+QString shownText(const QTextDocument& document) {
+    QString text = document.toRawText();
+    for (QChar& c : text) {
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'\n';
+    }
+    return text;
+}
+
 // What a pane shows when the translation is written as one rich-text division broken by <br>, and
 // the escape sequences are then cleaned in the shown text: the meaning the display text keeps.
 QString shownAsRichText(const QString& translation) {
@@ -20,13 +31,13 @@ QString shownAsRichText(const QString& translation) {
         line = line.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
     QTextDocument document;
     document.setHtml(QStringLiteral("<div>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</div>"));
-    return DecodeEscapeSequences(document.toPlainText());
+    return DecodeEscapeSequences(shownText(document));
 }
 
 QString shownAsPlainText(const QString& translation) {
     QTextDocument document;
     document.setPlainText(TranslationToDisplayText(translation));
-    return document.toPlainText();
+    return shownText(document);
 }
 
 TEST(TranslationText, DisplayTextShowsWhatRichTextShowed) {

@@ -26,6 +26,6 @@ bool print(QTextEdit* pane, QPrinter* printer) {
 } // namespace
 
 extern "C" Q_DECL_EXPORT const PrintSupport* parlivo_print_support() {
-    static const PrintSupport functions{newPrinter, deletePrinter, askUser, print};
+    static const PrintSupport functions{PrintSupport::Version, newPrinter, deletePrinter, askUser, print};
     return &functions;
 }
