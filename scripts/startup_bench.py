@@ -93,6 +93,10 @@ def main():
     print("%-30s %14.1f %14.1f %14.1f" % ("bare Qt QLabel window", shown["bare"], ended["bare"], peak["bare"]))
     print("%-30s %14.2f %14.2f %14.2f" % ("ratio (goals <= 1.2, <= 1.3)", shown["parlivo"] / shown["bare"],
                                           ended["parlivo"] / ended["bare"], peak["parlivo"] / peak["bare"]))
+    # Each start of parlivo against the bare start next to it: a machine whose load comes and goes
+    # during the runs moves this less than the ratio of the medians.
+    paired = [a / b for a, b in zip(painted["parlivo"], painted["bare"])]
+    print("%-30s %14.2f" % ("median of start-by-start ratios", statistics.median(paired)))
     print()
     print("%-34s %12s %14s" % ("phases, median ms (traced runs)", "parlivo", "bare"))
     for name, title in PHASES:
