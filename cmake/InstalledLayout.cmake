@@ -46,6 +46,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # loads when it first translates (curl_multi_poll and curl_multi_wakeup need 7.68).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcurl4 (>= 7.68.0)")
-# The offline translation engine, and the Tahoma the windows are laid out for.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "apertium, apertium-eng-spa, fonts-wine")
+# The offline translation engine, the Tahoma the windows are laid out for, and Qt's own texts
+# (message box buttons, file and print dialogs) in the interface language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "apertium, apertium-eng-spa, fonts-wine, qt6-translations-l10n")
 include(CPack)

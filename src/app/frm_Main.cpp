@@ -10,6 +10,7 @@
 #include "platform/ErrorReport.h"
 #include "platform/PrintSupport.h"
 #include "platform/ProfDHTMLEdit2.h"
+#include "platform/QtTranslations.h"
 #include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
@@ -238,6 +239,7 @@ void TfrmMain::createLanguageResources() {
                     QStringLiteral("strSpanish=Spanish"),
                     QStringLiteral("strUnableToWrite=Unable to write to %s"),
                     QStringLiteral("strPrintUnavailable=Printing is not available: %s"),
+                    QStringLiteral("strLocale=en"),
                     QStringLiteral("strCopyright=Copyright (C) %1 %2. All rights reserved."),
                     QStringLiteral("strOpenTitle=Open"), QStringLiteral("strSaveTitle=Save As"),
                     QStringLiteral("strTextFiles=Text documents"), QStringLiteral("strHtmlFiles=HTML files"),
@@ -367,6 +369,8 @@ void TfrmMain::ApplyLanguage() {
     smlMenuLangRes1->setLangFileName(m_settings.LanguageFile);
     ArrangeLabels();
     BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
+    // Qt's own texts follow: the language file names its locale.
+    QtTranslations::Use(GetMsg(QStringLiteral("strLocale")));
 }
 
 TProfDHTMLEdit2* TfrmMain::paneByTag(QObject* sender) const {

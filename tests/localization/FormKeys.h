@@ -46,8 +46,9 @@ inline QStringList mainWindowKeys() {
           "strErrRateLimited", "strErrService",          "strErrParse",        "strErrClosed",
           "strErrCancelled",   "strErrEngineMissing",    "strErrEngineFailed", "strCancel",
           "strPartOf",         "strEngineWeb",           "strEngineOffline",   "strEngineFallback",
-          "strUnableToWrite",  "strPrintUnavailable",    "strCopyright",       "strOpenTitle",
-          "strSaveTitle",      "strTextFiles",           "strHtmlFiles",       "strAllFiles"})
+          "strUnableToWrite",  "strPrintUnavailable",    "strLocale",          "strCopyright",
+          "strOpenTitle",      "strSaveTitle",           "strTextFiles",       "strHtmlFiles",
+          "strAllFiles"})
         keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
