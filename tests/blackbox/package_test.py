@@ -51,7 +51,7 @@ def check_control(deb, failures):
         if needed not in depends:
             failures.append("Depends lacks %s: %s" % (needed, fields["Depends"]))
     recommends = [r.strip() for r in fields["Recommends"].split(",")]
-    for wanted in ("apertium", "apertium-eng-spa"):
+    for wanted in ("apertium", "apertium-eng-spa", "fonts-wine", "qt6-translations-l10n"):
         if wanted not in recommends:
             failures.append("Recommends lacks %s: %s" % (wanted, fields["Recommends"]))
     control = subprocess.run(["dpkg-deb", "--ctrl-tarfile", deb], check=True, capture_output=True).stdout
