@@ -395,8 +395,6 @@ public:
                     m_microseconds[name] = it->second.value;
             } else if (name.rfind("BM_RequestTranslation", 0) == 0 || name.rfind("BM_WebEngine", 0) == 0) {
                 m_microseconds[name] = run.GetAdjustedRealTime();
-            } else if (name.rfind("BM_ShowResult", 0) == 0 || name.rfind("BM_BareSetHtml", 0) == 0) {
-                m_cpu[name] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -404,12 +402,6 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const std::string bare = "BM_BareSetHtml/oneParagraph:0/iterations:3";
-        const std::string show = "BM_ShowResult/iterations:3";
-        if (m_cpu.count(show) && m_cpu.count(bare) && m_cpu[bare] > 0) {
-            std::printf("ShowResult %.0f ms CPU / bare setHtml %.0f ms CPU = %.2f\n", m_cpu[show],
-                        m_cpu[bare], m_cpu[show] / m_cpu[bare]);
-        }
         for (const char* own : {"BM_RequestTranslation", "BM_WebEngine"}) {
             const auto ours = m_microseconds.find(own);
             if (ours == m_microseconds.end())
@@ -425,7 +417,6 @@ public:
 
 private:
     std::map<std::string, double> m_microseconds;
-    std::map<std::string, double> m_cpu;
 };
 
 } // namespace
