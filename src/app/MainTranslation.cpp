@@ -29,11 +29,6 @@ private:
     TProfDHTMLEdit2* m_pane;
 };
 
-// The document the program writes into a pane: its header line, then the body as a division.
-void writeDocument(TProfDHTMLEdit2* pane, const QString& body) {
-    pane->SetDocumentHTML(ContentTypeMeta + QStringLiteral("<div>") + body + QStringLiteral("</div>"));
-}
-
 } // namespace
 
 void TfrmMain::createTranslation() {
@@ -88,14 +83,25 @@ void TfrmMain::endTranslation() {
     ClearImage(ImgLoad);
     delete movie;
     btnTranslate->setText(m_translateCaption);
-    labStatus->clear();
-    labStatus->setToolTip(QString());
+    ClearNote();
 }
 
-void TfrmMain::showStatus(const QString& text) {
+void TfrmMain::showStatus(const QString& text, bool error) {
     // A longer text in another language is cut with an ellipsis; the whole of it is the tip.
     labStatus->setText(labStatus->fontMetrics().elidedText(text, Qt::ElideRight, labStatus->width()));
     labStatus->setToolTip(text);
+    QPalette palette = labStatus->palette();
+    if (error)
+        palette.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
+    else
+        palette = QPalette();
+    labStatus->setPalette(palette);
+}
+
+void TfrmMain::ClearNote() {
+    labStatus->clear();
+    labStatus->setToolTip(QString());
+    labStatus->setPalette(QPalette());
 }
 
 void TfrmMain::translationProgress(int part, int parts) {
@@ -112,8 +118,8 @@ void TfrmMain::translationFinished(const QString& translation, int engine, bool 
                          : engine == int(TranslationSession::Engine::Offline)
                              ? TranslationMessages::EngineOffline
                              : TranslationMessages::EngineWeb;
-    showStatus(translationText(source));
     ShowResult(translation);
+    showStatus(translationText(source));
     if (m_settings.AutoCopy) {
         // The program's buffer takes the translation as assembled, with its "<br>" markers; the
         // system clipboard takes it as a person reads it.
@@ -136,14 +142,9 @@ void TfrmMain::ShowResult(const QString& translation) {
 
 void TfrmMain::translationFailed(const TranslationError& error) {
     endTranslation();
-    const QString text =
-        TranslationMessages::ErrorText(error, [this](const QString& key) { return GetMsg(key); });
-    {
-        // Red, so that it cannot pass for a translation.
-        const UpdateBracket bracket(e2);
-        writeDocument(e2, QStringLiteral("<span style=\"color:#c00000;\">") + text.toHtmlEscaped() +
-                              QStringLiteral("</span>"));
-    }
+    // Beside the pane in red, never in it: the pane holds only translations, so Copy and Swap
+    // never carry a note.
+    showStatus(TranslationMessages::ErrorText(error, [this](const QString& key) { return GetMsg(key); }), true);
     if (m_settings.AutoCopy && error.kind != TranslationError::Kind::Cancelled) {
         // Nothing of a failure is copied: the copy texts become empty.
         FTargetText.clear();

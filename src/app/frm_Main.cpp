@@ -352,6 +352,9 @@ void TfrmMain::rbEngToChnClick() {
                                                    : TranslationDirection::SpanishToEnglish;
     ShowDirection();
     ArrangeLabels();
+    // The note speaks of a result in the other direction.
+    if (!Translating())
+        ClearNote();
     // Written last: the window shows the chosen direction whether or not the file takes it.
     ErrorReport::tryOrShow([this] {
         IniWriteInteger(m_settings.File, QStringLiteral("General"), QStringLiteral("Direction"),
@@ -384,8 +387,13 @@ TProfDHTMLEdit2* TfrmMain::paneByTag(QObject* sender) const {
 }
 
 void TfrmMain::btnClearClick(QObject* sender) {
-    if (TProfDHTMLEdit2* pane = paneByTag(sender))
-        pane->SetPlainText(QString());
+    TProfDHTMLEdit2* pane = paneByTag(sender);
+    if (!pane)
+        return;
+    pane->Clear();
+    // The note speaks of the result that went.
+    if (pane == e2 && !Translating())
+        ClearNote();
 }
 
 void TfrmMain::btnCopyClick(QObject* sender) {
@@ -462,6 +470,9 @@ void TfrmMain::btnSwapClick() {
     const QString b = e2->GetExactText();
     e2->PastePlainText(a);
     E1->PastePlainText(b);
+    // The languages change places with the texts, so the next Translate sends the source pane's
+    // text as what it is: a translation and its back-translation are one click apart.
+    (m_settings.Direction == TranslationDirection::EnglishToSpanish ? rbChnToEng : rbEngToChn)->setChecked(true);
 }
 
 void TfrmMain::btnOpenClick() {

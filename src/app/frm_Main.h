@@ -130,6 +130,8 @@ public:
     void ShowResult(const QString& translation);
     void FixEntities();
     void ApplyProxy();
+    // Takes away the note beside the result (progress, the engine of the result, an error).
+    void ClearNote();
 
 protected:
     bool event(QEvent* event) override;
@@ -144,7 +146,7 @@ private:
     void translationFinished(const QString& translation, int engine, bool fallback);
     void translationFailed(const TranslationError& error);
     void endTranslation();
-    void showStatus(const QString& text);
+    void showStatus(const QString& text, bool error = false);
     QString translationText(const char* name) const;
     void createControls();
     void createMenu();

@@ -28,6 +28,8 @@ public:
     // The body becomes `text` as plain text, without the formats of what it replaces; "\r\n" and
     // "\r" are line breaks. One undo step: Ctrl+Z brings back what the pane held.
     void PastePlainText(const QString& text);
+    // Empties the pane as one undo step and leaves it in its normal format, as a fresh pane.
+    void Clear() { PastePlainText(QString()); }
     // The document as a complete HTML page. Text appended after it ("<div>...</div>") shows after
     // the document's own text when the result is set back with SetDocumentHTML.
     QString GetDocumentHTML() const;

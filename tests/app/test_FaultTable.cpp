@@ -70,7 +70,8 @@ struct Fault {
     std::function<void(FaultTable&)> act = [](FaultTable&) {};
     // The messages shown, "%1" standing for the settings file's path; empty: none.
     QStringList messages;
-    const char* shown = nullptr;   // the target pane's text afterwards; nullptr: not checked
+    // The note beside the result afterwards, the target pane being empty; nullptr: not checked.
+    const char* shown = nullptr;
     bool settingsUntouched = true; // the settings file keeps every byte through start-up and the act
 };
 
@@ -209,7 +210,8 @@ TEST_P(FaultTable, NoCrashNoFreezeNothingLost) {
         expected << QStringLiteral("Parlivo: ") + message.arg(settingsPath());
     EXPECT_EQ(messages, expected);
     if (fault.shown) {
-        EXPECT_EQ(window->e2->GetPlainText(), QString::fromUtf8(fault.shown));
+        EXPECT_EQ(window->e2->GetPlainText(), QString()) << "a note is never the pane's text";
+        EXPECT_EQ(window->labStatus->toolTip(), QString::fromUtf8(fault.shown));
     }
     EXPECT_EQ(window->ImgLoad->movie(), nullptr) << "the busy animation is gone";
     if (fault.settingsUntouched) {

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextDocument>
@@ -69,6 +70,8 @@ protected:
     }
     THttpClient* http() const { return form->findChild<THttpClient*>(); }
     QString shown() const { return form->e2->GetPlainText(); }
+    // The note beside the result, whole.
+    QString note() const { return form->labStatus->toolTip(); }
 };
 
 QByteArray expectedRequest(const QByteArray& target, quint16 port) {
@@ -125,7 +128,7 @@ TEST_F(TranslateCommand, SendsTheExactRequest) {
 struct AnswerCase {
     const char* name;
     Reply reply;
-    const char* shown;  // the target pane's text afterwards
+    const char* shown;  // the target pane's text afterwards; for a failure, the note beside it
     const char* copied; // FCopyBuffer and FTargetText with automatic copy
     int requests = 1;   // a second one goes to the fallback endpoint
     bool refused = false;
@@ -152,7 +155,11 @@ TEST_P(TranslateAnswer, ShowsTheResultAndCopiesIt) {
 
     translate(QStringLiteral("Hello world"));
 
-    EXPECT_EQ(shown(), QString::fromUtf8(c.shown));
+    const bool failed = *c.copied == '\0' && *c.shown != '\0';
+    EXPECT_EQ(failed ? note() : shown(), QString::fromUtf8(c.shown));
+    if (failed) {
+        EXPECT_EQ(shown(), QString()) << "an error is never the pane's text";
+    }
     EXPECT_EQ(form->FCopyBuffer, QString::fromUtf8(c.copied));
     EXPECT_EQ(form->FTargetText, QString::fromUtf8(c.copied));
     EXPECT_EQ(form->ImgLoad->movie(), nullptr);
@@ -359,7 +366,7 @@ TEST_F(TranslateCommand, ThroughAnAuthenticatingProxy) {
     appSettings.Password = QStringLiteral("wrong");
     form->ApplyProxy();
     translate(QStringLiteral("Hello world"));
-    EXPECT_EQ(shown(), QLatin1String(ProxyAuth)) << shown().toStdString();
+    EXPECT_EQ(note(), QLatin1String(ProxyAuth));
     EXPECT_EQ(form->FCopyBuffer, QString());
     EXPECT_EQ(server.requestCount(), 1) << "the refused request reached the service";
 }
@@ -396,7 +403,8 @@ TEST_F(TranslateCommand, TheWindowWorksDuringARequestAndCancels) {
 
         way.cancel();
         EXPECT_FALSE(form->Translating()) << way.name;
-        EXPECT_EQ(shown(), QStringLiteral("Translation cancelled.")) << way.name;
+        EXPECT_EQ(note(), QStringLiteral("Translation cancelled.")) << way.name;
+        EXPECT_EQ(shown(), QString()) << way.name;
         EXPECT_EQ(form->btnTranslate->text(), caption);
         EXPECT_EQ(form->ImgLoad->movie(), nullptr);
         EXPECT_EQ(form->FCopyBuffer, QStringLiteral("kept")) << "a cancel copies nothing";
@@ -460,6 +468,34 @@ TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {
     translate(QStringLiteral("Hello world"));
     EXPECT_EQ(shown(), QStringLiteral("Hola mundo"));
     EXPECT_EQ(form->labStatus->text(), QStringLiteral("Web service"));
+}
+
+// A note about the translation is never part of the text the user copies or swaps, and goes
+// when the result it speaks of goes.
+TEST_F(TranslateCommand, NotesStayBesideTheResult) {
+    server.setHandler([](const Request&) { return Reply::silence(); });
+    form->E1->SetPlainText(QStringLiteral("Hello world"));
+    form->Translate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 10000));
+    form->CancelTranslation();
+    ASSERT_EQ(note(), QStringLiteral("Translation cancelled."));
+    form->FCopyBuffer = QStringLiteral("kept");
+    QTest::mouseClick(form->btnCopy2, Qt::LeftButton);
+    EXPECT_EQ(form->FCopyBuffer, QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
+    QTest::mouseClick(form->btnSwap, Qt::LeftButton);
+    EXPECT_EQ(form->E1->GetPlainText(), QString());
+    EXPECT_EQ(shown(), QStringLiteral("Hello world"));
+
+    server.setHandler([](const Request&) { return Reply::json(HolaMundo); });
+    translate(QStringLiteral("Hello world"));
+    EXPECT_EQ(note(), QStringLiteral("Web service"));
+    QTest::mouseClick(form->btnClear2, Qt::LeftButton);
+    EXPECT_EQ(form->labStatus->text(), QString()) << "the result was cleared";
+    translate(QStringLiteral("Hello world"));
+    ASSERT_TRUE(form->rbChnToEng->isChecked()) << "Swap turned the direction";
+    QTest::mouseClick(form->rbEngToChn, Qt::LeftButton);
+    EXPECT_EQ(form->labStatus->text(), QString()) << "the direction changed";
 }
 
 TEST_F(TranslateCommand, FixEntitiesCleansTheShownTextAsOneEdit) {

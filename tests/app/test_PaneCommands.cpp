@@ -1,5 +1,6 @@
 #include "platform/ProfDHTMLEdit2.h"
 #include "support/MainWindowFixture.h"
+#include "support/QStringPrinter.h"
 
 #include <QClipboard>
 #include <QDialog>
@@ -10,7 +11,12 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTest>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QLabel>
+#include <QRadioButton>
 #include <QToolButton>
 
 namespace {
@@ -36,6 +42,36 @@ TEST_F(PaneCommands, ClearEmptiesThePaneOfTheButtonOnly) {
     click(window->btnClear);
     EXPECT_EQ(E1().GetPlainText(), QString());
     EXPECT_EQ(window->FCopyBuffer, QStringLiteral("kept"));
+}
+
+// The distance from the top of one typed line to the top of the next.
+qreal typedLineStep(TProfDHTMLEdit2& pane) {
+    pane.setFocus();
+    QTest::keyClicks(&pane, QStringLiteral("gjpq"));
+    QTest::keyClick(&pane, Qt::Key_Return);
+    QTest::keyClicks(&pane, QStringLiteral("gjpq"));
+    const QTextDocument* document = pane.document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    return layout->blockBoundingRect(document->lastBlock()).top() -
+           layout->blockBoundingRect(document->firstBlock()).top();
+}
+
+TEST_F(PaneCommands, ClearIsOneUndoStepAndLeavesThePanesNormalFormat) {
+    for (auto [pane, button] : {std::pair{window->E1, window->btnClear}, {window->e2, window->btnClear2}}) {
+        SCOPED_TRACE(pane->objectName().toStdString());
+        const qreal normalStep = typedLineStep(*pane);
+        pane->SetDocumentHTML(QStringLiteral(
+            "<h1>A page</h1><p style=\"line-height:60%\">of <b style=\"font-size:6pt\">typing</b></p>"));
+        const QString before = pane->GetDocumentHTML();
+        click(button);
+        EXPECT_EQ(pane->GetPlainText(), QString());
+        pane->setFocus();
+        QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(pane->GetDocumentHTML(), before) << "Ctrl+Z brings the text back";
+        click(button);
+        EXPECT_EQ(typedLineStep(*pane), normalStep) << "text typed after Clear is laid out as before";
+        EXPECT_FALSE(pane->GetDocumentHTML().contains(QStringLiteral("font-weight:700")));
+    }
 }
 
 TEST_F(PaneCommands, AButtonWithAnotherTagDoesNothing) {
@@ -147,6 +183,27 @@ TEST_F(PaneCommands, TwoSwapsGiveBothTextsBack) {
             EXPECT_EQ(window->FCopyBuffer, QStringLiteral("buffer"));
         }
     }
+}
+
+TEST_F(PaneCommands, SwapExchangesTheLanguagesWithTheTexts) {
+    ASSERT_EQ(appSettings.Direction, TranslationDirection::EnglishToSpanish);
+    E1().SetPlainText(QStringLiteral("Hello"));
+    e2().SetPlainText(QStringLiteral("Hola"));
+    window->labStatus->setText(QStringLiteral("Web service"));
+    click(window->btnSwap);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("Hola"));
+    EXPECT_EQ(e2().GetPlainText(), QStringLiteral("Hello"));
+    EXPECT_TRUE(window->rbChnToEng->isChecked());
+    EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
+    EXPECT_EQ(window->labFromLang->text(), QStringLiteral("Spanish"));
+    EXPECT_EQ(window->labToLang->text(), QStringLiteral("English"));
+    EXPECT_TRUE(settings().contains("Direction=1")) << settings().toStdString();
+    EXPECT_EQ(window->labStatus->text(), QString()) << "the note spoke of the other direction";
+    click(window->btnSwap);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("Hello"));
+    EXPECT_TRUE(window->rbEngToChn->isChecked());
+    EXPECT_EQ(window->labFromLang->text(), QStringLiteral("English"));
+    EXPECT_TRUE(settings().contains("Direction=0")) << settings().toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
