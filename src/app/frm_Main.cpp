@@ -497,11 +497,33 @@ void TfrmMain::btnSaveClick(QObject* sender) {
     TProfDHTMLEdit2* pane = paneByTag(sender);
     if (!pane || pane->GetPlainText().isEmpty())
         return;
-    const QString fileName =
-        pane->SaveAs(m_lastFolder, GetMsg(QStringLiteral("strHtmlFiles")) + QStringLiteral("|*.html;*.htm"),
-                     GetMsg(QStringLiteral("strSaveTitle")));
-    if (!fileName.isEmpty())
-        m_lastFolder = QFileInfo(fileName).absolutePath();
+    Dialogs::FileRequest request;
+    request.save = true;
+    request.parent = this;
+    request.title = GetMsg(QStringLiteral("strSaveTitle"));
+    request.folder = m_lastFolder;
+    request.filter = GetMsg(QStringLiteral("strHtmlFiles")) + QStringLiteral("|*.html;*.htm|") +
+                     GetMsg(QStringLiteral("strTextFiles")) + QStringLiteral("|*.txt");
+    request.defaultSuffix = QStringLiteral("html");
+    int filter = 0;
+    request.chosenFilter = &filter;
+    const QString fileName = Dialogs::getFileName(request);
+    if (fileName.isEmpty())
+        return;
+    m_lastFolder = QFileInfo(fileName).absolutePath();
+    if (SavesAsHtml(fileName, filter))
+        TProfDHTMLEdit2::WriteHtmlFile(fileName, pane->GetDocumentHTML());
+    else
+        TProfDHTMLEdit2::WriteTextFile(fileName, pane->GetPlainText());
+}
+
+bool TfrmMain::SavesAsHtml(const QString& fileName, int chosenFilter) {
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == u"html" || suffix == u"htm")
+        return true;
+    if (suffix == u"txt")
+        return false;
+    return chosenFilter == 0;
 }
 
 void TfrmMain::btnPrintClick() {

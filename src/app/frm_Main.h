@@ -107,6 +107,9 @@ public:
     void btnSwapClick();
     void btnOpenClick();
     void btnSaveClick(QObject* sender);
+    // Save writes HTML for .htm and .html, plain UTF-8 text for .txt, and for any other name what
+    // the file type picked in the dialog says (0 HTML, 1 text).
+    static bool SavesAsHtml(const QString& fileName, int chosenFilter);
     void btnPrintClick();
     void rbEngToChnClick();
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace Dialogs {
@@ -58,8 +59,19 @@ QString getFileName(const FileRequest& request) {
     // An open dialog accepts a typed name of a file that does not exist.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    const QStringList filters = toQtFilter(request.filter).split(QStringLiteral(";;"));
+    // A name typed without a suffix gets the one of the file type shown ("note" saved as a text
+    // document is note.txt).
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        static const QRegularExpression firstSuffix(QStringLiteral("\\(\\*\\.(\\w+)"));
+        const QRegularExpressionMatch match = firstSuffix.match(filter);
+        if (match.hasMatch())
+            dialog.setDefaultSuffix(match.captured(1));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (request.chosenFilter)
+        *request.chosenFilter = int(filters.indexOf(dialog.selectedNameFilter()));
     return dialog.selectedFiles().constFirst();
 }
 

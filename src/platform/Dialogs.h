@@ -18,7 +18,8 @@ struct FileRequest {
     QString title; // empty: the dialog's own
     QString folder;
     QString filter; // as "Description|*.a;*.b|Description|*.c"
-    QString defaultSuffix;
+    QString defaultSuffix; // follows the filter the user picks (its first pattern's suffix)
+    int* chosenFilter = nullptr; // where to put the index of the filter the user picked
 };
 
 // Converts "Text documents|*.txt|All files|*" into Qt's "Text documents (*.txt);;All files (*)".

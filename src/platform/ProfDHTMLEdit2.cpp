@@ -124,6 +124,17 @@ QString decodeFileText(const QByteArray& bytes) {
     return system.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
+// Written beside the target and renamed at the end, so a failed write leaves an old file whole.
+void writeFile(const QString& fileName, const QByteArray& bytes) {
+    QSaveFile file(fileName);
+    file.setDirectWriteFallback(true);
+    // Unbuffered: a full disk must fail the write, not slip through a buffer flushed on commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit())
+        throw Exception(QStringLiteral("Unable to write to %1: %2")
+                            .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+}
+
 bool isWholeWordAt(QChar before, QChar after) {
     return !before.isLetterOrNumber() && !after.isLetterOrNumber();
 }
@@ -249,14 +260,11 @@ void TProfDHTMLEdit2::WriteHtmlFile(const QString& fileName, const QString& html
         QStringEncoder utf16(QStringConverter::Utf16LE);
         bytes = QByteArray("\xFF\xFE", 2) + QByteArray(utf16.encode(html));
     }
-    // Written beside the target and renamed at the end, so a failed write leaves an old file whole.
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    // Unbuffered: a full disk must fail the write, not slip through a buffer flushed on commit.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
-        !file.commit())
-        throw Exception(QStringLiteral("Unable to write to %1: %2")
-                            .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    writeFile(fileName, bytes);
+}
+
+void TProfDHTMLEdit2::WriteTextFile(const QString& fileName, const QString& text) {
+    writeFile(fileName, text.toUtf8());
 }
 
 bool TProfDHTMLEdit2::PrintDocument() {

@@ -62,6 +62,8 @@ public:
     // Writes `html` to `fileName` in the system 8-bit code page when every character converts,
     // else as FF FE and UTF-16 little-endian. Raises Exception when the file cannot be written.
     static void WriteHtmlFile(const QString& fileName, const QString& html);
+    // Writes `text` to `fileName` in UTF-8. Raises Exception when the file cannot be written.
+    static void WriteTextFile(const QString& fileName, const QString& text);
     // The same with the 8-bit code page given.
     static void WriteHtmlFile(const QString& fileName, const QString& html,
                               QStringConverter::Encoding eightBitEncoding);

@@ -367,16 +367,39 @@ TEST_F(PaneCommands, SaveAsksOnlyWhenThePaneHasText) {
     EXPECT_EQ(asked, 2);
 }
 
-TEST_F(PaneCommands, SaveWritesThePaneAsHtml) {
-    const QString target = dir.file(QStringLiteral("saved.html"));
-    Dialogs::setFileHook([&target](const Dialogs::FileRequest&) { return target; });
-    e2().SetPlainText(QStringLiteral("Hola mundo"));
-    click(window->btnSave2);
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray html = file.readAll();
-    EXPECT_TRUE(html.contains("Hola mundo"));
-    EXPECT_TRUE(html.contains("<html") || html.contains("<HTML"));
+TEST_F(PaneCommands, SaveWritesTextOrHtmlByTheNameAndTheFileType) {
+    struct Row {
+        const char* name;
+        int filter; // picked in the dialog: 0 HTML files, 1 text documents
+        bool html;
+    };
+    const Row rows[] = {{"note.txt", 0, false},  {"NOTE.TXT", 0, false}, {"page.html", 1, true},
+                        {"page.htm", 1, true},   {"notes.md", 1, false}, {"notes.md", 0, true},
+                        {"no-suffix", 1, false}, {"no-suffix", 0, true}};
+    const QString text = QStringLiteral("Hola <b>mundo</b> & más\nsegunda línea");
+    e2().SetPlainText(text);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " / " + std::to_string(row.filter));
+        const QString fileName = dir.file(QString::fromUtf8(row.name));
+        QFile::remove(fileName);
+        Dialogs::FileRequest seen;
+        Dialogs::setFileHook([&](const Dialogs::FileRequest& request) {
+            seen = request;
+            *request.chosenFilter = row.filter;
+            return fileName;
+        });
+        click(window->btnSave2);
+        EXPECT_EQ(Dialogs::toQtFilter(seen.filter), QStringLiteral("HTML files (*.html *.htm);;Text documents (*.txt)"));
+        const QByteArray bytes = dir.read(QString::fromUtf8(row.name));
+        if (row.html)
+            EXPECT_TRUE(bytes.contains("<html") && bytes.contains("&lt;b&gt;mundo")) << bytes.toStdString();
+        else
+            EXPECT_EQ(bytes, text.toUtf8());
+    }
+    // Opened again, a saved text document is the same text.
+    Dialogs::setFileHook([this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("note.txt")); });
+    click(window->btnOpen);
+    EXPECT_EQ(E1().GetPlainText(), text);
 }
 
 TEST_F(PaneCommands, OpenLoadsATextFileAndAMissingNameKeepsThePane) {
