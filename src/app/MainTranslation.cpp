@@ -136,7 +136,7 @@ void TfrmMain::ShowResult(const QString& translation) {
     // idle, where one paragraph broken by <br> is laid out whole, in time that grows faster than
     // its length (a megabyte took ~0.4 s against ~0.1 s). The escape sequences are already decoded
     // in this text, which leaves FixEntities next to nothing to find.
-    e2->SetPlainText(TranslationToDisplayText(translation));
+    e2->SetPlainText(TranslationToPlainText(translation));
     FixEntities();
 }
 

@@ -13,6 +13,13 @@ QString leadingSpace(const QString& line) {
     return line.left(n);
 }
 
+QString trailingSpace(const QString& line) {
+    qsizetype n = line.size();
+    while (n > 0 && line[n - 1].isSpace())
+        --n;
+    return line.mid(n);
+}
+
 // Tags inside a paragraph (Apertium keeps inline ones with their words) are not text.
 QString withoutTags(const QString& html) {
     QString text;
@@ -65,7 +72,7 @@ bool Output(const QByteArray& html, const QStringList& lines, QString* translati
         }
         if (next >= paragraphs.size())
             return false;
-        out.append(leadingSpace(line) + paragraphs[next++]);
+        out.append(leadingSpace(line) + paragraphs[next++] + trailingSpace(line));
     }
     if (next != paragraphs.size())
         return false;

@@ -23,32 +23,6 @@ QString TranslationToPlainText(const QString& translation) {
     return DecodeEscapeSequences(text);
 }
 
-QString TranslationToDisplayText(const QString& translation) {
-    QString text = translation;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(LineBreak, QStringLiteral("\n"));
-    QString shown;
-    shown.reserve(text.size());
-    bool dropSpace = true; // at the start of a line, or after a blank
-    for (const QChar c : text) {
-        if (c == u'\n' || c == QChar::ParagraphSeparator) {
-            dropSpace = true;
-        } else if (c.isSpace() && c != QChar::Nbsp) {
-            if (dropSpace)
-                continue;
-            shown += u' ';
-            dropSpace = true;
-            continue;
-        } else {
-            dropSpace = false;
-        }
-        shown += c;
-    }
-    // Decoded after the lines are made, so an escaped "<br>" stays text as on the clipboard; the
-    // sequences hold no white space, so no line changes.
-    return DecodeEscapeSequences(shown);
-}
-
 QString PlainTextToTranslation(const QString& text) {
     QString out = text;
     out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -18,14 +18,10 @@ inline constexpr EscapeSequence EscapeSequences[] = {
 // The escape sequences decoded, in order, left to right, as the pane's cleaning does.
 QString DecodeEscapeSequences(const QString& translation);
 
-// As a person reads it: line breaks as "\n", the escape sequences decoded.
+// As a person reads it, and as the result pane shows it: line breaks as "\n", every other
+// character as itself (white space included), the escape sequences decoded after the lines are
+// made, so an escaped "<br>" stays text.
 QString TranslationToPlainText(const QString& translation);
-
-// The text a pane shows of it, one line per "\n": every character shown as itself, "<br>" markers
-// and line feeds as line breaks, the escape sequences decoded. White space is shown as a rich-text
-// line shows it: a run of blanks, tabs and other spaces (not a no-break space) as one blank, none
-// at the start of a line or paragraph.
-QString TranslationToDisplayText(const QString& translation);
 
 // The text to translate: blanks, tabs, line breaks and every other character up to code 32 at
 // either end go.

@@ -449,10 +449,11 @@ TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {
     if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
     appSettings.Engine = EngineChoice::Offline;
-    translate(QStringLiteral("The house is big.\nThe dog eats."));
-    EXPECT_EQ(shown(), QStringLiteral("La casa es grande.\nEl perro come."));
+    // Each line keeps its indentation and the blanks after it.
+    translate(QStringLiteral("The house is big.  \n    The dog eats."));
+    EXPECT_EQ(shown(), QStringLiteral("La casa es grande.  \n    El perro come."));
     EXPECT_EQ(form->labStatus->text(), QStringLiteral("Offline (Apertium): a literal translation"));
-    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("La casa es grande.<br>El perro come."));
+    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("La casa es grande.  <br>    El perro come."));
     EXPECT_EQ(server.requestCount(), 0);
 
     appSettings.Engine = EngineChoice::Web;
