@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <cstdio>
 #include <cstring>
@@ -27,11 +26,11 @@ void print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-QString readStandardInput() {
+QByteArray readStandardInput() {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
-        return QString();
-    return QStringDecoder(QStringConverter::Utf8).decode(in.readAll());
+        return QByteArray();
+    return in.readAll();
 }
 
 // Messages in the interface language the settings name, read straight from its file.
@@ -64,6 +63,32 @@ bool applyProxy(const Settings& settings, THttpClient& http, QString* error) {
     return true;
 }
 
+// The options Qt takes for a window, with whether a value follows.
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+const QtOption QtOptions[] = {
+    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
+    {"display", true}, {"geometry", true}, {"style", true}, {"stylesheet", true}, {"name", true},
+    {"title", true}, {"reverse", false}, {"widgetcount", false}, {"nograb", false}, {"dograb", false},
+    {"visual", true}, {"ncols", true}, {"cmap", false}};
+
+// The Qt option `argument` names ("-style", "--style" or "-style=fusion"), if any.
+const QtOption* qtOption(const QString& argument, bool* hasInlineValue) {
+    if (!argument.startsWith(u'-'))
+        return nullptr;
+    QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    *hasInlineValue = name.contains(u'=');
+    name = name.section(u'=', 0, 0);
+    for (const QtOption& option : QtOptions) {
+        if (name == QLatin1String(option.name))
+            return &option;
+    }
+    return nullptr;
+}
+
 const char* const OwnOptions[] = {"--translate", "--from", "--engine", "--help", "--help-all",
                                   "--version",   "-h",     "-?",       "-v"};
 
@@ -79,6 +104,86 @@ bool IsCommandLineRun(int argc, char** argv) {
         }
     }
     return false;
+}
+
+bool IsWindowRun(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        bool inlineValue = false;
+        const QtOption* option = qtOption(arguments[i], &inlineValue);
+        if (!option || (inlineValue && !option->takesValue))
+            return false;
+        if (option->takesValue && !inlineValue && ++i >= arguments.size())
+            return false;
+    }
+    return true;
+}
+
+bool HasDisplay(const QStringList& arguments, const std::function<QString(const char*)>& environment) {
+    QString platform = environment("QT_QPA_PLATFORM");
+    bool displayNamed = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        bool inlineValue = false;
+        const QtOption* option = qtOption(arguments[i], &inlineValue);
+        if (!option || !option->takesValue)
+            continue;
+        const QString value = inlineValue ? arguments[i].section(u'=', 1) : arguments.value(++i);
+        if (qstrcmp(option->name, "platform") == 0)
+            platform = value;
+        else if (qstrcmp(option->name, "display") == 0)
+            displayNamed = !value.isEmpty();
+    }
+    // The first of a list ("wayland;xcb") is tried first; its name may carry options after ':'.
+    platform = platform.section(u';', 0, 0).section(u':', 0, 0).trimmed();
+    const bool x11 = displayNamed || !environment("DISPLAY").isEmpty();
+    const bool wayland = !environment("WAYLAND_DISPLAY").isEmpty();
+    if (platform.isEmpty())
+        return x11 || wayland;
+    if (platform == u"xcb")
+        return x11;
+    if (platform.startsWith(QStringLiteral("wayland")))
+        return wayland;
+    return true; // offscreen, vnc, eglfs, ...: no display server needed
+}
+
+qsizetype FirstNonTextByte(const QByteArray& input) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(input.constData());
+    const qsizetype size = input.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const unsigned char b = bytes[i];
+        if (b == 0)
+            return i;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The length of the sequence and the range its second byte must lie in (which rules out
+        // overlong forms, surrogates and code points above U+10FFFF).
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        for (int k = 1; k < length; ++k) {
+            if (i + k >= size)
+                return i;
+            const unsigned char c = bytes[i + k];
+            if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF))
+                return i;
+        }
+        i += length;
+    }
+    return -1;
 }
 
 int RunCommandLine(int argc, char** argv) {
@@ -119,8 +224,13 @@ int RunCommandLine(int argc, char** argv) {
         print(stdout, QStringLiteral("parlivo ") + QLatin1String(BuildConfig::Version) + u'\n');
         return 0;
     }
-    if (!parser.isSet(translate))
-        return usageError(QStringLiteral("--translate is missing."));
+    if (!parser.isSet(translate)) {
+        const QStringList words = parser.positionalArguments();
+        // Words alone would be meant for a window, which takes none.
+        const bool forTranslate = words.isEmpty() || parser.isSet(from) || parser.isSet(engine);
+        return usageError(forTranslate ? QStringLiteral("--translate is missing.")
+                                          : QStringLiteral("unexpected argument '%1'.").arg(words.first()));
+    }
 
     Settings settings;
     settings.Load();
@@ -147,9 +257,22 @@ int RunCommandLine(int argc, char** argv) {
     }
 
     const QStringList words = parser.positionalArguments();
-    const QString text = TrimControls(words.isEmpty() ? readStandardInput() : words.join(u' '));
+    QString input = words.join(u' ');
+    if (words.isEmpty()) {
+        const QByteArray bytes = readStandardInput();
+        // Bytes that are not text would come out as replacement characters or not at all.
+        if (const qsizetype offset = FirstNonTextByte(bytes); offset >= 0) {
+            print(stderr, QStringLiteral("parlivo: the input is not UTF-8 text (byte %1 at offset %2); nothing "
+                                         "was translated.\n")
+                              .arg(QStringLiteral("0x%1").arg(uint(quint8(bytes[offset])), 2, 16, QChar(u'0')))
+                              .arg(offset));
+            return 1;
+        }
+        input = QString::fromUtf8(bytes);
+    }
+    const QString text = TrimControls(input);
     if (text.isEmpty()) {
-        print(stdout, QStringLiteral("\n"));
+        print(stderr, QStringLiteral("parlivo: the input is empty; nothing was translated.\n"));
         return 0;
     }
 

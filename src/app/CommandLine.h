@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
 // `parlivo --translate [--from en|es] [--engine web|offline] [TEXT...]`: a translation without a
 // window or a display. TEXT words are joined by blanks; without them the text is standard input
 // (UTF-8). The translation goes to standard output as plain text and a newline (exit status 0);
@@ -8,6 +13,23 @@
 
 // True when the arguments name one of the command line's options, so no window is wanted.
 bool IsCommandLineRun(int argc, char** argv);
+
+// True when every argument after the program's name is one Qt takes for a window (-platform xcb,
+// -style=fusion, --reverse, ...). Anything else (an unknown option, a stray word) is bad usage,
+// which RunCommandLine reports.
+bool IsWindowRun(const QStringList& arguments);
+
+// Can a window be shown? The platform named by -platform or QT_QPA_PLATFORM decides; xcb and
+// Wayland (and no platform named) need DISPLAY or WAYLAND_DISPLAY. `environment` reads a variable.
+bool HasDisplay(const QStringList& arguments, const std::function<QString(const char*)>& environment);
+
+// The one line for a window start without a display.
+inline const char* const NoDisplayMessage =
+    "parlivo: no display: set DISPLAY or WAYLAND_DISPLAY, or use --translate\n";
+
+// Where standard input is not UTF-8 text: the offset of the first byte that is not part of a
+// valid UTF-8 sequence, or of a NUL byte; -1 when the whole input is text.
+qsizetype FirstNonTextByte(const QByteArray& input);
 
 // Runs the command line with an application object of its own; returns the exit status.
 int RunCommandLine(int argc, char** argv);

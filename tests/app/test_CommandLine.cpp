@@ -1,5 +1,6 @@
 // The real program run as `parlivo --translate ...` from a throw-away program directory, with no
 // display at all.
+#include "app/CommandLine.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempAppDir.h"
 
@@ -113,6 +114,7 @@ struct FailureCase {
     bool unreachable;
     int exitCode;
     const char* err; // the start of standard error
+    QByteArray input = QByteArray();
 };
 
 class CommandLineFailure : public CommandLine, public ::testing::WithParamInterface<FailureCase> {};
@@ -123,7 +125,13 @@ TEST_P(CommandLineFailure, ExitsWithItsStatusAndMessage) {
     const QByteArray url = c.unreachable
                                ? "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort())
                                : QByteArray();
-    const Outcome r = run(c.arguments, QByteArray(), url);
+    QByteArray input = c.input;
+    if (QByteArrayView(c.name) == "program_file") {
+        QFile self(program);
+        ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+        input = self.read(1 << 20);
+    }
+    const Outcome r = run(c.arguments, input, url);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
     EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.err))) << r.err.toStdString();
     EXPECT_EQ(r.out, QString());
@@ -161,7 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "parlivo: Unknown option 'loud'."},
         FailureCase{
-            "no_translate", {"--from", "es", "hola"}, Ok, false, 2, "parlivo: --translate is missing."}),
+            "no_translate", {"--from", "es", "hola"}, Ok, false, 2, "parlivo: --translate is missing."},
+        // Without --translate the arguments are a window's: only Qt's own are taken.
+        FailureCase{"unknown_option_for_the_window", {"--bogus"}, Ok, false, 2, "parlivo: Unknown option 'bogus'.\nUsage:"},
+        FailureCase{"stray_word_for_the_window", {"hello"}, Ok, false, 2, "parlivo: unexpected argument 'hello'.\nUsage:"},
+        FailureCase{"qt_option_and_a_stray_word", {"-style", "fusion", "x"}, Ok, false, 2, "parlivo: "},
+        FailureCase{"window_without_a_display", {}, Ok, false, 1, NoDisplayMessage},
+        FailureCase{"window_with_qt_options_without_a_display", {"-style=fusion", "--reverse"}, Ok, false, 1, NoDisplayMessage},
+        FailureCase{"latin1_input", {"--translate"}, Ok, false, 1, "parlivo: the input is not UTF-8 text (byte 0xe9 at offset 3); nothing was translated.\n", "caf\xe9"},
+        FailureCase{"nul_in_input", {"--translate"}, Ok, false, 1, "parlivo: the input is not UTF-8 text (byte 0x00 at offset 5)", QByteArray("Hello\0world", 11)},
+        FailureCase{"program_file", {"--translate"}, Ok, false, 1, "parlivo: the input is not UTF-8 text (byte "}),
     [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
 
 TEST_F(CommandLine, OfflineEngineFromTheOptionOrTheSettings) {
@@ -187,6 +204,81 @@ TEST_F(CommandLine, OfflineEngineFromTheOptionOrTheSettings) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, QStringLiteral("La casa es grande.\n"));
     EXPECT_EQ(r.err, QStringLiteral("Service unreachable: translated offline\n"));
+}
+
+TEST_F(CommandLine, BlankInputTranslatesNothingAndSaysSo) {
+    for (const QByteArray& input : {QByteArray(), QByteArray(" \t\n\n")}) {
+        const Outcome r = run({QStringLiteral("--translate")}, input);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, QString());
+        EXPECT_EQ(r.err, QStringLiteral("parlivo: the input is empty; nothing was translated.\n"));
+    }
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
+TEST(CommandLineRules, FirstNonTextByte) {
+    const struct {
+        QByteArray input;
+        qsizetype offset;
+    } rows[] = {
+        {"", -1},
+        {"plain ascii\n", -1},
+        {"a\xc3\xb1o \xe2\x82\xac \xf0\x9f\x98\x80", -1}, // ñ, €, an emoji
+        {"caf\xe9", 3},                                       // Latin-1
+        {QByteArray("ab\0c", 4), 2},
+        {"\xc3", 0},                 // cut short
+        {"x\xc3(", 1},               // a bad continuation
+        {"\xc0\xaf", 0},             // overlong
+        {"\xed\xa0\x80", 0},         // a surrogate
+        {"\xf4\x90\x80\x80", 0},     // above U+10FFFF
+        {"ok\xff", 2},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(FirstNonTextByte(row.input), row.offset) << row.input.toHex(' ').toStdString();
+}
+
+TEST(CommandLineRules, WindowArgumentsAndDisplay) {
+    const auto args = [](std::initializer_list<const char*> list) {
+        QStringList out{QStringLiteral("parlivo")};
+        for (const char* a : list)
+            out << QString::fromUtf8(a);
+        return out;
+    };
+    EXPECT_TRUE(IsWindowRun(args({})));
+    EXPECT_TRUE(IsWindowRun(args({"-platform", "offscreen", "--style=fusion", "-reverse"})));
+    EXPECT_FALSE(IsWindowRun(args({"--bogus"})));
+    EXPECT_FALSE(IsWindowRun(args({"hello"})));
+    EXPECT_FALSE(IsWindowRun(args({"-style"}))) << "a value is missing";
+    EXPECT_FALSE(IsWindowRun(args({"-reverse=1"})));
+
+    const struct {
+        QStringList arguments;
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool has;
+    } rows[] = {
+        {args({}), "", "", "", false},
+        {args({}), "", ":0", "", true},
+        {args({}), "", "", "wayland-0", true},
+        {args({}), "xcb", "", "wayland-0", false},
+        {args({}), "wayland;xcb", "", "wayland-0", true},
+        {args({}), "offscreen", "", "", true},
+        {args({"-platform", "offscreen"}), "xcb", "", "", true},
+        {args({"-platform=xcb"}), "offscreen", "", "", false},
+        {args({"-display", ":1"}), "", "", "", true},
+    };
+    for (const auto& row : rows) {
+        const auto environment = [&row](const char* name) {
+            const QByteArrayView n(name);
+            return QString::fromUtf8(n == "QT_QPA_PLATFORM" ? row.platform
+                                     : n == "DISPLAY"       ? row.display
+                                     : n == "WAYLAND_DISPLAY" ? row.wayland
+                                                              : "");
+        };
+        EXPECT_EQ(HasDisplay(row.arguments, environment), row.has)
+            << row.arguments.join(u' ').toStdString() << " / " << row.platform << " / " << row.display;
+    }
 }
 
 TEST_F(CommandLine, HelpAndVersion) {
