@@ -216,7 +216,7 @@ int RunCommandLine(int argc, char** argv) {
     };
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         print(stdout, parser.helpText());
         return 0;
     }
@@ -293,6 +293,9 @@ int RunCommandLine(int argc, char** argv) {
             QCoreApplication::quit();
         });
     QObject::connect(&session, &TranslationSession::Failed, &app, [&messages](const TranslationError& error) {
+        // What was translated before the failure is kept.
+        if (!error.partial.isEmpty())
+            print(stdout, TranslationToPlainText(error.partial) + u'\n');
         print(stderr, TranslationMessages::ErrorText(error, messages) + u'\n');
         QCoreApplication::quit();
     });

@@ -39,6 +39,13 @@ void TfrmMain::createTranslation() {
                 translationFinished(translation, int(engine), fallback);
             });
     connect(m_session, &TranslationSession::Failed, this, &TfrmMain::translationFailed);
+    // While the service is asked again or the offline engine takes over, the note says so.
+    connect(m_session, &TranslationSession::Retrying, this, [this](int part, int parts) {
+        showStatus(TranslationMessages::Fill(translationText(TranslationMessages::Retrying),
+                                             {QString::number(part), QString::number(parts)}));
+    });
+    connect(m_session, &TranslationSession::FallingBack, this,
+            [this] { showStatus(translationText(TranslationMessages::FallingBack)); });
 }
 
 bool TfrmMain::Translating() const {
@@ -142,6 +149,9 @@ void TfrmMain::ShowResult(const QString& translation) {
 
 void TfrmMain::translationFailed(const TranslationError& error) {
     endTranslation();
+    // The parts of a long text done before the failure stay in view.
+    if (!error.partial.isEmpty())
+        ShowResult(error.partial);
     // Beside the pane in red, never in it: the pane holds only translations, so Copy and Swap
     // never carry a note.
     showStatus(TranslationMessages::ErrorText(error, [this](const QString& key) { return GetMsg(key); }), true);

@@ -60,6 +60,7 @@ struct THttpClient::Transfer {
     bool viaProxy = false;
     long responseCode = 0;
     long connectCode = 0; // the proxy's answer to a tunnel request
+    long newConnections = 0;
     bool finished = false;
     bool aborted = false;
     bool idleTimedOut = false;
@@ -140,6 +141,7 @@ struct THttpClient::Transfer {
             }
             curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &t->responseCode);
             curl().easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &t->connectCode);
+            curl().easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &t->newConnections);
             // Removing the handle ends an unfinished transfer and closes its connection.
             curl().multi_remove_handle(multi, easy);
         }
@@ -153,6 +155,7 @@ struct THttpClient::Transfer {
         using Failure = HttpResult::Failure;
         HttpResult r;
         r.viaProxy = viaProxy;
+        r.reusedConnection = finished && newConnections == 0;
         auto fail = [&r](Failure failure, const QString& message) {
             r.failure = failure;
             r.message = message;
@@ -250,8 +253,9 @@ void THttpClient::ClearProxy() {
     m_proxyPassword.clear();
 }
 
-void THttpClient::configure(Transfer& transfer, const QByteArray& url) {
+void THttpClient::configure(Transfer& transfer, const QByteArray& url, bool freshConnection) {
     CURL* easy = m_handles->easy;
+    curl().easy_setopt(easy, CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L);
 
     curl_slist* headers = nullptr;
     // libcurl writes a Host line of its own first; an empty "Host:" ahead of ours drops that
@@ -295,16 +299,17 @@ void THttpClient::configure(Transfer& transfer, const QByteArray& url) {
     }
     curl().easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(m_proxyPort));
     curl().easy_setopt(easy, CURLOPT_NOPROXY, "");
-    // More than one scheme allowed: libcurl asks the proxy first and answers its challenge, so
-    // the credentials are never sent up front.
-    curl().easy_setopt(easy, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+    // With a user name the credentials go to the proxy with the first request (Basic): a proxy
+    // that closes the connection after its 407 would otherwise fail that request. The server
+    // beyond the proxy never sees them.
     const QByteArray user = m_proxyUsername.toUtf8();
+    curl().easy_setopt(easy, CURLOPT_PROXYAUTH, user.isEmpty() ? CURLAUTH_ANY : CURLAUTH_BASIC);
     const QByteArray password = m_proxyPassword.toUtf8();
     curl().easy_setopt(easy, CURLOPT_PROXYUSERNAME, user.isEmpty() ? nullptr : user.constData());
     curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, user.isEmpty() ? nullptr : password.constData());
 }
 
-void THttpClient::Start(const QByteArray& url) {
+void THttpClient::Start(const QByteArray& url, bool freshConnection) {
     // Both share the one connection handle, so an earlier worker must be done with it first;
     // an aborted one winds down within a poll.
     stopAndJoin(m_transfer);
@@ -323,7 +328,7 @@ void THttpClient::Start(const QByteArray& url) {
     }
     auto transfer = std::make_shared<Transfer>();
     transfer->viaProxy = !m_proxyServer.isEmpty();
-    configure(*transfer, url);
+    configure(*transfer, url, freshConnection);
     m_transfer = transfer;
     // Posted to this client's thread; the destructor joins the worker before the client goes,
     // and a post to a destroyed client is dropped.

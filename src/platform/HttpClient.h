@@ -42,6 +42,7 @@ struct HttpResult {
     QByteArray body;
     QString message; // the failure in libcurl's words, or the status line of a non-2xx answer
     bool viaProxy = false;
+    bool reusedConnection = false; // the request went out on a connection an earlier one opened
 
     bool succeeded() const { return failure == Failure::None && status >= 200 && status <= 299; }
 };
@@ -95,8 +96,8 @@ public:
     bool KeepOrigProtocol() const { return m_keepOrigProtocol; }
     void SetKeepOrigProtocol(bool keep) { m_keepOrigProtocol = keep; }
 
-    // The proxy. An empty server means a direct connection. The credentials go to the proxy
-    // only, and only after it has asked for authentication; the target server never sees them.
+    // The proxy. An empty server means a direct connection. The credentials go to the proxy only
+    // (Basic, with the first request); the target server never sees them.
     QString ProxyServer() const { return m_proxyServer; }
     int ProxyPort() const { return m_proxyPort; }
     QString ProxyUsername() const { return m_proxyUsername; }
@@ -114,8 +115,9 @@ public:
     void SetReadTimeout(int milliseconds) { m_readTimeoutMs = milliseconds; }
 
     // A GET of an absolute URL with the request header record; Finished() follows, never from
-    // inside this call. A transfer still under way is aborted first.
-    void Start(const QByteArray& url);
+    // inside this call. A transfer still under way is aborted first. `freshConnection` opens a
+    // new connection instead of reusing one an earlier request left open.
+    void Start(const QByteArray& url, bool freshConnection = false);
     // Ends the transfer under way without reporting it; nothing when none runs.
     void Abort();
     bool Busy() const { return m_transfer != nullptr; }
@@ -131,7 +133,7 @@ Q_SIGNALS:
 private:
     struct Transfer;
     struct Handles;
-    void configure(Transfer& transfer, const QByteArray& url);
+    void configure(Transfer& transfer, const QByteArray& url, bool freshConnection);
     void transferEnded(const std::shared_ptr<Transfer>& transfer);
     void stopAndJoin(std::shared_ptr<Transfer>& transfer);
 

@@ -24,9 +24,17 @@ struct TranslationError {
         EngineUnavailable, // the engine is not installed on this computer
         EngineFailed,      // the engine ran and failed; `detail` has its words
     };
+    TranslationError() = default;
+    TranslationError(Kind kind_, int status_ = 0, QString detail_ = QString())
+        : kind(kind_), status(status_), detail(std::move(detail_)) {}
+
     Kind kind = Kind::Unreadable;
     int status = 0;
     QString detail;
+    // A long text that failed part way: the translation of the parts done (with the line breaks
+    // that followed them) and the source text still to translate. Both empty otherwise.
+    QString partial;
+    QString remaining;
 };
 
 // One way of translating a text. An engine translates one text at a time, without widgets and
@@ -49,6 +57,8 @@ public:
 Q_SIGNALS:
     // Before each of several requests of a long text: part of parts, from 1.
     void Progress(int part, int parts);
+    // A part goes out again on a new connection after the last one broke off.
+    void Retrying(int part, int parts);
     void Finished(const QString& translation);
     void Failed(const TranslationError& error);
 };

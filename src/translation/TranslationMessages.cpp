@@ -28,6 +28,8 @@ constexpr Message Messages[] = {
     {"strErrEngineFailed", "The offline engine failed: %s"},
     {"strCancel", "Cancel"},
     {"strPartOf", "Part %s of %s"},
+    {"strRetrying", "Part %s of %s: connecting again"},
+    {"strFallingBack", "Translating offline…"},
     {"strEngineWeb", "Web service"},
     {"strEngineOffline", "Offline (Apertium): a literal translation"},
     {"strEngineFallback", "Service unreachable: translated offline"},

@@ -25,6 +25,8 @@ QString Fill(QString text, const QStringList& args);
 
 inline constexpr const char* Cancel = "strCancel";
 inline constexpr const char* PartOf = "strPartOf";
+inline constexpr const char* Retrying = "strRetrying";
+inline constexpr const char* FallingBack = "strFallingBack";
 inline constexpr const char* EngineWeb = "strEngineWeb";
 inline constexpr const char* EngineOffline = "strEngineOffline";
 inline constexpr const char* EngineFallback = "strEngineFallback";

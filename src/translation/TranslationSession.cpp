@@ -8,6 +8,7 @@ TranslationSession::TranslationSession(QObject* parent)
     for (TranslationEngine* engine :
          {static_cast<TranslationEngine*>(m_web), static_cast<TranslationEngine*>(m_offline)}) {
         connect(engine, &TranslationEngine::Progress, this, &TranslationSession::Progress);
+        connect(engine, &TranslationEngine::Retrying, this, &TranslationSession::Retrying);
         connect(engine, &TranslationEngine::Finished, this, &TranslationSession::engineFinished);
         connect(engine, &TranslationEngine::Failed, this, &TranslationSession::engineFailed);
     }
@@ -31,6 +32,7 @@ void TranslationSession::Start(const QString& text, Language from, Language to) 
     m_from = from;
     m_to = to;
     m_fallingBack = false;
+    m_partial.clear();
     m_running = engineFor(m_engine);
     m_running->Start(text, from, to);
 }
@@ -45,7 +47,7 @@ void TranslationSession::engineFinished(const QString& translation) {
         return;
     m_running = nullptr;
     const Engine engine = m_fallingBack ? Engine::Offline : m_engine;
-    Q_EMIT Finished(translation, engine, m_fallingBack);
+    Q_EMIT Finished(m_partial + translation, engine, m_fallingBack);
 }
 
 void TranslationSession::engineFailed(const TranslationError& error) {
@@ -58,16 +60,21 @@ void TranslationSession::engineFailed(const TranslationError& error) {
     }
     m_running = nullptr;
     // The offline engine missing is no news after a web failure: say what went wrong there.
-    if (m_fallingBack && error.kind == TranslationError::Kind::EngineUnavailable)
-        Q_EMIT Failed(m_webError);
-    else
-        Q_EMIT Failed(error);
+    TranslationError failure =
+        m_fallingBack && error.kind == TranslationError::Kind::EngineUnavailable ? m_webError : error;
+    if (m_fallingBack && failure.kind != TranslationError::Kind::Cancelled) {
+        failure.partial = m_webError.partial;
+        failure.remaining = m_webError.remaining;
+    }
+    Q_EMIT Failed(failure);
 }
 
 void TranslationSession::fallBack() {
     m_fallingBack = true;
     m_running = m_offline;
-    m_offline->Start(m_text, m_from, m_to);
+    m_partial = m_webError.partial;
+    Q_EMIT FallingBack(m_webError);
+    m_offline->Start(m_partial.isEmpty() ? m_text : m_webError.remaining, m_from, m_to);
 }
 
 #include "moc_TranslationSession.cpp"

@@ -8,6 +8,8 @@ class WebEngine;
 // A translation as the windows and the command line see it, without widgets: the engine the
 // settings choose, and with the web engine, the offline engine stepping in when the service cannot
 // be reached, times out or limits requests (when the fallback is on and Apertium is installed).
+// The parts of a long text the service translated before it failed are kept: only the rest goes
+// offline, and when the fallback cannot help the failure carries them.
 class TranslationSession : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +35,9 @@ public:
 
 Q_SIGNALS:
     void Progress(int part, int parts);
+    void Retrying(int part, int parts);
+    // The web engine failed part way and the offline engine takes over the rest (or the whole).
+    void FallingBack(const TranslationError& webError);
     // `engine` made the translation; `fallback` when the offline engine stepped in for the web.
     void Finished(const QString& translation, TranslationSession::Engine engine, bool fallback);
     void Failed(const TranslationError& error);
@@ -50,6 +55,7 @@ private:
     TranslationEngine* m_running = nullptr;
     bool m_fallingBack = false;
     TranslationError m_webError; // shown when the fallback cannot help
+    QString m_partial;           // what the web engine translated before it failed
     QString m_text;
     Language m_from = Language::English;
     Language m_to = Language::Spanish;

@@ -22,6 +22,13 @@ QString withCrLf(const QString& text) {
     return out;
 }
 
+// A request that broke off on its connection (closed, reset) rather than an answer from the
+// service: worth sending once more on a new connection.
+bool brokeOff(const HttpResult& result) {
+    using Failure = HttpResult::Failure;
+    return result.failure == Failure::ClosedEarly || (result.reusedConnection && result.failure == Failure::Other);
+}
+
 } // namespace
 
 WebEngine::WebEngine(QObject* parent) : TranslationEngine(parent), m_client(new THttpClient(this)) {
@@ -37,6 +44,7 @@ void WebEngine::Start(const QString& text, Language from, Language to) {
     m_to = LanguageCode(to);
     m_current = m_preferred;
     m_fallbackTried = false;
+    m_partRetried = false;
     m_parts = SplitForRequests(text);
     m_translations.clear();
     sendPart();
@@ -49,28 +57,37 @@ void WebEngine::Cancel() {
     fail({TranslationError::Kind::Cancelled, 0, QString()});
 }
 
-void WebEngine::sendPart() {
+void WebEngine::sendPart(bool freshConnection) {
     const qsizetype index = m_translations.size();
-    Q_EMIT Progress(int(index + 1), int(m_parts.size()));
+    if (freshConnection)
+        Q_EMIT Retrying(int(index + 1), int(m_parts.size()));
+    else
+        Q_EMIT Progress(int(index + 1), int(m_parts.size()));
     if (!m_busy)
-        return; // cancelled by a receiver of the progress
+        return; // cancelled by a receiver of the signal
     const QString text = withCrLf(m_parts[index].text);
     if (m_current == Endpoint::Classic) {
         PrepareRequestHeaders(m_client);
-        m_client->Start(TranslationUrl(text, m_from, m_to));
+        m_client->Start(TranslationUrl(text, m_from, m_to), freshConnection);
     } else {
         PrepareRequestHeaders(m_client, ServiceAddress::FallbackHost());
-        m_client->Start(FallbackTranslationUrl(text, m_from, m_to));
+        m_client->Start(FallbackTranslationUrl(text, m_from, m_to), freshConnection);
     }
 }
 
 void WebEngine::onAnswer(const HttpResult& result) {
     if (!m_busy)
         return;
+    if (brokeOff(result) && !m_partRetried) {
+        m_partRetried = true;
+        sendPart(true);
+        return;
+    }
     const AnswerVerdict verdict = JudgeAnswer(result);
     switch (verdict.outcome) {
     case AnswerVerdict::Outcome::Translated:
         m_preferred = m_current;
+        m_partRetried = false;
         m_translations.append(verdict.translation);
         if (m_translations.size() < m_parts.size()) {
             sendPart();
@@ -96,9 +113,15 @@ void WebEngine::onAnswer(const HttpResult& result) {
 
 void WebEngine::fail(const TranslationError& error) {
     m_busy = false;
+    TranslationError failure = error;
+    if (!m_translations.isEmpty() && error.kind != TranslationError::Kind::Cancelled) {
+        failure.partial = JoinTranslations(m_parts, m_translations);
+        for (qsizetype i = m_translations.size(); i < m_parts.size(); ++i)
+            failure.remaining += m_parts[i].text + m_parts[i].separator;
+    }
     m_parts.clear();
     m_translations.clear();
-    Q_EMIT Failed(error);
+    Q_EMIT Failed(failure);
 }
 
 #include "moc_WebEngine.cpp"

@@ -11,8 +11,9 @@ struct HttpResult;
 // Translation by the web service. The first request of a run goes to the classic endpoint with
 // its fixed header set; when an answer shows that endpoint is gone, the same text goes once to
 // the other endpoint, and whichever answered is asked first for the rest of the engine's life.
-// A long text goes out in parts, one request after another. A refusal for too many requests is
-// never retried.
+// A long text goes out in parts, one request after another. A part whose connection broke off
+// (a service that drops idle keep-alive connections) goes out once more on a new connection; a
+// refusal for too many requests is never retried. A failure part way keeps the parts done.
 class WebEngine : public TranslationEngine {
     Q_OBJECT
 public:
@@ -29,7 +30,7 @@ public:
     bool Busy() const override { return m_busy; }
 
 private:
-    void sendPart();
+    void sendPart(bool freshConnection = false);
     void onAnswer(const HttpResult& result);
     void fail(const TranslationError& error);
 
@@ -37,6 +38,7 @@ private:
     Endpoint m_preferred = Endpoint::Classic;
     Endpoint m_current = Endpoint::Classic;
     bool m_fallbackTried = false; // at most one fallback request per translation
+    bool m_partRetried = false;   // at most one new connection per part
     bool m_busy = false;
     QString m_from;
     QString m_to;

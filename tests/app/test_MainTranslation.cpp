@@ -443,6 +443,18 @@ TEST_F(TranslateCommand, LongTextShowsItsProgressAndComesBackInOrder) {
     EXPECT_EQ(form->labStatus->text(), QStringLiteral("Web service")) << "the engine of the result";
 }
 
+TEST_F(TranslateCommand, AFailurePartWayKeepsWhatWasTranslated) {
+    server.setHandler([&](const Request&) {
+        return server.requestCount() == 1 ? Reply::json(R"({"sentences":[{"trans":"parte uno"}]})")
+                                          : Reply::status(500, "Internal Server Error");
+    });
+    const QString paragraph = QStringLiteral("word ").repeated(1000).trimmed();
+    translate(QStringList{paragraph, paragraph, paragraph}.join(QStringLiteral("\n")));
+    EXPECT_EQ(shown(), QStringLiteral("parte uno\n"));
+    EXPECT_EQ(note(), QStringLiteral("The translation service answered with an error (HTTP 500)."));
+    EXPECT_EQ(server.requestCount(), 2);
+}
+
 // The offline engine, chosen or stepping in for an unreachable service; the line beside the pane
 // says which engine made the result, and copies carry none of it.
 TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {

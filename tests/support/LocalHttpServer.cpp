@@ -84,42 +84,59 @@ struct LocalHttpServer::State {
     void serve(int fd) {
         QByteArray raw;
         char buffer[4096];
-        while (!raw.contains("\r\n\r\n")) {
-            if (!waitReadable(fd, stopFd))
-                return finish(fd);
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n <= 0)
-                return finish(fd);
-            raw.append(buffer, n);
-        }
-        raw.truncate(raw.indexOf("\r\n\r\n") + 4);
-        const Request request = parseRequest(raw);
-        Handler current;
-        {
-            const std::lock_guard lock(mutex);
-            requests.append(request);
-            current = handler;
-        }
-        const Reply reply = current ? current(request) : Reply::json("{}");
-        qsizetype sent = 0;
-        while (sent < reply.bytes.size()) {
-            const ssize_t n =
-                ::send(fd, reply.bytes.constData() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            sent += n;
-        }
-        if (!reply.hang)
-            ::shutdown(fd, SHUT_WR);
-        // Wait for the client to go away, so that it has read everything before the socket closes.
-        while (waitReadable(fd, stopFd)) {
-            if (::recv(fd, buffer, sizeof buffer, 0) <= 0) {
-                const std::lock_guard lock(mutex);
-                ++closedByClient;
-                break;
+        for (int onConnection = 0;; ++onConnection) {
+            while (!raw.contains("\r\n\r\n")) {
+                if (!waitReadable(fd, stopFd))
+                    return finish(fd);
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    // A keep-alive connection the client closed between requests.
+                    if (onConnection > 0 && raw.isEmpty()) {
+                        const std::lock_guard lock(mutex);
+                        ++closedByClient;
+                    }
+                    return finish(fd);
+                }
+                raw.append(buffer, n);
             }
+            const qsizetype end = raw.indexOf("\r\n\r\n") + 4;
+            Request request = parseRequest(raw.left(end));
+            raw.remove(0, end);
+            request.onConnection = onConnection;
+            Handler current;
+            {
+                const std::lock_guard lock(mutex);
+                requests.append(request);
+                current = handler;
+            }
+            const Reply reply = current ? current(request) : Reply::json("{}");
+            if (reply.reset) {
+                const linger abort{1, 0};
+                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+                return finish(fd);
+            }
+            qsizetype sent = 0;
+            while (sent < reply.bytes.size()) {
+                const ssize_t n =
+                    ::send(fd, reply.bytes.constData() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += n;
+            }
+            if (reply.keepAlive)
+                continue;
+            if (!reply.hang)
+                ::shutdown(fd, SHUT_WR);
+            // Wait for the client to go away, so that it has read everything before the socket closes.
+            while (waitReadable(fd, stopFd)) {
+                if (::recv(fd, buffer, sizeof buffer, 0) <= 0) {
+                    const std::lock_guard lock(mutex);
+                    ++closedByClient;
+                    break;
+                }
+            }
+            return finish(fd);
         }
-        finish(fd);
     }
 
     static void finish(int fd) { ::close(fd); }
@@ -166,6 +183,14 @@ QList<QByteArray> LocalHttpServer::Request::headerNames() const {
     return names;
 }
 
+LocalHttpServer::Reply LocalHttpServer::Reply::keepAliveJson(const QByteArray& body) {
+    Reply reply;
+    reply.bytes = "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=UTF-8\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    reply.keepAlive = true;
+    return reply;
+}
+
 LocalHttpServer::Reply LocalHttpServer::Reply::status(int code, const QByteArray& reason,
                                                       const QByteArray& body,
                                                       const QList<QByteArray>& extraHeaders) {
@@ -173,7 +198,7 @@ LocalHttpServer::Reply LocalHttpServer::Reply::status(int code, const QByteArray
     for (const QByteArray& line : extraHeaders)
         bytes += line + "\r\n";
     bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    return Reply{bytes, false};
+    return Reply{bytes, false, false, false};
 }
 
 LocalHttpServer::Reply LocalHttpServer::Reply::json(const QByteArray& body,

@@ -19,18 +19,24 @@ public:
         bool hasHeader(const QByteArray& name) const;
         QByteArray header(const QByteArray& name) const; // first one, name without regard to case
         QList<QByteArray> headerNames() const;
+        int onConnection = 0; // how many requests its connection carried before this one
     };
 
     struct Reply {
         QByteArray bytes;  // written as they are, then the connection is closed
         bool hang = false; // keep the connection open instead, until the client or the server ends it
+        bool keepAlive = false; // after the bytes, read the next request on the same connection
+        bool reset = false;     // send nothing and drop the connection with a reset
 
         // A complete answer with Content-Length and "Connection: close".
         static Reply status(int code, const QByteArray& reason, const QByteArray& body = QByteArray(),
                             const QList<QByteArray>& extraHeaders = {});
         static Reply json(const QByteArray& body, const QList<QByteArray>& extraHeaders = {});
-        static Reply raw(const QByteArray& bytes) { return Reply{bytes, false}; }
-        static Reply silence() { return Reply{QByteArray(), true}; }
+        static Reply raw(const QByteArray& bytes) { return Reply{bytes, false, false, false}; }
+        static Reply silence() { return Reply{QByteArray(), true, false, false}; }
+        // A complete answer that keeps the connection open for the next request.
+        static Reply keepAliveJson(const QByteArray& body);
+        static Reply connectionReset() { return Reply{QByteArray(), false, false, true}; }
     };
 
     using Handler = std::function<Reply(const Request&)>;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <optional>
 
@@ -244,6 +245,55 @@ TEST(TranslationSessionFallback, UnreachableServiceFallsBackOffline) {
     }
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, Kind::Unreachable);
+    qunsetenv(ServiceAddress::EnvironmentVariable);
+}
+
+// A service that fails part way through a long text: the parts it translated stay, only the rest
+// goes offline; with the fallback off the failure carries them.
+TEST(TranslationSessionFallback, PartsTranslatedBeforeAFailureAreKept) {
+    if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
+        GTEST_SKIP() << "apertium is not installed";
+    LocalHttpServer server([](const LocalHttpServer::Request&) {
+        return LocalHttpServer::Reply::status(429, "Too Many Requests");
+    });
+    std::atomic<int> answered{0};
+    server.setHandler([&answered](const LocalHttpServer::Request&) {
+        if (++answered > 2)
+            return LocalHttpServer::Reply::status(429, "Too Many Requests");
+        return LocalHttpServer::Reply::json(R"({"sentences":[{"trans":"HECHO"}]})");
+    });
+    qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
+    const QString paragraph = QStringLiteral("The house is big. ").repeated(250).trimmed();
+    const QString text = QStringList(4, paragraph).join(u'\n');
+    TranslationSession session;
+    QString translation;
+    std::optional<TranslationError> error;
+    int fallingBack = 0;
+    QObject::connect(&session, &TranslationSession::Finished,
+                     [&](const QString& t, TranslationSession::Engine, bool) { translation = t; });
+    QObject::connect(&session, &TranslationSession::Failed, [&](const TranslationError& e) { error = e; });
+    QObject::connect(&session, &TranslationSession::FallingBack, [&] { ++fallingBack; });
+
+    session.Start(text, Language::English, Language::Spanish);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.Busy(); }, 120000));
+    ASSERT_FALSE(error);
+    const QStringList lines = translation.split(QStringLiteral("<br>"));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringLiteral("HECHO"));
+    EXPECT_EQ(lines[1], QStringLiteral("HECHO"));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("La casa es grande."))) << lines[2].left(80).toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("La casa es grande.")));
+    EXPECT_EQ(server.requestCount(), 3);
+    EXPECT_EQ(fallingBack, 1);
+
+    answered = 0;
+    session.SetOfflineFallback(false);
+    session.Start(text, Language::English, Language::Spanish);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.Busy(); }, 60000));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, Kind::RateLimited);
+    EXPECT_EQ(error->partial, QStringLiteral("HECHO<br>HECHO<br>"));
+    EXPECT_EQ(error->remaining, paragraph + u'\n' + paragraph);
     qunsetenv(ServiceAddress::EnvironmentVariable);
 }
 

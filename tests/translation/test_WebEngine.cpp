@@ -1,16 +1,20 @@
 #include "BuildConfig.h"
 #include "platform/HttpClient.h"
 #include "support/LocalHttpServer.h"
+#include "support/QStringPrinter.h"
 #include "translation/ServiceAddress.h"
 #include "translation/WebEngine.h"
 
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -193,16 +197,71 @@ TEST_F(WebEngineTest, LongTextGoesInPartsAndComesBackInOrder) {
     EXPECT_EQ(progress, (QList<QPair<int, int>>{{1, 1}}));
 }
 
-TEST_F(WebEngineTest, APartThatFailsFailsTheWholeText) {
+TEST_F(WebEngineTest, APartThatFailsKeepsThePartsDone) {
     int seen = 0;
     server.setHandler([&seen](const Request& r) {
         return ++seen == 2 ? Reply::status(500, "Internal Server Error") : capitals(r);
     });
-    translate(QString(5000, u'a') + QStringLiteral("\n") + QString(5000, u'b') + QStringLiteral("\n") +
-              QString(5000, u'c'));
+    const QString a(5000, u'a'), b(5000, u'b'), c(5000, u'c');
+    translate(a + QStringLiteral("\n") + b + QStringLiteral("\n\n") + c);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, Kind::ServiceError);
     EXPECT_EQ(server.requestCount(), 2) << "no part is sent after a failed one";
+    EXPECT_EQ(error->partial, a.toUpper() + QStringLiteral("<br>"));
+    EXPECT_EQ(error->remaining, b + QStringLiteral("\n\n") + c);
+
+    // Failing on the first part leaves nothing done.
+    seen = 1;
+    translate(a + QStringLiteral("\n") + b);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->partial, QString());
+    EXPECT_EQ(error->remaining, QString());
+}
+
+// A service that keeps connections alive and drops some of them when the next request comes
+// (idle-connection races, resets): each such part goes out once more on a new connection, and
+// the whole text comes back in order.
+TEST_F(WebEngineTest, PartsBrokenOffOnAReusedConnectionAreSentAgain) {
+    std::atomic<int> dropped{0};
+    QRandomGenerator random(20261217);
+    std::mutex lock;
+    server.setHandler([&](const Request& r) {
+        int choice = 0;
+        {
+            const std::lock_guard guard(lock);
+            choice = r.onConnection > 0 ? random.bounded(4) : 0;
+        }
+        switch (choice) {
+        case 1:
+            ++dropped;
+            return Reply::connectionReset();
+        case 2:
+            ++dropped;
+            return Reply::raw("HTTP/1.1 200 OK\r\nContent-Le");
+        case 3:
+            ++dropped;
+            return Reply::raw("");
+        default: {
+            const QJsonObject sentence{{QStringLiteral("trans"), sentText(r).toUpper()}};
+            return Reply::keepAliveJson(
+                QJsonDocument(QJsonObject{{QStringLiteral("sentences"), QJsonArray{sentence}}})
+                    .toJson(QJsonDocument::Compact));
+        }
+        }
+    });
+    QList<QPair<int, int>> retried;
+    QObject::connect(&engine, &TranslationEngine::Retrying,
+                     [&retried](int part, int parts) { retried.append({part, parts}); });
+    QStringList paragraphs;
+    for (int i = 0; i < 16; ++i)
+        paragraphs.append(QStringLiteral("part %1 ").arg(i) + QStringLiteral("word ").repeated(900).trimmed());
+    translate(paragraphs.join(u'\n'));
+    ASSERT_TRUE(translation) << int(error->kind);
+    EXPECT_EQ(*translation, paragraphs.join(u'\n').toUpper().replace(u'\n', QStringLiteral("<br>")));
+    EXPECT_GT(dropped.load(), 0) << "the seed dropped nothing: the test shows nothing";
+    EXPECT_FALSE(retried.isEmpty());
+    EXPECT_EQ(progress.size(), 16) << "each part's progress once";
+    EXPECT_EQ(progress.last(), (QPair<int, int>{16, 16}));
 }
 
 TEST_F(WebEngineTest, CancelEndsTheRequestAndClosesItsConnection) {
