@@ -23,15 +23,34 @@ install(DIRECTORY resources/icons/hicolor DESTINATION share/icons ${PARLIVO_DESK
 configure_file(${PARLIVO_DESKTOP_DIR}/copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION share/doc/parlivo ${PARLIVO_DESKTOP_INSTALL})
 
+# The manual page and the changelog, compressed as Debian wants them (gzip -9, no name or time
+# stamp in the header, so the package's bytes do not change from build to build). The package
+# version has no Debian revision (the packaging is part of this tree: a native package), so the
+# changelog is changelog.gz; its newest entry must name the version (the package test checks).
+configure_file(resources/man/parlivo.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/parlivo.1 @ONLY)
+configure_file(${PARLIVO_DESKTOP_DIR}/changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+set(PARLIVO_PACKAGE_DOCS)
+foreach(doc man/parlivo.1 changelog)
+  set(in ${CMAKE_CURRENT_BINARY_DIR}/${doc})
+  add_custom_command(OUTPUT ${in}.gz COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh ${in} ${in}.gz
+                     DEPENDS ${in} VERBATIM)
+  list(APPEND PARLIVO_PACKAGE_DOCS ${in}.gz)
+endforeach()
+add_custom_target(parlivo_package_docs ALL DEPENDS ${PARLIVO_PACKAGE_DOCS})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/parlivo.1.gz DESTINATION share/man/man1 ${PARLIVO_DESKTOP_INSTALL})
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz DESTINATION share/doc/parlivo ${PARLIVO_DESKTOP_INSTALL})
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};desktop;/")
 set(CPACK_PACKAGE_NAME parlivo)
 set(CPACK_PACKAGE_VENDOR "Parlivo Software")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "English-Spanish translator for the desktop")
+# Lines under 80 columns, as the Debian control file wants them.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Parlivo translates English text into Spanish and Spanish text into English through a web\n"
-    "translation service. It offers copy and paste per pane, automatic copy and paste, opening\n"
-    "text files, saving as HTML, printing, an HTTP proxy, and an interface in English, Spanish,\n"
+    "Parlivo translates English text into Spanish and Spanish text into English,\n"
+    "through a web translation service or offline with Apertium. It offers copy\n"
+    "and paste per pane, automatic copy and paste, opening text files, saving as\n"
+    "HTML, printing, an HTTP proxy, and an interface in English, Spanish,\n"
     "Simplified Chinese or Traditional Chinese.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Package test: makes the Debian package of the test build with `scripts/package --from`, checks
-its control fields, unpacks it with dpkg-deb -x into a temporary root (no root install), checks the tree, runs the
-desktop-entry and AppStream validators on it, then starts the unpacked program under Xvfb with a
+"""Package test: makes the Debian package of the test build with `scripts/package --from`, runs
+lintian on it (any error or warning fails), checks its control fields, unpacks it with dpkg-deb -x
+into a temporary root (no root install), checks the tree, the changelog and the manual page, runs
+the desktop-entry and AppStream validators on it, then starts the unpacked program under Xvfb with a
 temporary HOME: it must write its settings under that HOME's config folder and nothing into its
 own tree, find its shipped and the user's language files, and show the application icon on its
 windows. The main window (with a translation from a local service on 127.0.0.1) and the Options
@@ -10,6 +11,7 @@ replace the committed ones in docs/screenshots.
 
     package_test.py SOURCE_DIR BUILD_DIR
 """
+import gzip
 import os
 import re
 import shutil
@@ -27,6 +29,9 @@ SOURCE_DIR, BUILD_DIR = sys.argv[1], sys.argv[2]
 DESKTOP_ID = "net.parlivo.Parlivo"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 SCREENSHOTS = ("main-window.png", "options.png")
+# The main categories of freedesktop.org's application menus; an entry with two shows in two menus.
+MAIN_CATEGORIES = {"AudioVideo", "Audio", "Video", "Development", "Education", "Game", "Graphics", "Network",
+                   "Office", "Science", "Settings", "System", "Utility"}
 
 
 def snapshot(root):
@@ -69,7 +74,8 @@ def check_tree(root, version, failures):
     needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL", "lib/parlivo/imageformats/libqgif.so",
               "lib/parlivo/modules/parlivo-print.so",
               "share/applications/%s.desktop" % DESKTOP_ID, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID,
-              "share/icons/hicolor/scalable/apps/%s.svg" % DESKTOP_ID, "share/doc/parlivo/copyright"]
+              "share/icons/hicolor/scalable/apps/%s.svg" % DESKTOP_ID, "share/doc/parlivo/copyright",
+              "share/doc/parlivo/changelog.gz", "share/man/man1/parlivo.1.gz"]
     needed += ["share/parlivo/Languages/%s.lng" % n for n in ("English", "Spanish", "Chinese-Simp", "Chinese-Trad")]
     needed += ["share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, DESKTOP_ID) for s in ICON_SIZES]
     for path in needed:
@@ -108,9 +114,13 @@ def check_tree(root, version, failures):
                 failures.append("desktop entry lacks %s%s" % (key, lang))
     if "Icon=%s\n" % DESKTOP_ID not in entry or "Exec=parlivo\n" not in entry:
         failures.append("desktop entry names another icon or program")
-    if not re.search(r"^Categories=.*\bOffice;.*\bUtility;", entry, re.M) or \
-            not re.search(r"^Keywords=.*translat", entry, re.M):
-        failures.append("desktop entry lacks the categories or the translation keywords")
+    categories = re.search(r"^Categories=(.*)$", entry, re.M)
+    categories = categories.group(1).split(";") if categories else []
+    if [c for c in categories if c in MAIN_CATEGORIES] != ["Office"] or "Dictionary" not in categories:
+        failures.append("desktop entry's categories are not Office (the one main category) and Dictionary: %s"
+                        % ";".join(categories))
+    if not re.search(r"^Keywords=.*translat", entry, re.M):
+        failures.append("desktop entry lacks the translation keywords")
 
     metainfo = os.path.join(usr, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID)
     r = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo], capture_output=True, text=True)
@@ -122,6 +132,43 @@ def check_tree(root, version, failures):
     for name in SCREENSHOTS:
         if "screenshots/" + name not in info:
             failures.append("metainfo does not show " + name)
+
+
+def run_lintian(deb, failures):
+    r = subprocess.run(["lintian", "--allow-root", "--fail-on", "error,warning", deb], capture_output=True,
+                       text=True)
+    if r.returncode != 0:
+        failures.append("lintian (exit status %d):\n%s%s" % (r.returncode, r.stdout, r.stderr))
+
+
+def check_docs(root, version, failures):
+    """The changelog's newest entry is this version's; the manual page renders and names every option
+    the program's --help lists."""
+    usr = os.path.join(root, "usr")
+    changelog = os.path.join(usr, "share/doc/parlivo/changelog.gz")
+    if os.path.isfile(changelog):
+        with gzip.open(changelog, "rt", encoding="utf-8") as f:
+            first = f.readline()
+        if not first.startswith("parlivo (%s) " % version):
+            failures.append("the changelog's newest entry is not version %s: %s" % (version, first.strip()))
+    page = os.path.join(usr, "share/man/man1/parlivo.1.gz")
+    if not os.path.isfile(page):
+        return
+    env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="100", MANPAGER="cat", PAGER="cat")
+    text = run(["man", "-l", page], env=env).stdout
+    for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES"):
+        if not re.search(r"^%s$" % section, text, re.M):
+            failures.append("the manual page has no section " + section)
+    usage = run([os.path.join(usr, "bin/parlivo"), "--help"]).stdout
+    # --help-all comes with Qt's help option and is not one of the program's own.
+    options = set(re.findall(r"^\s+(?:-\w, )?(--[\w-]+)", usage, re.M)) - {"--help-all"}
+    if "--translate" not in options:
+        failures.append("parlivo --help lists no --translate: " + usage)
+    described = re.search(r"^OPTIONS$(.*?)^\S", text, re.M | re.S)
+    described = described.group(1) if described else ""
+    for option in sorted(options):
+        if not re.search(r"^\s+(?:-\w, )?%s\b" % re.escape(option), described, re.M):
+            failures.append("the manual page's OPTIONS do not describe " + option)
 
 
 def wait_for_result(program, blank):
@@ -220,7 +267,7 @@ def check_screenshots(failures):
 
 def main():
     for tool in ("Xvfb", "xdotool", "xdpyinfo", "xprop", "xwd", "dpkg-deb", "desktop-file-validate",
-                 "appstreamcli"):
+                 "appstreamcli", "lintian", "man"):
         if shutil.which(tool) is None:
             print(tool + " is missing; skipped")
             return SKIP
@@ -241,10 +288,12 @@ def main():
     failures = []
     try:
         with tempfile.TemporaryDirectory() as tmp:
+            run_lintian(deb, failures)
             fields = check_control(deb, failures)
             root = os.path.join(tmp, "root")
             run(["dpkg-deb", "-x", deb, root])
             check_tree(root, fields["Version"], failures)
+            check_docs(root, fields["Version"], failures)
             run_program(root, tmp, service, failures)
         check_screenshots(failures)
     finally:
