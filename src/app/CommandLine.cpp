@@ -46,21 +46,14 @@ TranslationMessages::Lookup messagesOf(const Settings& settings) {
     };
 }
 
-// The proxy of the settings; false with a message when the port is not a number.
-bool applyProxy(const Settings& settings, THttpClient& http, QString* error) {
+// The proxy of the settings.
+void applyProxy(const Settings& settings, THttpClient& http) {
     if (settings.NoProxy)
-        return true;
-    bool ok = false;
-    const int port = IniFile::parseInteger(settings.Port, 0, &ok);
-    if (!ok) {
-        *error = QStringLiteral("'%1' is not a valid integer value").arg(settings.Port);
-        return false;
-    }
+        return;
     http.SetProxyServer(settings.Address);
-    http.SetProxyPort(port);
+    http.SetProxyPort(IniFile::parseInteger(settings.Port, 0));
     http.SetProxyUsername(settings.UserName);
     http.SetProxyPassword(settings.Password);
-    return true;
 }
 
 // The options Qt takes for a window, with whether a value follows.
@@ -68,12 +61,27 @@ struct QtOption {
     const char* name;
     bool takesValue;
 };
-const QtOption QtOptions[] = {
-    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true}, {"qwindowtitle", true}, {"session", true},
-    {"display", true}, {"geometry", true}, {"style", true}, {"stylesheet", true}, {"name", true},
-    {"title", true}, {"reverse", false}, {"widgetcount", false}, {"nograb", false}, {"dograb", false},
-    {"visual", true}, {"ncols", true}, {"cmap", false}};
+const QtOption QtOptions[] = {{"platform", true},
+                              {"platformpluginpath", true},
+                              {"platformtheme", true},
+                              {"plugin", true},
+                              {"qwindowgeometry", true},
+                              {"qwindowicon", true},
+                              {"qwindowtitle", true},
+                              {"session", true},
+                              {"display", true},
+                              {"geometry", true},
+                              {"style", true},
+                              {"stylesheet", true},
+                              {"name", true},
+                              {"title", true},
+                              {"reverse", false},
+                              {"widgetcount", false},
+                              {"nograb", false},
+                              {"dograb", false},
+                              {"visual", true},
+                              {"ncols", true},
+                              {"cmap", false}};
 
 // The Qt option `argument` names ("-style", "--style" or "-style=fusion"), if any.
 const QtOption* qtOption(const QString& argument, bool* hasInlineValue) {
@@ -229,7 +237,7 @@ int RunCommandLine(int argc, char** argv) {
         // Words alone would be meant for a window, which takes none.
         const bool forTranslate = words.isEmpty() || parser.isSet(from) || parser.isSet(engine);
         return usageError(forTranslate ? QStringLiteral("--translate is missing.")
-                                          : QStringLiteral("unexpected argument '%1'.").arg(words.first()));
+                                       : QStringLiteral("unexpected argument '%1'.").arg(words.first()));
     }
 
     Settings settings;
@@ -262,10 +270,11 @@ int RunCommandLine(int argc, char** argv) {
         const QByteArray bytes = readStandardInput();
         // Bytes that are not text would come out as replacement characters or not at all.
         if (const qsizetype offset = FirstNonTextByte(bytes); offset >= 0) {
-            print(stderr, QStringLiteral("parlivo: the input is not UTF-8 text (byte %1 at offset %2); nothing "
-                                         "was translated.\n")
-                              .arg(QStringLiteral("0x%1").arg(uint(quint8(bytes[offset])), 2, 16, QChar(u'0')))
-                              .arg(offset));
+            print(stderr,
+                  QStringLiteral("parlivo: the input is not UTF-8 text (byte %1 at offset %2); nothing "
+                                 "was translated.\n")
+                      .arg(QStringLiteral("0x%1").arg(uint(quint8(bytes[offset])), 2, 16, QChar(u'0')))
+                      .arg(offset));
             return 1;
         }
         input = QString::fromUtf8(bytes);
@@ -276,11 +285,11 @@ int RunCommandLine(int argc, char** argv) {
         return 0;
     }
 
-    QString proxyError;
-    if (!applyProxy(settings, *session.Web()->Client(), &proxyError)) {
-        print(stderr, proxyError + u'\n');
-        return 1;
+    for (const QString& entry : std::as_const(settings.Unreadable)) {
+        const QString pattern = messages ? messages(QStringLiteral("strUnreadableSetting")) : QString();
+        print(stderr, settings.UnreadableMessage(pattern, entry) + u'\n');
     }
+    applyProxy(settings, *session.Web()->Client());
     int status = 1;
     QObject::connect(
         &session, &TranslationSession::Finished, &app,

@@ -154,7 +154,8 @@ void TfrmMain::translationFailed(const TranslationError& error) {
         ShowResult(error.partial);
     // Beside the pane in red, never in it: the pane holds only translations, so Copy and Swap
     // never carry a note.
-    showStatus(TranslationMessages::ErrorText(error, [this](const QString& key) { return GetMsg(key); }), true);
+    showStatus(TranslationMessages::ErrorText(error, [this](const QString& key) { return GetMsg(key); }),
+               true);
     if (m_settings.AutoCopy && error.kind != TranslationError::Kind::Cancelled) {
         // Nothing of a failure is copied: the copy texts become empty.
         FTargetText.clear();
@@ -180,14 +181,9 @@ void TfrmMain::ApplyProxy() {
         http->ClearProxy();
         return;
     }
-    // The server is set before the port is converted, so a bad port leaves the new server with
-    // the old port, user name and password.
+    // A port that is not a number was reported when the settings were read: 0, the proxy's own.
     http->SetProxyServer(m_settings.Address);
-    bool ok = false;
-    const int port = IniFile::parseInteger(m_settings.Port, 0, &ok);
-    if (!ok)
-        throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(m_settings.Port));
-    http->SetProxyPort(port);
+    http->SetProxyPort(IniFile::parseInteger(m_settings.Port, 0));
     http->SetProxyUsername(m_settings.UserName);
     http->SetProxyPassword(m_settings.Password);
 }

@@ -6,6 +6,7 @@
 #include "platform/AppIdentity.h"
 #include "platform/AppPaths.h"
 #include "platform/AppStyle.h"
+#include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
@@ -76,6 +77,7 @@ QString writeErrorText(const EIniFileException& error) {
 ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Plugins shipped with the program (the GIF reader of the busy animation) come first.
     addLibraryPath(AppPaths::pluginDirectory());
+    DesktopServices::KeepQtSettingsInProgramFolder();
     // Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in.
     AppFonts::RegisterTahoma(nullptr, AppPaths::dataDirectory() + QStringLiteral("fonts"));
     setStyle(new AppStyle);

@@ -6,6 +6,7 @@
 #include "localization/SMLMsgLangRes.h"
 #include "platform/AppIdentity.h"
 #include "platform/AppPaths.h"
+#include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/PrintSupport.h"
@@ -243,7 +244,11 @@ void TfrmMain::createLanguageResources() {
                     QStringLiteral("strCopyright=Copyright (C) %1 %2. All rights reserved."),
                     QStringLiteral("strOpenTitle=Open"), QStringLiteral("strSaveTitle=Save As"),
                     QStringLiteral("strTextFiles=Text documents"), QStringLiteral("strHtmlFiles=HTML files"),
-                    QStringLiteral("strAllFiles=All files")} +
+                    QStringLiteral("strAllFiles=All files"),
+                    QStringLiteral("strUnreadableSetting=The value of %s in section [%s] of %s cannot be "
+                                   "read; its default is used."),
+                    QStringLiteral("strNoProgramToOpen=No program is set up to open %s. Copy the address "
+                                   "and open it yourself.")} +
         TranslationMessages::Defaults());
 
     smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
@@ -259,12 +264,7 @@ void TfrmMain::FormCreate() {
     if (skin.open(QIODevice::ReadOnly))
         qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
 
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        // Window activation already covers the return to the program; this catches the case
-        // where the platform reports only the application state.
-        if (state == Qt::ApplicationActive && isActiveWindow() && !m_activating)
-            FormActivate();
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &TfrmMain::ApplicationStateChanged);
 
     setWindowTitle(QStringLiteral("FREE Parlivo"));
     BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
@@ -283,6 +283,26 @@ void TfrmMain::FormActivate() {
         PasteFromBuffer(0, true);
 }
 
+void TfrmMain::ApplicationStateChanged(Qt::ApplicationState state) {
+    if (state != Qt::ApplicationActive) {
+        m_awayFromProgram = true;
+        return;
+    }
+    // Window activation already covers the return to the program; this catches the case where
+    // the platform reports only the application state.
+    if (isActiveWindow() && !m_activating)
+        cameBack();
+}
+
+void TfrmMain::cameBack() {
+    // The automatic paste belongs to a return from another program, not to the main window
+    // taking over from one of Parlivo's own dialogs (Open, Options, a message).
+    if (!m_awayFromProgram)
+        return;
+    m_awayFromProgram = false;
+    FormActivate();
+}
+
 bool TfrmMain::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {
         const bool handled = TfrmRoot::event(e);
@@ -291,7 +311,7 @@ bool TfrmMain::event(QEvent* e) {
             bool& flag;
             ~Reset() { flag = false; }
         } reset{m_activating};
-        FormActivate();
+        cameBack();
         return handled;
     }
     return TfrmRoot::event(e);
@@ -333,6 +353,15 @@ void TfrmMain::ArrangeLabels() {
 void TfrmMain::LoadSettings() {
     m_settings.Load();
     ShowDirection();
+    // Once for each value the file holds that cannot be read.
+    for (const QString& entry : std::as_const(m_settings.Unreadable)) {
+        if (m_reportedSettings.contains(entry))
+            continue;
+        m_reportedSettings.append(entry);
+        Dialogs::showMessage(
+            this, AppIdentity::title(),
+            m_settings.UnreadableMessage(GetMsg(QStringLiteral("strUnreadableSetting")), entry));
+    }
 }
 
 void TfrmMain::ShowDirection() {
@@ -472,7 +501,8 @@ void TfrmMain::btnSwapClick() {
     E1->PastePlainText(b);
     // The languages change places with the texts, so the next Translate sends the source pane's
     // text as what it is: a translation and its back-translation are one click apart.
-    (m_settings.Direction == TranslationDirection::EnglishToSpanish ? rbChnToEng : rbEngToChn)->setChecked(true);
+    (m_settings.Direction == TranslationDirection::EnglishToSpanish ? rbChnToEng : rbEngToChn)
+        ->setChecked(true);
 }
 
 void TfrmMain::btnOpenClick() {
@@ -547,8 +577,18 @@ void TfrmMain::btnHelpClick() {
     pmHelp->popup(HelpMenuPosition());
 }
 
+void TfrmMain::openExternally(const QUrl& url) {
+    // Without a browser or mail program the click would do nothing visible; the message shows
+    // the address so that it can be copied.
+    if (DesktopServices::CanOpen(url) && QDesktopServices::openUrl(url))
+        return;
+    const QString address = url.scheme() == u"mailto" ? url.path() : url.toString();
+    Dialogs::showMessage(this, AppIdentity::title(),
+                         TranslationMessages::Fill(GetMsg(QStringLiteral("strNoProgramToOpen")), {address}));
+}
+
 void TfrmMain::miWebSiteClick() {
-    QDesktopServices::openUrl(QUrl(QLatin1String(BuildConfig::HomePageUrl)));
+    openExternally(QUrl(QLatin1String(BuildConfig::HomePageUrl)));
 }
 
 QUrl TfrmMain::ContactUrl() {
@@ -562,7 +602,7 @@ QUrl TfrmMain::ContactUrl() {
 }
 
 void TfrmMain::miContactUsClick() {
-    QDesktopServices::openUrl(ContactUrl());
+    openExternally(ContactUrl());
 }
 
 void TfrmMain::miOptionsClick() {

@@ -3,6 +3,7 @@
 #include "localization/frm_Root.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -86,6 +87,8 @@ public:
     void FormCreate();
     void FormShow();
     void FormActivate();
+    // Follows the program going to the background and coming back (QGuiApplication's state).
+    void ApplicationStateChanged(Qt::ApplicationState state);
     void ArrangeLabels();
     void LoadSettings();
     void ShowDirection();
@@ -160,9 +163,13 @@ private:
     QString m_translateCaption; // the button's caption while it reads "Cancel"
     bool m_shown = false;
     bool m_activating = false;
+    bool m_awayFromProgram = true; // the start counts as coming to the program
+    void cameBack();
     std::optional<QString> m_lastCopy;      // what Parlivo last put on the system clipboard
     std::optional<QString> m_lastAutoPaste; // the text the automatic paste last dealt with
     QString m_lastFolder;                   // where Open and Save start
+    QStringList m_reportedSettings;         // unreadable settings already reported
+    void openExternally(const QUrl& url);
 };
 
 // The line the program writes at the head of every document it puts into a pane.

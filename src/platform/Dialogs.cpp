@@ -93,7 +93,10 @@ void showMessage(QWidget* parent, const QString& caption, const QString& text) {
         qWarning("%s: %s", qPrintable(caption), qPrintable(text));
         return;
     }
-    QMessageBox::critical(parent, caption, text);
+    // The text can be selected and copied (an address to open by hand, an error to pass on).
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box.exec();
 }
 
 int execModal(QDialog& dialog) {

@@ -2,10 +2,11 @@
 
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
-#include "platform/ErrorReport.h"
+#include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "platform/Locale.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 Settings::Settings() : File(AppPaths::settingsFile()) {}
@@ -52,13 +53,32 @@ void Settings::Load() {
     if (IniReadString(file, connection, QStringLiteral("NoProxy")).isEmpty())
         NoProxy = true;
     Address = IniReadString(file, connection, QStringLiteral("Address"));
+    Unreadable.clear();
     Port = IniReadString(file, connection, QStringLiteral("Port"));
+    if (bool number = false; !Port.isEmpty() && (IniFile::parseInteger(Port, 0, &number), !number)) {
+        Unreadable.append(connection + QStringLiteral("/Port"));
+        Port.clear();
+    }
     UserName = IniReadString(file, connection, QStringLiteral("UserName"));
     Password = DataProtection::unprotect(IniReadString(file, connection, QStringLiteral("Password")));
     Engine = IniReadInteger(file, general, QStringLiteral("Engine")) == 1 ? EngineChoice::Offline
                                                                           : EngineChoice::Web;
     OfflineFallback = IniReadString(file, general, QStringLiteral("OfflineFallback")).isEmpty() ||
                       IniReadBool(file, general, QStringLiteral("OfflineFallback"));
+}
+
+QString Settings::UnreadableMessage(QString pattern, const QString& entry) const {
+    if (pattern.isEmpty())
+        pattern =
+            QStringLiteral("The value of %s in section [%s] of %s cannot be read; its default is used.");
+    for (const QString& arg :
+         {entry.section(u'/', 1), entry.section(u'/', 0, 0), QDir::toNativeSeparators(File)}) {
+        const qsizetype at = pattern.indexOf(QStringLiteral("%s"));
+        if (at < 0)
+            break;
+        pattern.replace(at, 2, arg);
+    }
+    return pattern;
 }
 
 QString LanguageFileOf(const QString& name) {
@@ -85,6 +105,10 @@ void Settings::ResolveLanguageFile() {
     LanguageFile = LanguageFileOf(name);
     if (!LanguageFile.endsWith(u'/' + name + QStringLiteral(".lng")))
         name = QStringLiteral("English"); // no file for the locale's language
-    // Written last: the language is in force whether or not the file takes it.
-    ErrorReport::tryOrShow([&] { IniWriteString(File, general, key, name); });
+    // Written last: the language is in force whether or not the file takes it. A folder that cannot
+    // be written (a portable copy on read-only media) is no news before the user changes anything.
+    try {
+        IniWriteString(File, general, key, name);
+    } catch (const EIniFileException&) {
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -37,12 +38,20 @@ public:
     QString UserName;
     QString Password; // plain in memory, protected in the file
 
+    // "Section/Key" of each value the last Load could not read as its type (a port that is not a
+    // number); each took its key's default.
+    QStringList Unreadable;
+    // The message for one of them: `pattern` (the language file's strUnreadableSetting, empty
+    // for English) with its "%s" taking the key, the section and the file.
+    QString UnreadableMessage(QString pattern, const QString& entry) const;
+
     // Fills the values from the file, one key per read: a missing file or key gives the key's
     // default (false, 0, empty; SystemClipboard, NoProxy and OfflineFallback on).
     void Load();
     // The interface language in force: the saved DisplayLanguage's file, else the system locale's
     // language (Chinese-Simp, Chinese-Trad or English), which is then saved as the choice. Sets
-    // LanguageFile; a refused write is shown and the language is in force all the same.
+    // LanguageFile; the language is in force whether or not the file takes the choice, and a
+    // refused write says nothing: the user changed no setting.
     void ResolveLanguageFile();
 };
 

@@ -65,7 +65,7 @@ namespace TranslationMessages {
 QStringList Defaults() {
     QStringList lines;
     for (const Message& m : Messages)
-        lines.append(QLatin1String(m.name) + u'=' + QLatin1String(m.english));
+        lines.append(QLatin1String(m.name) + u'=' + QString::fromUtf8(m.english));
     return lines;
 }
 
@@ -75,7 +75,7 @@ QString Text(const Lookup& lookup, const char* name) {
         return text;
     for (const Message& m : Messages) {
         if (qstrcmp(m.name, name) == 0)
-            return QLatin1String(m.english);
+            return QString::fromUtf8(m.english);
     }
     return QString();
 }

@@ -26,7 +26,8 @@ QString withCrLf(const QString& text) {
 // service: worth sending once more on a new connection.
 bool brokeOff(const HttpResult& result) {
     using Failure = HttpResult::Failure;
-    return result.failure == Failure::ClosedEarly || (result.reusedConnection && result.failure == Failure::Other);
+    return result.reusedConnection &&
+           (result.failure == Failure::ClosedEarly || result.failure == Failure::Other);
 }
 
 } // namespace

@@ -323,8 +323,12 @@ const Fault Faults[] = {
      ProxyAuth},
     {"proxy_port_not_a_number",
      [](FaultTable& t) { t.useProxy(QStringLiteral("80a")); },
-     [](FaultTable& t) { EXPECT_EQ(t.http()->ProxyServer(), QStringLiteral("127.0.0.1")); },
-     {QStringLiteral("'80a' is not a valid integer value")}},
+     [](FaultTable& t) {
+         EXPECT_EQ(t.http()->ProxyServer(), QStringLiteral("127.0.0.1"));
+         EXPECT_EQ(t.http()->ProxyPort(), 0);
+     },
+     {QStringLiteral(
+         "The value of Port in section [Connection] of %1 cannot be read; its default is used.")}},
     // The settings file.
     {"settings_file_read_only",
      [](FaultTable& t) {
@@ -353,7 +357,7 @@ const Fault Faults[] = {
          QFile::setPermissions(t.dir.path(),
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
      },
-     {QStringLiteral("Unable to write to %1")}},
+     {}}, // the user changed nothing
     {"options_with_read_only_settings",
      [](FaultTable&) {},
      [](FaultTable& t) {
@@ -369,7 +373,7 @@ const Fault Faults[] = {
          EXPECT_TRUE(opened) << "the dialog still opens";
          EXPECT_EQ(t.readFile(t.settingsPath()), QByteArray("[General]\nDirection=0\n"));
      },
-     {QStringLiteral("Unable to write to %1")},
+     {}, // opening Options changes no setting
      nullptr,
      false},
     {"settings_disk_full",

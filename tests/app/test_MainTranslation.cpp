@@ -316,23 +316,10 @@ TEST_F(TranslateCommand, ApplyProxy) {
     EXPECT_EQ(http()->ProxyUsername(), QStringLiteral("alice"));
     EXPECT_EQ(http()->ProxyPassword(), QStringLiteral("s3cret"));
 
-    for (const char* port : {"abc", "", "80a", "8080.0"}) {
-        appSettings.Address = QStringLiteral("proxy.two");
-        appSettings.Port = QString::fromLatin1(port);
-        appSettings.UserName = QStringLiteral("bob");
-        appSettings.Password = QStringLiteral("other");
-        try {
-            form->ApplyProxy();
-            ADD_FAILURE() << "port " << port << " accepted";
-        } catch (const Exception& error) {
-            EXPECT_EQ(error.message(),
-                      QStringLiteral("'%1' is not a valid integer value").arg(QLatin1String(port)));
-        }
-        EXPECT_EQ(http()->ProxyServer(), QStringLiteral("proxy.two")) << "the server is set first";
-        EXPECT_EQ(http()->ProxyPort(), 31);
-        EXPECT_EQ(http()->ProxyUsername(), QStringLiteral("alice"));
-        EXPECT_EQ(http()->ProxyPassword(), QStringLiteral("s3cret"));
-    }
+    // A port that is not a number (reported when the settings were read) leaves it to the proxy.
+    appSettings.Port = QStringLiteral("80a");
+    form->ApplyProxy();
+    EXPECT_EQ(http()->ProxyPort(), 0);
 
     appSettings.NoProxy = true; // whatever address and port are stored
     form->ApplyProxy();

@@ -1,4 +1,6 @@
 #include "app/frm_Main.h"
+#include "platform/AppPaths.h"
+#include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "settings/Settings.h"
@@ -10,8 +12,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +88,35 @@ TEST_F(MenuCommands, AfterOptionsTheMainWindowTakesUpTheSettingsAndTheLanguage) 
     EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
     EXPECT_EQ(window->labFromLang->text(), u"Englisch");
     EXPECT_EQ(window->labToLang->text(), u"Spanisch");
+}
+
+// Without a browser or a mail program, Visit Home and Contact Us say so in the interface language
+// and show the address to copy.
+TEST_F(MenuCommands, WithoutABrowserTheAddressIsShown) {
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Spanish\n");
+    dir.write(QStringLiteral("Languages/Spanish.lng"),
+              "[TfrmMain]\nstrNoProgramToOpen=No hay programa para abrir %s.\n");
+    start();
+    window->ApplyLanguage();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()).constData()); // no xdg-open
+    window->miWebSiteClick();
+    window->miContactUsClick();
+    qputenv("PATH", path);
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("Parlivo: No hay programa para abrir https://www.parlivo.net/."),
+                           QStringLiteral("Parlivo: No hay programa para abrir support@parlivo.net.")}));
+}
+
+// A portable program keeps Qt's own state file in its folder, not in the user's home.
+TEST(DesktopServices, PortableQtSettingsStayInTheProgramFolder) {
+    ASSERT_EQ(AppPaths::layout(), AppPaths::Layout::Portable);
+    DesktopServices::KeepQtSettingsInProgramFolder();
+    const QString file = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+    EXPECT_EQ(file, AppPaths::dataDirectory() + QStringLiteral("QtProject.conf"));
 }
 
 } // namespace

@@ -2,21 +2,22 @@
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTest>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QLabel>
-#include <QRadioButton>
 #include <QToolButton>
 
 namespace {
@@ -333,6 +334,29 @@ TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBac
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied in Parlivo"));
 }
 
+// Another program changed the clipboard while the user worked in Parlivo: the main window taking
+// over from Parlivo's own Open dialog pastes nothing; coming back from another program does.
+TEST_F(PaneCommands, AutomaticPasteBelongsToAReturnFromAnotherProgram) {
+    appSettings.AutoPaste = true;
+    const auto activate = [this] {
+        QEvent event(QEvent::WindowActivate);
+        QApplication::sendEvent(window.get(), &event);
+    };
+    activate(); // the start
+    clipboard().setText(QStringLiteral("copied while Parlivo stayed in front"));
+    dir.write(QStringLiteral("note.txt"), "from the file");
+    Dialogs::setFileHook(
+        [this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("note.txt")); });
+    click(window->btnOpen);
+    activate();
+    window->ApplicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("from the file"));
+
+    window->ApplicationStateChanged(Qt::ApplicationInactive);
+    activate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied while Parlivo stayed in front"));
+}
+
 class FirstShowing : public MainWindowFixture {};
 
 TEST_F(FirstShowing, PastesNewClipboardTextWhenAutomaticPasteIsOn) {
@@ -389,7 +413,8 @@ TEST_F(PaneCommands, SaveWritesTextOrHtmlByTheNameAndTheFileType) {
             return fileName;
         });
         click(window->btnSave2);
-        EXPECT_EQ(Dialogs::toQtFilter(seen.filter), QStringLiteral("HTML files (*.html *.htm);;Text documents (*.txt)"));
+        EXPECT_EQ(Dialogs::toQtFilter(seen.filter),
+                  QStringLiteral("HTML files (*.html *.htm);;Text documents (*.txt)"));
         const QByteArray bytes = dir.read(QString::fromUtf8(row.name));
         if (row.html)
             EXPECT_TRUE(bytes.contains("<html") && bytes.contains("&lt;b&gt;mundo")) << bytes.toStdString();
@@ -397,7 +422,8 @@ TEST_F(PaneCommands, SaveWritesTextOrHtmlByTheNameAndTheFileType) {
             EXPECT_EQ(bytes, text.toUtf8());
     }
     // Opened again, a saved text document is the same text.
-    Dialogs::setFileHook([this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("note.txt")); });
+    Dialogs::setFileHook(
+        [this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("note.txt")); });
     click(window->btnOpen);
     EXPECT_EQ(E1().GetPlainText(), text);
 }

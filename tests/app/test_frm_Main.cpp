@@ -173,6 +173,13 @@ public Q_SLOTS:
 
 TEST_F(MainWindow, WebSiteAndContactOpenTheirAddresses) {
     TfrmMain& w = create();
+    // A desktop with a browser and a mail program, as xdg-utils tells it.
+    dir.write(QStringLiteral("bin/xdg-mime"), "#!/bin/sh\necho handler.desktop\n");
+    dir.write(QStringLiteral("bin/xdg-open"), "#!/bin/sh\nexit 0\n");
+    for (const char* name : {"bin/xdg-mime", "bin/xdg-open"})
+        QFile::setPermissions(dir.file(QLatin1String(name)), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.file(QStringLiteral("bin"))) + ':' + path);
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
@@ -180,6 +187,8 @@ TEST_F(MainWindow, WebSiteAndContactOpenTheirAddresses) {
     w.miWebSite->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    qputenv("PATH", path);
+    EXPECT_TRUE(messages.isEmpty());
     ASSERT_EQ(recorder.urls.size(), 2);
     EXPECT_EQ(recorder.urls[0].toString(QUrl::FullyEncoded),
               QStringLiteral("mailto:") + QLatin1String(BuildConfig::SupportMail) +

@@ -41,14 +41,21 @@ inline QStringList mainWindowKeys() {
     for (const char* name : {"ImgLoad", "Bar", "E1", "e2"})
         keys.append(QLatin1String(name) + QStringLiteral("_Hint"));
     keys << QStringLiteral("strInfomation") << QStringLiteral("strEnglish") << QStringLiteral("strSpanish");
-    for (const char* name :
-         {"strErrUnreachable", "strErrProxyUnreachable", "strErrProxyAuth",    "strErrTimedOut",
-          "strErrRateLimited", "strErrService",          "strErrParse",        "strErrClosed",
-          "strErrCancelled",   "strErrEngineMissing",    "strErrEngineFailed", "strCancel",
-          "strPartOf",         "strEngineWeb",           "strEngineOffline",   "strEngineFallback",
-          "strUnableToWrite",  "strPrintUnavailable",    "strLocale",          "strCopyright",
-          "strOpenTitle",      "strSaveTitle",           "strTextFiles",       "strHtmlFiles",
-          "strAllFiles"})
+    for (const char* name : {"strErrUnreachable",  "strErrProxyUnreachable",
+                             "strErrProxyAuth",    "strErrTimedOut",
+                             "strErrRateLimited",  "strErrService",
+                             "strErrParse",        "strErrClosed",
+                             "strErrCancelled",    "strErrEngineMissing",
+                             "strErrEngineFailed", "strCancel",
+                             "strPartOf",          "strRetrying",
+                             "strFallingBack",     "strEngineWeb",
+                             "strEngineOffline",   "strEngineFallback",
+                             "strUnableToWrite",   "strPrintUnavailable",
+                             "strLocale",          "strCopyright",
+                             "strOpenTitle",       "strSaveTitle",
+                             "strTextFiles",       "strHtmlFiles",
+                             "strAllFiles",        "strUnreadableSetting",
+                             "strNoProgramToOpen"})
         keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));

@@ -154,9 +154,10 @@ TEST(DisplayLanguage, AReadOnlySettingsFileStillResolvesTheLanguage) {
         const char* languageFile;
         int messages;
     } cases[] = {
-        // No choice yet: the locale's language is in force although it cannot be saved.
-        {"[General]\nDirection=0\n", "./Languages/Chinese-Simp.lng", 1},
-        {"[General]\nDisplayLanguage=\n", "./Languages/Chinese-Simp.lng", 1},
+        // No choice yet: the locale's language is in force although it cannot be saved, and
+        // nothing is said: the user changed no setting.
+        {"[General]\nDirection=0\n", "./Languages/Chinese-Simp.lng", 0},
+        {"[General]\nDisplayLanguage=\n", "./Languages/Chinese-Simp.lng", 0},
         // A saved choice is never rewritten, also when its file is missing.
         {"[General]\nDisplayLanguage=Spanish\n", "./Languages/Spanish.lng", 0},
         {"[General]\nDisplayLanguage=Klingon\n", "./Languages/English.lng", 0},

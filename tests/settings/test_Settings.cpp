@@ -129,4 +129,33 @@ TEST(ProtectedPassword, ReadingNeverCreatesAKey) {
     EXPECT_FALSE(QFile::exists(DataProtection::keyFilePath()));
 }
 
+// A port the file holds that is not a number takes the default (none) and is named, so that the
+// windows can say which value of which file was not read.
+TEST(SettingsUnreadable, APortThatIsNotANumberTakesItsDefault) {
+    const struct {
+        const char* port;
+        const char* read;
+        bool unreadable;
+    } rows[] = {{"8080", "8080", false},   {"$1F", "$1F", false}, {"", "", false},
+                {"99999999999", "", true}, {"80a", "", true},     {"8080.0", "", true}};
+    for (const auto& row : rows) {
+        TempAppDir dir;
+        dir.write(QStringLiteral("Parlivo.ini"),
+                  QByteArray("[Connection]\nNoProxy=0\nPort=") + row.port + "\n");
+        Settings settings(dir.settingsFile());
+        settings.Load();
+        EXPECT_EQ(settings.Port, QString::fromLatin1(row.read)) << row.port;
+        EXPECT_EQ(settings.Unreadable,
+                  row.unreadable ? QStringList{QStringLiteral("Connection/Port")} : QStringList())
+            << row.port;
+    }
+    Settings settings(QStringLiteral("/settings/Parlivo.ini"));
+    EXPECT_EQ(settings.UnreadableMessage(QString(), QStringLiteral("Connection/Port")),
+              QStringLiteral(
+                  "The value of Port in section [Connection] of /settings/Parlivo.ini cannot be read; its "
+                  "default is used."));
+    EXPECT_EQ(settings.UnreadableMessage(QStringLiteral("%s [%s] %s"), QStringLiteral("Connection/Port")),
+              QStringLiteral("Port [Connection] /settings/Parlivo.ini"));
+}
+
 } // namespace

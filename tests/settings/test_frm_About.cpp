@@ -141,6 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AboutDialog, OpensTheSameWhateverTheSettingsFile) {
     dir.write(QStringLiteral("Parlivo.ini"), "\x01garbage\n[Connection]\nNoProxy=0\nPort=abc\n");
     start();
+    messages.clear(); // the main window names the port it cannot read; the About box says nothing
     const QByteArray before = dir.read(QStringLiteral("Parlivo.ini"));
     QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner);
     runAbout([&](TfrmAbout& d) {
