@@ -17,8 +17,8 @@ struct FileRequest {
     QWidget* parent = nullptr;
     QString title; // empty: the dialog's own
     QString folder;
-    QString filter; // as "Description|*.a;*.b|Description|*.c"
-    QString defaultSuffix; // follows the filter the user picks (its first pattern's suffix)
+    QString filter;              // as "Description|*.a;*.b|Description|*.c"
+    QString defaultSuffix;       // follows the filter the user picks (its first pattern's suffix)
     int* chosenFilter = nullptr; // where to put the index of the filter the user picked
 };
 

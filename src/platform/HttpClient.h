@@ -146,7 +146,7 @@ private:
     QString m_proxyPassword;
     int m_connectTimeoutMs = DefaultTimeoutMs;
     int m_readTimeoutMs = DefaultTimeoutMs;
-    std::unique_ptr<Handles> m_handles; // made by the first request, once libcurl is loaded
+    std::unique_ptr<Handles> m_handles;    // made by the first request, once libcurl is loaded
     std::shared_ptr<Transfer> m_transfer;  // the request under way, if any
     std::shared_ptr<Transfer> m_abandoned; // an aborted one whose worker may still be winding down
     QPointer<QEventLoop> m_waitLoop;       // Get()'s loop, ended if the client is destroyed

@@ -13,8 +13,8 @@ namespace OfflineText {
 QByteArray Input(const QStringList& lines);
 
 // Apertium's output as a translation ("<br>" between lines): each translated paragraph in the
-// place of its source line, with the white space that line has before and after its text, and blank lines where the source had
-// them. False when the output does not hold one paragraph per line sent.
+// place of its source line, with the white space that line has before and after its text, and blank lines
+// where the source had them. False when the output does not hold one paragraph per line sent.
 bool Output(const QByteArray& html, const QStringList& lines, QString* translation);
 
 // The HTML character references in `text` decoded: the named ones Apertium writes and numeric

@@ -171,14 +171,42 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{
             "no_translate", {"--from", "es", "hola"}, Ok, false, 2, "parlivo: --translate is missing."},
         // Without --translate the arguments are a window's: only Qt's own are taken.
-        FailureCase{"unknown_option_for_the_window", {"--bogus"}, Ok, false, 2, "parlivo: Unknown option 'bogus'.\nUsage:"},
-        FailureCase{"stray_word_for_the_window", {"hello"}, Ok, false, 2, "parlivo: unexpected argument 'hello'.\nUsage:"},
+        FailureCase{"unknown_option_for_the_window",
+                    {"--bogus"},
+                    Ok,
+                    false,
+                    2,
+                    "parlivo: Unknown option 'bogus'.\nUsage:"},
+        FailureCase{"stray_word_for_the_window",
+                    {"hello"},
+                    Ok,
+                    false,
+                    2,
+                    "parlivo: unexpected argument 'hello'.\nUsage:"},
         FailureCase{"qt_option_and_a_stray_word", {"-style", "fusion", "x"}, Ok, false, 2, "parlivo: "},
         FailureCase{"window_without_a_display", {}, Ok, false, 1, NoDisplayMessage},
-        FailureCase{"window_with_qt_options_without_a_display", {"-style=fusion", "--reverse"}, Ok, false, 1, NoDisplayMessage},
-        FailureCase{"latin1_input", {"--translate"}, Ok, false, 1, "parlivo: the input is not UTF-8 text (byte 0xe9 at offset 3); nothing was translated.\n", "caf\xe9"},
-        FailureCase{"nul_in_input", {"--translate"}, Ok, false, 1, "parlivo: the input is not UTF-8 text (byte 0x00 at offset 5)", QByteArray("Hello\0world", 11)},
-        FailureCase{"program_file", {"--translate"}, Ok, false, 1, "parlivo: the input is not UTF-8 text (byte "}),
+        FailureCase{"window_with_qt_options_without_a_display",
+                    {"-style=fusion", "--reverse"},
+                    Ok,
+                    false,
+                    1,
+                    NoDisplayMessage},
+        FailureCase{"latin1_input",
+                    {"--translate"},
+                    Ok,
+                    false,
+                    1,
+                    "parlivo: the input is not UTF-8 text (byte 0xe9 at offset 3); nothing was translated.\n",
+                    "caf\xe9"},
+        FailureCase{"nul_in_input",
+                    {"--translate"},
+                    Ok,
+                    false,
+                    1,
+                    "parlivo: the input is not UTF-8 text (byte 0x00 at offset 5)",
+                    QByteArray("Hello\0world", 11)},
+        FailureCase{
+            "program_file", {"--translate"}, Ok, false, 1, "parlivo: the input is not UTF-8 text (byte "}),
     [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.name); });
 
 TEST_F(CommandLine, OfflineEngineFromTheOptionOrTheSettings) {
@@ -224,13 +252,13 @@ TEST(CommandLineRules, FirstNonTextByte) {
         {"", -1},
         {"plain ascii\n", -1},
         {"a\xc3\xb1o \xe2\x82\xac \xf0\x9f\x98\x80", -1}, // ñ, €, an emoji
-        {"caf\xe9", 3},                                       // Latin-1
+        {"caf\xe9", 3},                                   // Latin-1
         {QByteArray("ab\0c", 4), 2},
-        {"\xc3", 0},                 // cut short
-        {"x\xc3(", 1},               // a bad continuation
-        {"\xc0\xaf", 0},             // overlong
-        {"\xed\xa0\x80", 0},         // a surrogate
-        {"\xf4\x90\x80\x80", 0},     // above U+10FFFF
+        {"\xc3", 0},             // cut short
+        {"x\xc3(", 1},           // a bad continuation
+        {"\xc0\xaf", 0},         // overlong
+        {"\xed\xa0\x80", 0},     // a surrogate
+        {"\xf4\x90\x80\x80", 0}, // above U+10FFFF
         {"ok\xff", 2},
     };
     for (const auto& row : rows)
@@ -271,8 +299,8 @@ TEST(CommandLineRules, WindowArgumentsAndDisplay) {
     for (const auto& row : rows) {
         const auto environment = [&row](const char* name) {
             const QByteArrayView n(name);
-            return QString::fromUtf8(n == "QT_QPA_PLATFORM" ? row.platform
-                                     : n == "DISPLAY"       ? row.display
+            return QString::fromUtf8(n == "QT_QPA_PLATFORM"   ? row.platform
+                                     : n == "DISPLAY"         ? row.display
                                      : n == "WAYLAND_DISPLAY" ? row.wayland
                                                               : "");
         };

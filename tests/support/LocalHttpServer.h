@@ -23,8 +23,8 @@ public:
     };
 
     struct Reply {
-        QByteArray bytes;  // written as they are, then the connection is closed
-        bool hang = false; // keep the connection open instead, until the client or the server ends it
+        QByteArray bytes;       // written as they are, then the connection is closed
+        bool hang = false;      // keep the connection open instead, until the client or the server ends it
         bool keepAlive = false; // after the bytes, read the next request on the same connection
         bool reset = false;     // send nothing and drop the connection with a reset
 

@@ -15,7 +15,8 @@ TEST(OfflineText, ParagraphsComeBackInTheirLinesPlaces) {
     QString translation;
     ASSERT_TRUE(OfflineText::Output("<p>Hola.</p>\n<p>  a&lt;b &amp; &quot;c&quot; </p>\n",
                                     {"Hello.  ", "", "\t  a<b & \"c\" \t"}, &translation));
-    EXPECT_EQ(translation, QStringLiteral("Hola.  <br><br>\t  a<b & \"c\" \t")) << "each line's white space stays";
+    EXPECT_EQ(translation, QStringLiteral("Hola.  <br><br>\t  a<b & \"c\" \t"))
+        << "each line's white space stays";
 
     // Inline tags Apertium kept are not text.
     ASSERT_TRUE(OfflineText::Output("<p>Hola <b>mundo</b></p>", {"Hello world"}, &translation));

@@ -6,9 +6,9 @@
 #include "translation/WebEngine.h"
 
 #include <QJsonArray>
-#include <QRandomGenerator>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -250,11 +250,13 @@ TEST_F(WebEngineTest, PartsBrokenOffOnAReusedConnectionAreSentAgain) {
         }
     });
     QList<QPair<int, int>> retried;
-    QObject::connect(&engine, &TranslationEngine::Retrying,
-                     [&retried](int part, int parts) { retried.append({part, parts}); });
+    QObject::connect(&engine, &TranslationEngine::Retrying, [&retried](int part, int parts) {
+        retried.append({part, parts});
+    });
     QStringList paragraphs;
     for (int i = 0; i < 16; ++i)
-        paragraphs.append(QStringLiteral("part %1 ").arg(i) + QStringLiteral("word ").repeated(900).trimmed());
+        paragraphs.append(QStringLiteral("part %1 ").arg(i) +
+                          QStringLiteral("word ").repeated(900).trimmed());
     translate(paragraphs.join(u'\n'));
     ASSERT_TRUE(translation) << int(error->kind);
     EXPECT_EQ(*translation, paragraphs.join(u'\n').toUpper().replace(u'\n', QStringLiteral("<br>")));
