@@ -297,14 +297,14 @@ int RunCommandLine(int argc, char** argv) {
             if (fallback)
                 print(stderr,
                       TranslationMessages::Text(messages, TranslationMessages::EngineFallback) + u'\n');
-            print(stdout, TranslationToPlainText(translation) + u'\n');
+            print(stdout, translation + u'\n');
             status = 0;
             QCoreApplication::quit();
         });
     QObject::connect(&session, &TranslationSession::Failed, &app, [&messages](const TranslationError& error) {
         // What was translated before the failure is kept.
         if (!error.partial.isEmpty())
-            print(stdout, TranslationToPlainText(error.partial) + u'\n');
+            print(stdout, error.partial + u'\n');
         print(stderr, TranslationMessages::ErrorText(error, messages) + u'\n');
         QCoreApplication::quit();
     });

@@ -128,11 +128,9 @@ void TfrmMain::translationFinished(const QString& translation, int engine, bool 
     ShowResult(translation);
     showStatus(translationText(source));
     if (m_settings.AutoCopy) {
-        // The program's buffer takes the translation as assembled, with its "<br>" markers; the
-        // system clipboard takes it as a person reads it.
         FTargetText = translation;
         FCopyBuffer = translation;
-        PublishCopy(TranslationToPlainText(translation));
+        PublishCopy(translation);
     }
 }
 
@@ -141,9 +139,9 @@ void TfrmMain::ShowResult(const QString& translation) {
     e2->SetFontName(QStringLiteral("Tahoma"));
     // One paragraph per line: the pane lays out the paragraphs in view first and the rest while
     // idle, where one paragraph broken by <br> is laid out whole, in time that grows faster than
-    // its length (a megabyte took ~0.4 s against ~0.1 s). The escape sequences are already decoded
-    // in this text, which leaves FixEntities next to nothing to find.
-    e2->SetPlainText(TranslationToPlainText(translation));
+    // its length (a megabyte took ~0.4 s against ~0.1 s). The engines decode the escape sequences,
+    // which leaves FixEntities next to nothing to find.
+    e2->SetPlainText(translation);
     FixEntities();
 }
 

@@ -457,12 +457,6 @@ QString TfrmMain::PasteText() const {
     return FCopyBuffer;
 }
 
-QString TfrmMain::readable(const QString& text) const {
-    // The last automatic copy is a translation with its "<br>" markers: it goes into a pane as
-    // the text it shows.
-    return text == FTargetText && text == FCopyBuffer ? TranslationToPlainText(text) : text;
-}
-
 void TfrmMain::PasteFromBuffer(int pane, bool automatic) {
     if (pane == 0) {
         QString text = PasteText();
@@ -478,12 +472,12 @@ void TfrmMain::PasteFromBuffer(int pane, bool automatic) {
             if (text == FTargetText || text == E1->GetExactText())
                 return;
         }
-        E1->PastePlainText(readable(text));
+        E1->PastePlainText(text);
     } else if (pane == 1) {
         const QString text = PasteText();
         if (text.isEmpty())
             return;
-        e2->PastePlainText(readable(text));
+        e2->PastePlainText(text);
         FTargetText = text;
     }
 }

@@ -158,7 +158,6 @@ private:
     void createMenu();
     void createLanguageResources();
     TProfDHTMLEdit2* paneByTag(QObject* sender) const;
-    QString readable(const QString& text) const;
     TranslationSession* m_session = nullptr;
     QString m_translateCaption; // the button's caption while it reads "Cancel"
     bool m_shown = false;

@@ -124,7 +124,7 @@ void OfflineEngine::runPipeline() {
     const QByteArray input = OfflineText::Input(m_lines);
     if (input.isEmpty()) {
         m_busy = false;
-        Q_EMIT Finished(QStringList(m_lines.size(), QString()).join(QStringLiteral("<br>")));
+        Q_EMIT Finished(QStringList(m_lines.size(), QString()).join(u'\n'));
         return;
     }
     m_output.clear();

@@ -76,7 +76,7 @@ bool Output(const QByteArray& html, const QStringList& lines, QString* translati
     }
     if (next != paragraphs.size())
         return false;
-    *translation = out.join(QStringLiteral("<br>"));
+    *translation = out.join(u'\n');
     return true;
 }
 

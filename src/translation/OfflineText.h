@@ -12,7 +12,7 @@ namespace OfflineText {
 // The source lines as Apertium's input: one "<p>…</p>" line per non-blank line.
 QByteArray Input(const QStringList& lines);
 
-// Apertium's output as a translation ("<br>" between lines): each translated paragraph in the
+// Apertium's output as a translation ("\n" between lines): each translated paragraph in the
 // place of its source line, with the white space that line has before and after its text, and blank lines
 // where the source had them. False when the output does not hold one paragraph per line sent.
 bool Output(const QByteArray& html, const QStringList& lines, QString* translation);

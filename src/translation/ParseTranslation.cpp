@@ -1,6 +1,7 @@
 #include "translation/ParseTranslation.h"
 
 #include "platform/HttpClient.h"
+#include "translation/TranslationText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -9,14 +10,11 @@
 
 QString ParseTranslation(const QString& answer, QString& translation) {
     translation.clear();
-    QString work = answer;
-    // The JSON escape of CR LF: the four characters backslash, r, backslash, n.
-    work.replace(QStringLiteral("\\r\\n"), QStringLiteral("<br>"));
     if (answer == THttpClient::ConnectionClosedGracefully)
         return QString::fromLatin1(ErrInternetConnectionClosed);
 
     QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(work.toUtf8(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         return QString::fromLatin1(ErrFailedToParse);
     const QJsonValue sentences = document.object().value(QStringLiteral("sentences"));
@@ -31,6 +29,6 @@ QString ParseTranslation(const QString& answer, QString& translation) {
         if (trans.isString())
             accumulator += trans.toString();
     }
-    translation = accumulator;
+    translation = ServiceTextToPlainText(accumulator);
     return QString();
 }

@@ -6,6 +6,7 @@ inline constexpr const char* ErrInternetConnectionClosed = "Internet Connection 
 inline constexpr const char* ErrFailedToParse = "ERROR: Failed to parse translation results.";
 
 // Turns the answer of a translation request into the translated text: the "trans" texts of the
-// "sentences" array joined in order, with "<br>" where the answer had an escaped CR LF. Returns
-// the error text, empty on success; `translation` is then empty. Never raises.
+// "sentences" array joined in order, as plain text: "\n" where the answer has a line break, the
+// escape sequences the service leaves in its text decoded. Returns the error text, empty on
+// success; `translation` is then empty. Never raises.
 QString ParseTranslation(const QString& answer, QString& translation);

@@ -163,7 +163,7 @@ QString JoinTranslations(const QList<TextPart>& parts, const QStringList& transl
         const QString& separator = parts[i].separator;
         const qsizetype breaks = separator.count(u'\n');
         if (breaks > 0)
-            joined += QStringLiteral("<br>").repeated(breaks);
+            joined += QString(breaks, u'\n');
         else if (!separator.isEmpty())
             joined += u' ';
     }

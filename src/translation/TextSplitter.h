@@ -25,6 +25,6 @@ qsizetype EncodedLength(QStringView text);
 // separator gives the text back.
 QList<TextPart> SplitForRequests(const QString& text, qsizetype limit = MaxEncodedPart);
 
-// The translations of the parts, in order, joined as the source was: "<br>" for each line break
+// The translations of the parts, in order, joined as the source was: "\n" for each line break
 // of a separator, a blank for a separator without one.
 QString JoinTranslations(const QList<TextPart>& parts, const QStringList& translations);

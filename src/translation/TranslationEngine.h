@@ -41,9 +41,8 @@ struct TranslationError {
 // without blocking: Start() returns at once and exactly one of Finished() or Failed() follows,
 // also after Cancel(), which fails the translation with the kind Cancelled before it returns.
 //
-// The text is plain, with "\n" between lines. The translation comes back with "<br>" where a
-// line ends and everything else as literal text, escape sequences such as "\u0026lt;" included
-// as the service sent them.
+// Plain text in, plain text out: "\n" between lines, every other character as itself (a "<br>"
+// the user typed stays "<br>"; the escape sequences a service leaves are decoded).
 class TranslationEngine : public QObject {
     Q_OBJECT
 public:

@@ -2,10 +2,6 @@
 
 #include <QStringList>
 
-namespace {
-const QString LineBreak = QStringLiteral("<br>");
-}
-
 QString DecodeEscapeSequences(const QString& translation) {
     QString text = translation;
     // Most texts hold none: one search instead of six.
@@ -16,17 +12,11 @@ QString DecodeEscapeSequences(const QString& translation) {
     return text;
 }
 
-QString TranslationToPlainText(const QString& translation) {
-    QString text = translation;
-    text.replace(LineBreak, QStringLiteral("\n"));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return DecodeEscapeSequences(text);
-}
-
-QString PlainTextToTranslation(const QString& text) {
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return out.replace(u'\n', LineBreak);
+QString ServiceTextToPlainText(const QString& text) {
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(u'\r', u'\n');
+    return DecodeEscapeSequences(plain);
 }
 
 QString TrimControls(const QString& text) {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// A translation as the engines give it: "<br>" where a line ends, everything else literal text.
+// Text rules of the translations the engines give: plain text, "\n" between lines.
 
 // The six escape sequences the service leaves in its text, in the order they are cleaned
 // ("\u0026amp;lt;" becomes "&lt;"); matched without regard to case.
@@ -18,14 +18,10 @@ inline constexpr EscapeSequence EscapeSequences[] = {
 // The escape sequences decoded, in order, left to right, as the pane's cleaning does.
 QString DecodeEscapeSequences(const QString& translation);
 
-// As a person reads it, and as the result pane shows it: line breaks as "\n", every other
-// character as itself (white space included), the escape sequences decoded after the lines are
-// made, so an escaped "<br>" stays text.
-QString TranslationToPlainText(const QString& translation);
+// The service's text as plain text: CR LF and CR as "\n", the escape sequences decoded (after the
+// lines are made, so an escaped "<br>" stays text).
+QString ServiceTextToPlainText(const QString& text);
 
 // The text to translate: blanks, tabs, line breaks and every other character up to code 32 at
 // either end go.
 QString TrimControls(const QString& text);
-
-// Lines of plain text as a translation: "<br>" between them.
-QString PlainTextToTranslation(const QString& text);

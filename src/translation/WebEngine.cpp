@@ -9,7 +9,7 @@
 namespace {
 
 // The pane separates lines with LF; the service is sent CR LF, which it echoes as the escaped
-// line break that becomes "<br>".
+// line break that the answer's text carries.
 QString withCrLf(const QString& text) {
     QString out;
     out.reserve(text.size() + text.count(u'\n'));

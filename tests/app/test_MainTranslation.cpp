@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         AnswerCase{"two_sentences", Reply::json(HolaMundo), "Hola mundo", "Hola mundo"},
         AnswerCase{"escaped_crlf", Reply::json(R"({"sentences":[{"trans":"uno\r\ndos"}]})"), "uno\ndos",
-                   "uno<br>dos"},
+                   "uno\ndos"},
         AnswerCase{"empty_array", Reply::json(R"({"sentences":[]})"), "", ""},
         AnswerCase{"markup_is_text", Reply::json(R"({"sentences":[{"trans":"<b>negrita</b> &amp; fin"}]})"),
                    "<b>negrita</b> &amp; fin", "<b>negrita</b> &amp; fin"},
@@ -181,8 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"escape_sequences_cleaned",
                    Reply::json(R"({"sentences":[{"trans":"a \\u0026lt; b \\u0026amp;lt; c \\u003d )"
                                R"(\\U0026QUOT;d\\u0026#39; \\u0026gt;"}]})"),
-                   "a < b &lt; c = \"d' >",
-                   R"(a \u0026lt; b \u0026amp;lt; c \u003d \U0026QUOT;d\u0026#39; \u0026gt;)"},
+                   "a < b &lt; c = \"d' >", "a < b &lt; c = \"d' >"},
+        // What the user typed comes back as typed: markup and escapes that are not the service's.
+        AnswerCase{"literal_markup_stays",
+                   Reply::json(R"({"sentences":[{"trans":"a <br> b &lt;br&gt; \\u0026"}]})"),
+                   "a <br> b &lt;br&gt; \\u0026", "a <br> b &lt;br&gt; \\u0026"},
         AnswerCase{"other_charset_declared",
                    Reply::status(200, "OK", R"({"sentences":[{"trans":"año"}]})",
                                  {"Content-Type: text/plain; charset=ISO-8859-1"}),
@@ -209,15 +212,14 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"connection_refused", Reply::json(HolaMundo), Unreachable, "", 1, true}),
     [](const ::testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.name); });
 
-// Automatic copy keeps the translation with its markers in the program's buffer; pasted back, it
-// reads as the text the pane showed.
+// Automatic copy keeps the translation as the pane shows it; pasted back, it reads the same.
 TEST_F(TranslateCommand, AnAutomaticCopyPastesAsTheTextItShowed) {
     server.setHandler([](const Request&) {
         return Reply::json(R"({"sentences":[{"trans":"uno \\u0026lt;b\\u0026gt;\r\ndos"}]})");
     });
     translate(QStringLiteral("one\ntwo"));
     ASSERT_EQ(shown(), QStringLiteral("uno <b>\ndos"));
-    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("uno \\u0026lt;b\\u0026gt;<br>dos"));
+    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("uno <b>\ndos"));
     appSettings.SystemClipboard = false; // the program's own buffer
     form->E1->SetPlainText(QString());
     QTest::mouseClick(form->btnPaste, Qt::LeftButton);
@@ -452,7 +454,7 @@ TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {
     translate(QStringLiteral("The house is big.  \n    The dog eats."));
     EXPECT_EQ(shown(), QStringLiteral("La casa es grande.  \n    El perro come."));
     EXPECT_EQ(form->labStatus->text(), QStringLiteral("Offline (Apertium): a literal translation"));
-    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("La casa es grande.  <br>    El perro come."));
+    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("La casa es grande.  \n    El perro come."));
     EXPECT_EQ(server.requestCount(), 0);
 
     appSettings.Engine = EngineChoice::Web;

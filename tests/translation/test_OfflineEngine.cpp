@@ -67,7 +67,7 @@ protected:
 TEST_F(RealApertium, BothDirectionsLineByLine) {
     Result r = translate(engine, QStringLiteral("Hello world.\n\nThe house is big."));
     ASSERT_TRUE(r.translation) << r.error->detail.toStdString();
-    const QStringList lines = r.translation->split(QStringLiteral("<br>"));
+    const QStringList lines = r.translation->split(u'\n');
     ASSERT_EQ(lines.size(), 3) << r.translation->toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Hola"))) << lines[0].toStdString();
     EXPECT_EQ(lines[1], QString());
@@ -84,14 +84,14 @@ TEST_F(RealApertium, BothDirectionsLineByLine) {
     r = translate(engine, QStringLiteral("La casa es grande.\nEl perro come."), Language::Spanish,
                   Language::English);
     ASSERT_TRUE(r.translation);
-    EXPECT_EQ(r.translation->section(QStringLiteral("<br>"), 0, 0), QStringLiteral("The house is big."));
-    EXPECT_EQ(r.translation->count(QStringLiteral("<br>")), 1);
+    EXPECT_EQ(r.translation->section(u'\n', 0, 0), QStringLiteral("The house is big."));
+    EXPECT_EQ(r.translation->count(u'\n'), 1);
 }
 
 TEST_F(RealApertium, MarkupAmpersandsAndUnknownWordsStayText) {
     const Result r = translate(engine, QStringLiteral("The <b>dog</b> & the cat.\nI have a zzqx."));
     ASSERT_TRUE(r.translation);
-    const QStringList lines = r.translation->split(QStringLiteral("<br>"));
+    const QStringList lines = r.translation->split(u'\n');
     ASSERT_EQ(lines.size(), 2) << r.translation->toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("<b>"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("&"))) << lines[0].toStdString();
@@ -104,7 +104,7 @@ TEST_F(RealApertium, BlankInputGivesBlankOutput) {
     for (const char* text : {"", " ", "\n\n"}) {
         const Result r = translate(engine, QString::fromLatin1(text));
         ASSERT_TRUE(r.translation) << text;
-        EXPECT_TRUE(QString(*r.translation).remove(QStringLiteral("<br>")).isEmpty()) << text;
+        EXPECT_TRUE(QString(*r.translation).remove(u'\n').isEmpty()) << text;
     }
 }
 
@@ -277,7 +277,7 @@ TEST(TranslationSessionFallback, PartsTranslatedBeforeAFailureAreKept) {
     session.Start(text, Language::English, Language::Spanish);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session.Busy(); }, 120000));
     ASSERT_FALSE(error);
-    const QStringList lines = translation.split(QStringLiteral("<br>"));
+    const QStringList lines = translation.split(u'\n');
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("HECHO"));
     EXPECT_EQ(lines[1], QStringLiteral("HECHO"));
@@ -292,7 +292,7 @@ TEST(TranslationSessionFallback, PartsTranslatedBeforeAFailureAreKept) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session.Busy(); }, 60000));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, Kind::RateLimited);
-    EXPECT_EQ(error->partial, QStringLiteral("HECHO<br>HECHO<br>"));
+    EXPECT_EQ(error->partial, QStringLiteral("HECHO\nHECHO\n"));
     EXPECT_EQ(error->remaining, paragraph + u'\n' + paragraph);
     qunsetenv(ServiceAddress::EnvironmentVariable);
 }

@@ -15,7 +15,7 @@ TEST(OfflineText, ParagraphsComeBackInTheirLinesPlaces) {
     QString translation;
     ASSERT_TRUE(OfflineText::Output("<p>Hola.</p>\n<p>  a&lt;b &amp; &quot;c&quot; </p>\n",
                                     {"Hello.  ", "", "\t  a<b & \"c\" \t"}, &translation));
-    EXPECT_EQ(translation, QStringLiteral("Hola.  <br><br>\t  a<b & \"c\" \t"))
+    EXPECT_EQ(translation, QStringLiteral("Hola.  \n\n\t  a<b & \"c\" \t"))
         << "each line's white space stays";
 
     // Inline tags Apertium kept are not text.
@@ -24,7 +24,7 @@ TEST(OfflineText, ParagraphsComeBackInTheirLinesPlaces) {
 
     // Nothing was sent for blank lines alone.
     ASSERT_TRUE(OfflineText::Output("", {"", ""}, &translation));
-    EXPECT_EQ(translation, QStringLiteral("<br>"));
+    EXPECT_EQ(translation, QStringLiteral("\n"));
 
     for (const char* broken : {"<p>Hola</p>", "<p>Hola</p><p>x</p><p>y</p>", "<p>Hola", "Hola"})
         EXPECT_FALSE(OfflineText::Output(broken, {"Hello", "you"}, &translation)) << broken;

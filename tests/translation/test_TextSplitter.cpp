@@ -113,7 +113,7 @@ TEST(TextSplitter, JoinKeepsTheLineBreaksOfTheSeparators) {
                                 {QStringLiteral("b"), QStringLiteral(" ")},
                                 {QStringLiteral("c"), QString()},
                                 {QStringLiteral("d"), QString()}};
-    EXPECT_EQ(JoinTranslations(parts, {"A", "B", "C", "D"}), QStringLiteral("A<br><br>B CD"));
+    EXPECT_EQ(JoinTranslations(parts, {"A", "B", "C", "D"}), QStringLiteral("A\n\nB CD"));
     EXPECT_EQ(JoinTranslations({{QStringLiteral("x"), QString()}}, {"X"}), QStringLiteral("X"));
 }
 

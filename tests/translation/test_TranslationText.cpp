@@ -20,30 +20,29 @@ QString shownText(const QTextDocument& document) {
     return text;
 }
 
-// The result pane shows a translation as the clipboard gets it: the white space of every line,
-// one line per break, escaped markup as text.
-TEST(TranslationText, PlainTextIsWhatThePaneShows) {
+// A service's text as plain text: its line breaks as "\n", white space kept, a "<br>" as the
+// characters it is, the escape sequences decoded; the pane shows exactly that text.
+TEST(TranslationText, ServiceTextToPlainText) {
     const struct {
-        QString translation;
-        QString shown;
+        QString service;
+        QString plain;
     } rows[] = {
         {QStringLiteral("Hola mundo"), QStringLiteral("Hola mundo")},
-        {QStringLiteral("  sangría<br>   <br><br>fin  "), QStringLiteral("  sangría\n   \n\nfin  ")},
-        {QStringLiteral("a\t\tb\r\nc\n\ne"), QStringLiteral("a\t\tb\nc\n\ne")},
-        {QStringLiteral("<b>negrita</b> &amp; fin &lt;"), QStringLiteral("<b>negrita</b> &amp; fin &lt;")},
-        {QStringLiteral("a \\u0026lt; b \\U0026AMP;lt; \\u0026lt;br\\u0026gt; c"),
-         QStringLiteral("a < b &lt; <br> c")},
+        {QStringLiteral("  sangría\r\n   \r\n\r\nfin  "), QStringLiteral("  sangría\n   \n\nfin  ")},
+        {QStringLiteral("a\t\tb\rc\n\ne"), QStringLiteral("a\t\tb\nc\n\ne")},
+        {QStringLiteral("<b>negrita</b> &amp; fin &lt;br&gt; <br>"),
+         QStringLiteral("<b>negrita</b> &amp; fin &lt;br&gt; <br>")},
+        {QStringLiteral("a \\u0026lt; b \\U0026AMP;lt; \\u0026lt;br\\u0026gt; c \\u0026"),
+         QStringLiteral("a < b &lt; <br> c \\u0026")},
         {QStringLiteral("sin\u00a0\u00a0romper \u3000ideográfico"),
          QStringLiteral("sin\u00a0\u00a0romper \u3000ideográfico")},
-        {QStringLiteral("<br>"), QStringLiteral("\n")},
-        {QStringLiteral("<BR>mayúsculas"), QStringLiteral("<BR>mayúsculas")},
         {QString(), QString()},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(TranslationToPlainText(row.translation), row.shown) << row.translation.toStdString();
+        EXPECT_EQ(ServiceTextToPlainText(row.service), row.plain) << row.service.toStdString();
         QTextDocument document;
-        document.setPlainText(TranslationToPlainText(row.translation));
-        EXPECT_EQ(shownText(document), row.shown) << row.translation.toStdString();
+        document.setPlainText(ServiceTextToPlainText(row.service));
+        EXPECT_EQ(shownText(document), row.plain) << row.service.toStdString();
     }
 }
 

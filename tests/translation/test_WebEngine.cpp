@@ -188,7 +188,7 @@ TEST_F(WebEngineTest, LongTextGoesInPartsAndComesBackInOrder) {
     QStringList expected;
     for (const QString& p : paragraphs)
         expected.append(p.toUpper());
-    EXPECT_EQ(*translation, expected.join(QStringLiteral("<br><br>")));
+    EXPECT_EQ(*translation, expected.join(QStringLiteral("\n\n")));
     EXPECT_EQ(progress, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
 
     // A text that fits goes out in one request, line breaks and all.
@@ -207,7 +207,7 @@ TEST_F(WebEngineTest, APartThatFailsKeepsThePartsDone) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, Kind::ServiceError);
     EXPECT_EQ(server.requestCount(), 2) << "no part is sent after a failed one";
-    EXPECT_EQ(error->partial, a.toUpper() + QStringLiteral("<br>"));
+    EXPECT_EQ(error->partial, a.toUpper() + u'\n');
     EXPECT_EQ(error->remaining, b + QStringLiteral("\n\n") + c);
 
     // Failing on the first part leaves nothing done.
@@ -259,7 +259,7 @@ TEST_F(WebEngineTest, PartsBrokenOffOnAReusedConnectionAreSentAgain) {
                           QStringLiteral("word ").repeated(900).trimmed());
     translate(paragraphs.join(u'\n'));
     ASSERT_TRUE(translation) << int(error->kind);
-    EXPECT_EQ(*translation, paragraphs.join(u'\n').toUpper().replace(u'\n', QStringLiteral("<br>")));
+    EXPECT_EQ(*translation, paragraphs.join(u'\n').toUpper());
     EXPECT_GT(dropped.load(), 0) << "the seed dropped nothing: the test shows nothing";
     EXPECT_FALSE(retried.isEmpty());
     EXPECT_EQ(progress.size(), 16) << "each part's progress once";
