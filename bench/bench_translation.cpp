@@ -6,7 +6,6 @@
 #include "translation/FormEncode.h"
 #include "translation/ParseTranslation.h"
 #include "translation/PrepareRequestHeaders.h"
-#include "translation/RequestTranslation.h"
 #include "translation/ServiceAddress.h"
 #include "translation/TextSplitter.h"
 #include "translation/WebEngine.h"
@@ -160,24 +159,6 @@ private:
 
 const QByteArray SmallAnswer =
     R"({"sentences":[{"trans":"Hola ","orig":"Hello "},{"trans":"mundo","orig":"world"}]})";
-
-// The whole request of the translate command: headers, URL, GET on the worker thread with the
-// local event loop, UTF-8 decoding.
-void BM_RequestTranslation(benchmark::State& state) {
-    FixedAnswerServer server(SmallAnswer);
-    qputenv(ServiceAddress::EnvironmentVariable, server.base());
-    THttpClient client(nullptr);
-    QString answer;
-    for (auto _ : state) {
-        PrepareRequestHeaders(&client);
-        answer = RequestTranslation(&client, QStringLiteral("Hello world"), QStringLiteral("en"),
-                                    QStringLiteral("es"));
-    }
-    if (answer != QString::fromUtf8(SmallAnswer))
-        state.SkipWithError(answer.toUtf8().constData());
-    qunsetenv(ServiceAddress::EnvironmentVariable);
-}
-BENCHMARK(BM_RequestTranslation)->Unit(benchmark::kMicrosecond);
 
 // The same request through the web engine as the window uses it: started, answered through the
 // event loop, parsed.
@@ -393,7 +374,7 @@ public:
                 const auto it = run.counters.find("per_request_us");
                 if (it != run.counters.end())
                     m_microseconds[name] = it->second.value;
-            } else if (name.rfind("BM_RequestTranslation", 0) == 0 || name.rfind("BM_WebEngine", 0) == 0) {
+            } else if (name.rfind("BM_WebEngine", 0) == 0) {
                 m_microseconds[name] = run.GetAdjustedRealTime();
             }
         }
@@ -402,7 +383,7 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const char* own : {"BM_RequestTranslation", "BM_WebEngine"}) {
+        for (const char* own : {"BM_WebEngine"}) {
             const auto ours = m_microseconds.find(own);
             if (ours == m_microseconds.end())
                 continue;

@@ -1,7 +1,8 @@
-// The answer parser on arbitrary bytes as they would arrive from the service: it never fails,
-// answers with one of its own error texts, and leaves no partial translation behind an error.
-// The same bytes, cut into sentences at each record separator and written as a well-formed
-// answer, give back the joined sentences with "<br>" for each line break pair.
+// The answer parsers (the "sentences" object and the third form's array) on arbitrary bytes as
+// they would arrive from the service: they never fail, answer with one of their own error texts,
+// and leave no partial translation behind an error. The same bytes, cut into sentences at each
+// record separator and written as a well-formed answer of either shape, give back the joined
+// sentences as plain text ("\n" for each CR LF or CR).
 #include "platform/HttpClient.h"
 #include "translation/ParseTranslation.h"
 
@@ -22,9 +23,11 @@ namespace {
     abort();
 }
 
-void checkArbitrary(const QString& answer) {
+using Parser = QString (*)(const QString&, QString&);
+
+void checkArbitrary(const QString& answer, Parser parse) {
     QString translation = QStringLiteral("left over");
-    const QString error = ParseTranslation(answer, translation);
+    const QString error = parse(answer, translation);
     const bool known = error.isEmpty() || error == QLatin1String(ErrInternetConnectionClosed) ||
                        error == QLatin1String(ErrFailedToParse);
     const bool closed = error == QLatin1String(ErrInternetConnectionClosed);
@@ -54,38 +57,47 @@ QString jsonString(const QString& text) {
     return out + u'"';
 }
 
-// Sentences without backslashes: a backslash of the text itself next to an escaped line break
-// would form the four-character pattern the parser replaces before decoding, which is the
-// parser's documented reading of the raw answer and not what this check is about.
+// Sentences without backslashes: the escape sequences the service leaves begin with one, and
+// decoding them is not what this check is about.
 void checkWellFormed(const QByteArray& bytes) {
-    QString answer;
-    answer.reserve(8 * bytes.size() + 64);
-    answer += QLatin1String("{\"sentences\":[");
+    QString sentences;
+    QString array;
+    sentences.reserve(8 * bytes.size() + 64);
+    sentences += QLatin1String("{\"sentences\":[");
+    array += u'[';
     QString expected;
     const QList<QByteArray> pieces = bytes.split('\x1e');
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         QString text = QString::fromUtf8(pieces[i]);
         text.remove(u'\\');
         const QString quoted = jsonString(text);
-        answer += QLatin1String(i ? ",{\"trans\":" : "{\"trans\":");
-        answer += quoted;
-        answer += QLatin1String(",\"orig\":");
-        answer += quoted;
-        answer += u'}';
-        expected += text.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+        sentences += QLatin1String(i ? ",{\"trans\":" : "{\"trans\":");
+        sentences += quoted;
+        sentences += QLatin1String(",\"orig\":");
+        sentences += quoted;
+        sentences += u'}';
+        // Both array shapes, in turn.
+        array += QLatin1String(i ? "," : "");
+        array += i % 2 ? u'[' + quoted + QLatin1String(",\"en\"]") : quoted;
+        expected += text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     }
-    answer += QLatin1String("],\"src\":\"en\"}");
+    sentences += QLatin1String("],\"src\":\"en\"}");
+    array += u']';
     QString translation;
-    const QString error = ParseTranslation(answer, translation);
+    QString error = ParseTranslation(sentences, translation);
     if (!error.isEmpty() || translation != expected)
-        fail("well-formed answer", answer, error, translation);
+        fail("well-formed answer", sentences, error, translation);
+    error = ParseArrayTranslation(array, translation);
+    if (!error.isEmpty() || translation != expected)
+        fail("well-formed array answer", array, error, translation);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    checkArbitrary(QString::fromUtf8(bytes));
+    checkArbitrary(QString::fromUtf8(bytes), ParseTranslation);
+    checkArbitrary(QString::fromUtf8(bytes), ParseArrayTranslation);
     checkWellFormed(bytes);
     return 0;
 }

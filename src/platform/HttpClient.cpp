@@ -56,6 +56,7 @@ struct THttpClient::Transfer {
     QByteArray statusLine; // of the last answer; a proxy's 407 can come before the real one
     QByteArray location;
     QByteArray contentType;
+    QByteArray retryAfter;
     bool headerComplete = false; // the blank line after the last answer's header arrived
     bool viaProxy = false;
     long responseCode = 0;
@@ -93,6 +94,7 @@ struct THttpClient::Transfer {
             t->headerComplete = false;
             t->location.clear();
             t->contentType.clear();
+            t->retryAfter.clear();
             t->body.clear(); // the body of an earlier answer in the exchange is not ours
         } else if (line == "\r\n" || line == "\n") {
             t->headerComplete = true;
@@ -100,6 +102,8 @@ struct THttpClient::Transfer {
             t->location = value;
         } else if (const QByteArray type = headerValue(line, "Content-Type"); !type.isEmpty()) {
             t->contentType = type;
+        } else if (const QByteArray after = headerValue(line, "Retry-After"); !after.isEmpty()) {
+            t->retryAfter = after;
         }
         t->lastActivity = Clock::now();
         return bytes;
@@ -199,6 +203,7 @@ struct THttpClient::Transfer {
         r.statusLine = statusLine;
         r.location = location;
         r.contentType = contentType;
+        r.retryAfter = retryAfter;
         r.body = body;
         if (!r.succeeded())
             r.message = statusLine.isEmpty() ? QStringLiteral("HTTP status %1").arg(responseCode)

@@ -39,6 +39,7 @@ struct HttpResult {
     QByteArray statusLine;  // "HTTP/1.1 404 Not Found"
     QByteArray location;    // of a redirect
     QByteArray contentType; // as the answer declares it
+    QByteArray retryAfter;  // the answer's Retry-After, as sent
     QByteArray body;
     QString message; // the failure in libcurl's words, or the status line of a non-2xx answer
     bool viaProxy = false;

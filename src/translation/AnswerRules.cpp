@@ -50,14 +50,27 @@ AnswerVerdict judgeFailure(const HttpResult& result) {
 
 } // namespace
 
-AnswerVerdict JudgeAnswer(const HttpResult& result) {
+qint64 RetryAfterSeconds(const QByteArray& value, const QDateTime& now) {
+    bool number = false;
+    const qint64 seconds = value.trimmed().toLongLong(&number);
+    if (number)
+        return seconds >= 0 ? seconds : -1;
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(value.trimmed()), Qt::RFC2822Date);
+    if (!when.isValid())
+        return -1;
+    return std::max<qint64>(0, now.secsTo(when));
+}
+
+AnswerVerdict JudgeAnswer(const HttpResult& result, bool arrayAnswer) {
     if (result.failure != HttpResult::Failure::None)
         return judgeFailure(result);
     const int status = int(result.status);
     const QString statusText = QString::fromLatin1(result.statusLine);
     if (status >= 200 && status <= 299) {
         QString translation;
-        if (ParseTranslation(DecodeAnswer(result.body), translation).isEmpty())
+        const QString answer = DecodeAnswer(result.body);
+        if ((arrayAnswer ? ParseArrayTranslation(answer, translation) : ParseTranslation(answer, translation))
+                .isEmpty())
             return {Outcome::Translated, translation, {}};
         if (isLimitPage(result))
             return failed(Kind::RateLimited, status, statusText);

@@ -2,6 +2,8 @@
 
 #include "translation/TranslationEngine.h"
 
+#include <QDateTime>
+
 struct HttpResult;
 
 // What one answer of the web service means for the translation.
@@ -21,4 +23,9 @@ struct AnswerVerdict {
 // service's "sorry" page or its "unusual traffic" page means requests are being limited; 407 (or
 // 401 through a proxy) means the proxy wants credentials; other
 // statuses are service errors; failures before an answer map to their kinds.
-AnswerVerdict JudgeAnswer(const HttpResult& result);
+// `arrayAnswer`: the answer of the third form, a JSON array instead of the "sentences" object.
+AnswerVerdict JudgeAnswer(const HttpResult& result, bool arrayAnswer = false);
+
+// The wait a 429's Retry-After asks for, in seconds from `now` (a number of seconds or an HTTP
+// date); -1 when there is none or it cannot be read.
+qint64 RetryAfterSeconds(const QByteArray& value, const QDateTime& now);

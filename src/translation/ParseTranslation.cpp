@@ -32,3 +32,26 @@ QString ParseTranslation(const QString& answer, QString& translation) {
     translation = ServiceTextToPlainText(accumulator);
     return QString();
 }
+
+QString ParseArrayTranslation(const QString& answer, QString& translation) {
+    translation.clear();
+    if (answer == THttpClient::ConnectionClosedGracefully)
+        return QString::fromLatin1(ErrInternetConnectionClosed);
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isArray() || document.array().isEmpty())
+        return QString::fromLatin1(ErrFailedToParse);
+    QString accumulator;
+    const QJsonArray entries = document.array();
+    for (const QJsonValue& entry : entries) {
+        if (entry.isString()) {
+            accumulator += entry.toString();
+        } else if (entry.isArray() && !entry.toArray().isEmpty() && entry.toArray().first().isString()) {
+            accumulator += entry.toArray().first().toString();
+        } else {
+            return QString::fromLatin1(ErrFailedToParse);
+        }
+    }
+    translation = ServiceTextToPlainText(accumulator);
+    return QString();
+}

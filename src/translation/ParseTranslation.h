@@ -10,3 +10,8 @@ inline constexpr const char* ErrFailedToParse = "ERROR: Failed to parse translat
 // escape sequences the service leaves in its text decoded. Returns the error text, empty on
 // success; `translation` is then empty. Never raises.
 QString ParseTranslation(const QString& answer, QString& translation);
+
+// The same for the answer of the third form: a JSON array with one entry per text asked, each a
+// string (`["texto"]`) or, when the service named the source language, an array of the text and
+// that language (`[["texto","en"]]`). Anything else is unreadable.
+QString ParseArrayTranslation(const QString& answer, QString& translation);

@@ -1,11 +1,16 @@
 #include "translation/RequestTranslation.h"
 
-#include "platform/Exception.h"
-#include "platform/HttpClient.h"
 #include "translation/FormEncode.h"
 #include "translation/ServiceAddress.h"
 
 #include <QStringDecoder>
+
+QByteArray DictTranslationUrl(const QString& sourceText, const QString& sourceLanguage,
+                              const QString& targetLanguage) {
+    return ServiceAddress::DictBaseUrl() + TranslationRequestPath +
+           "?client=dict-chrome-ex&sl=" + sourceLanguage.toLatin1() + "&tl=" + targetLanguage.toLatin1() +
+           "&q=" + FormEncode(sourceText.toUtf8());
+}
 
 QString DecodeAnswer(const QByteArray& body) {
     // Stateless: a body that breaks off inside a sequence is an error too.
@@ -26,15 +31,4 @@ QByteArray FallbackTranslationUrl(const QString& sourceText, const QString& sour
     return ServiceAddress::FallbackBaseUrl() + FallbackRequestPath +
            "?client=gtx&sl=" + sourceLanguage.toLatin1() + "&tl=" + targetLanguage.toLatin1() +
            "&dt=t&dj=1&q=" + FormEncode(sourceText.toUtf8());
-}
-
-QString RequestTranslation(THttpClient* client, const QString& sourceText, const QString& sourceLanguage,
-                           const QString& targetLanguage) {
-    QString answer;
-    try {
-        answer = DecodeAnswer(client->Get(TranslationUrl(sourceText, sourceLanguage, targetLanguage)));
-    } catch (const Exception& error) {
-        answer = error.message();
-    }
-    return answer;
 }

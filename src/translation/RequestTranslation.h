@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-class THttpClient;
-
 inline constexpr const char* TranslationRequestPath = "/translate_a/t";
 inline constexpr const char* FallbackRequestPath = "/translate_a/single";
 
@@ -16,12 +14,10 @@ QByteArray TranslationUrl(const QString& sourceText, const QString& sourceLangua
 QByteArray FallbackTranslationUrl(const QString& sourceText, const QString& sourceLanguage,
                                   const QString& targetLanguage);
 
+// The same for the third form (client=dict-chrome-ex), whose answer is a JSON array.
+QByteArray DictTranslationUrl(const QString& sourceText, const QString& sourceLanguage,
+                              const QString& targetLanguage);
+
 // The body of an answer decoded from UTF-8, whatever character set it declares; empty when it is
 // not valid UTF-8 (also when it breaks off inside a sequence).
 QString DecodeAnswer(const QByteArray& body);
-
-// Sends the request with the headers prepared before and returns the body decoded from UTF-8,
-// whatever character set the answer declares (empty when it is not valid UTF-8), or the message
-// of the failure. Never raises for a failed request.
-QString RequestTranslation(THttpClient* client, const QString& sourceText, const QString& sourceLanguage,
-                           const QString& targetLanguage);

@@ -31,8 +31,13 @@ bool parse(const QString& text, Address& out) {
 }
 
 // The environment's address serves both endpoints, so tests reach both on one local server.
-Address current(const char* builtIn) {
+Address current(const char* builtIn, const char* ownVariable = nullptr) {
     Address address;
+    if (ownVariable) {
+        const QString own = qEnvironmentVariable(ownVariable);
+        if (!own.isEmpty() && parse(own, address))
+            return address;
+    }
     const QString fromEnvironment = qEnvironmentVariable(ServiceAddress::EnvironmentVariable);
     if (!fromEnvironment.isEmpty() && parse(fromEnvironment, address))
         return address;
@@ -69,6 +74,14 @@ QByteArray FallbackHost() {
 
 QByteArray FallbackBaseUrl() {
     return baseOf(current(BuildConfig::FallbackServiceUrl));
+}
+
+QByteArray DictHost() {
+    return hostOf(current(BuildConfig::DictServiceUrl, ServiceAddress::DictEnvironmentVariable));
+}
+
+QByteArray DictBaseUrl() {
+    return baseOf(current(BuildConfig::DictServiceUrl, ServiceAddress::DictEnvironmentVariable));
 }
 
 } // namespace ServiceAddress

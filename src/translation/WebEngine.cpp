@@ -6,6 +6,8 @@
 #include "translation/RequestTranslation.h"
 #include "translation/ServiceAddress.h"
 
+#include <QDateTime>
+
 namespace {
 
 // The pane separates lines with LF; the service is sent CR LF, which it echoes as the escaped
@@ -22,19 +24,43 @@ QString withCrLf(const QString& text) {
     return out;
 }
 
-// A request that broke off on its connection (closed, reset) rather than an answer from the
-// service: worth sending once more on a new connection.
+// A request that broke off on its reused connection (closed, reset) rather than an answer from
+// the service: worth sending once more on a new connection.
 bool brokeOff(const HttpResult& result) {
     using Failure = HttpResult::Failure;
     return result.reusedConnection &&
            (result.failure == Failure::ClosedEarly || result.failure == Failure::Other);
 }
 
+// The order the forms are tried in after the preferred one.
+constexpr WebEngine::Endpoint Order[] = {WebEngine::Endpoint::Classic, WebEngine::Endpoint::Fallback,
+                                         WebEngine::Endpoint::Dict};
+
 } // namespace
 
 WebEngine::WebEngine(QObject* parent) : TranslationEngine(parent), m_client(new THttpClient(this)) {
     m_client->setObjectName(QStringLiteral("HTTP"));
     connect(m_client, &THttpClient::Finished, this, &WebEngine::onAnswer);
+    m_clock.start();
+}
+
+bool WebEngine::usable(Endpoint endpoint) const {
+    const qint64 notBefore = m_notBefore[size_t(endpoint)];
+    return notBefore == 0 || m_clock.elapsed() >= notBefore;
+}
+
+bool WebEngine::nextEndpoint() {
+    if (!m_tried[size_t(m_preferred)] && usable(m_preferred)) {
+        m_current = m_preferred;
+        return true;
+    }
+    for (const Endpoint endpoint : Order) {
+        if (!m_tried[size_t(endpoint)] && usable(endpoint)) {
+            m_current = endpoint;
+            return true;
+        }
+    }
+    return false;
 }
 
 void WebEngine::Start(const QString& text, Language from, Language to) {
@@ -43,11 +69,16 @@ void WebEngine::Start(const QString& text, Language from, Language to) {
     m_busy = true;
     m_from = LanguageCode(from);
     m_to = LanguageCode(to);
-    m_current = m_preferred;
-    m_fallbackTried = false;
+    m_tried.fill(false);
+    m_limited = TranslationError();
     m_partRetried = false;
     m_parts = SplitForRequests(text);
     m_translations.clear();
+    if (!nextEndpoint()) {
+        // Every form asked to be left alone for a while.
+        fail({TranslationError::Kind::RateLimited, 429, QStringLiteral("Retry-After")});
+        return;
+    }
     sendPart();
 }
 
@@ -66,13 +97,21 @@ void WebEngine::sendPart(bool freshConnection) {
         Q_EMIT Progress(int(index + 1), int(m_parts.size()));
     if (!m_busy)
         return; // cancelled by a receiver of the signal
+    m_tried[size_t(m_current)] = true;
     const QString text = withCrLf(m_parts[index].text);
-    if (m_current == Endpoint::Classic) {
+    switch (m_current) {
+    case Endpoint::Classic:
         PrepareRequestHeaders(m_client);
         m_client->Start(TranslationUrl(text, m_from, m_to), freshConnection);
-    } else {
+        break;
+    case Endpoint::Fallback:
         PrepareRequestHeaders(m_client, ServiceAddress::FallbackHost());
         m_client->Start(FallbackTranslationUrl(text, m_from, m_to), freshConnection);
+        break;
+    case Endpoint::Dict:
+        PrepareRequestHeaders(m_client, ServiceAddress::DictHost());
+        m_client->Start(DictTranslationUrl(text, m_from, m_to), freshConnection);
+        break;
     }
 }
 
@@ -84,32 +123,44 @@ void WebEngine::onAnswer(const HttpResult& result) {
         sendPart(true);
         return;
     }
-    const AnswerVerdict verdict = JudgeAnswer(result);
-    switch (verdict.outcome) {
-    case AnswerVerdict::Outcome::Translated:
+    const AnswerVerdict verdict = JudgeAnswer(result, m_current == Endpoint::Dict);
+    if (verdict.outcome == AnswerVerdict::Outcome::Translated) {
         m_preferred = m_current;
         m_partRetried = false;
+        m_tried.fill(false);
+        m_limited = TranslationError();
         m_translations.append(verdict.translation);
         if (m_translations.size() < m_parts.size()) {
+            if (!nextEndpoint()) {
+                fail({TranslationError::Kind::RateLimited, 429, QStringLiteral("Retry-After")});
+                return;
+            }
             sendPart();
             return;
         }
         m_busy = false;
         Q_EMIT Finished(JoinTranslations(m_parts, m_translations));
         return;
-    case AnswerVerdict::Outcome::EndpointGone:
-        if (!m_fallbackTried) {
-            m_fallbackTried = true;
-            m_current = m_current == Endpoint::Classic ? Endpoint::Fallback : Endpoint::Classic;
-            sendPart();
-            return;
-        }
-        fail(verdict.error);
-        return;
-    case AnswerVerdict::Outcome::Failed:
-        fail(verdict.error);
+    }
+    const TranslationError& error = verdict.error;
+    const bool limited = error.kind == TranslationError::Kind::RateLimited;
+    if (limited) {
+        m_limited = error;
+        const qint64 wait = RetryAfterSeconds(result.retryAfter, QDateTime::currentDateTimeUtc());
+        if (wait > 0)
+            m_notBefore[size_t(m_current)] = m_clock.elapsed() + wait * 1000;
+    }
+    // The same part goes to the next form when this one is gone, limits requests or refuses the
+    // connection; any other failure is the service's answer for all of them.
+    const bool nextForm = verdict.outcome == AnswerVerdict::Outcome::EndpointGone || limited ||
+                          result.failure == HttpResult::Failure::ConnectFailed;
+    if (nextForm && nextEndpoint()) {
+        m_partRetried = false;
+        sendPart();
         return;
     }
+    // A limit met on the way says more than the last form's answer: the offline engine can step in.
+    fail(m_limited.kind == TranslationError::Kind::RateLimited ? m_limited : error);
 }
 
 void WebEngine::fail(const TranslationError& error) {

@@ -3,21 +3,28 @@
 #include "translation/TextSplitter.h"
 #include "translation/TranslationEngine.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
+
+#include <array>
 
 class THttpClient;
 struct HttpResult;
 
-// Translation by the web service. The first request of a run goes to the classic endpoint with
-// its fixed header set; when an answer shows that endpoint is gone, the same text goes once to
-// the other endpoint, and whichever answered is asked first for the rest of the engine's life.
-// A long text goes out in parts, one request after another. A part whose connection broke off
-// (a service that drops idle keep-alive connections) goes out once more on a new connection; a
-// refusal for too many requests is never retried. A failure part way keeps the parts done.
+// Translation by the web service, which answers three forms of request: the classic one, the gtx
+// form (translate_a/single?client=gtx) and the dict-chrome-ex form (a JSON array answer). The
+// first request of a run goes to the classic form; a form that is gone (404/403/410, a redirect,
+// an HTML page), limits requests (429, a captcha page) or refuses the connection moves the same
+// part to the next form, and the form that answered is asked first for the rest of the engine's
+// life. A 429's Retry-After keeps its form out of use until then. A long text goes out in parts,
+// one request after another; a part whose reused connection broke off (a service that drops idle
+// keep-alive connections) goes out once more on a new connection. A failure part way keeps the
+// parts done.
 class WebEngine : public TranslationEngine {
     Q_OBJECT
 public:
-    enum class Endpoint { Classic, Fallback };
+    enum class Endpoint { Classic = 0, Fallback = 1, Dict = 2 };
+    static constexpr int EndpointCount = 3;
 
     explicit WebEngine(QObject* parent = nullptr);
 
@@ -33,12 +40,18 @@ private:
     void sendPart(bool freshConnection = false);
     void onAnswer(const HttpResult& result);
     void fail(const TranslationError& error);
+    // The next form to ask for the current part, if any is left and not waiting out a 429.
+    bool nextEndpoint();
+    bool usable(Endpoint endpoint) const;
 
     THttpClient* m_client;
     Endpoint m_preferred = Endpoint::Classic;
     Endpoint m_current = Endpoint::Classic;
-    bool m_fallbackTried = false; // at most one fallback request per translation
-    bool m_partRetried = false;   // at most one new connection per part
+    std::array<bool, EndpointCount> m_tried{};       // the forms asked for the current part
+    std::array<qint64, EndpointCount> m_notBefore{}; // a form's Retry-After, on m_clock; 0: none
+    QElapsedTimer m_clock;
+    TranslationError m_limited; // a limit met on some form of the current part
+    bool m_partRetried = false; // at most one new connection per part
     bool m_busy = false;
     QString m_from;
     QString m_to;

@@ -247,7 +247,7 @@ const Fault Faults[] = {
      [](FaultTable& t) { t.reply(Reply::status(429, "Too Many Requests", "<html>unusual traffic</html>")); },
      [](FaultTable& t) {
          t.translate();
-         EXPECT_EQ(t.server.requestCount(), 1) << "a refusal for too many requests is not retried";
+         EXPECT_EQ(t.server.requestCount(), 3) << "each form once, none retried";
      },
      {},
      Limited},

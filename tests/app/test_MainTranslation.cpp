@@ -130,7 +130,7 @@ struct AnswerCase {
     Reply reply;
     const char* shown;  // the target pane's text afterwards; for a failure, the note beside it
     const char* copied; // FCopyBuffer and FTargetText with automatic copy
-    int requests = 1;   // a second one goes to the fallback endpoint
+    int requests = 1;   // more go to the other forms of the request
     bool refused = false;
     int readTimeoutMs = THttpClient::DefaultTimeoutMs;
 };
@@ -195,14 +195,14 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{
             "html_page",
             Reply::status(200, "OK", "<html><body><h1>Sorry</h1></body></html>", {"Content-Type: text/html"}),
-            Failed, "", 2},
-        AnswerCase{"empty_body", Reply::json(""), Failed, "", 2},
-        AnswerCase{"invalid_utf8", Reply::json("{\"sentences\":[{\"trans\":\"\xff\xfe\"}]}"), Failed, "", 2},
-        AnswerCase{"utf8_broken_off", Reply::json("{\"sentences\":[{\"trans\":\"a\xc3"), Failed, "", 2},
+            Failed, "", 3},
+        AnswerCase{"empty_body", Reply::json(""), Failed, "", 3},
+        AnswerCase{"invalid_utf8", Reply::json("{\"sentences\":[{\"trans\":\"\xff\xfe\"}]}"), Failed, "", 3},
+        AnswerCase{"utf8_broken_off", Reply::json("{\"sentences\":[{\"trans\":\"a\xc3"), Failed, "", 3},
         AnswerCase{"redirect", Reply::status(302, "Found", "", {"Location: /translate_a/t?again"}),
-                   "The translation service answered with an error (HTTP 302).", "", 2},
+                   "The translation service answered with an error (HTTP 302).", "", 3},
         AnswerCase{"not_found", Reply::status(404, "Not Found", HolaMundo),
-                   "The translation service answered with an error (HTTP 404).", "", 2},
+                   "The translation service answered with an error (HTTP 404).", "", 3},
         AnswerCase{"unavailable", Reply::status(503, "Service Unavailable"),
                    "The translation service answered with an error (HTTP 503).", ""},
         AnswerCase{"closed_without_reply", Reply::raw(""), Closed, ""},

@@ -283,7 +283,7 @@ TEST(TranslationSessionFallback, PartsTranslatedBeforeAFailureAreKept) {
     EXPECT_EQ(lines[1], QStringLiteral("HECHO"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("La casa es grande."))) << lines[2].left(80).toStdString();
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("La casa es grande.")));
-    EXPECT_EQ(server.requestCount(), 3);
+    EXPECT_EQ(server.requestCount(), 5) << "two parts, then each form limited once";
     EXPECT_EQ(fallingBack, 1);
 
     answered = 0;

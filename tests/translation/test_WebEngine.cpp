@@ -25,8 +25,9 @@ using Kind = TranslationError::Kind;
 
 const QByteArray HolaMundo =
     R"({"sentences":[{"trans":"Hola ","orig":"Hello "},{"trans":"mundo"}],"src":"en"})";
-const QByteArray Classic = "/translate_a/t?";
+const QByteArray Classic = "/translate_a/t?client=o&";
 const QByteArray Fallback = "/translate_a/single?";
+const QByteArray Dict = "/translate_a/t?client=dict-chrome-ex";
 
 // The text a request carries, decoded.
 QString sentText(const Request& r) {
@@ -138,29 +139,133 @@ TEST_F(WebEngineTest, TheEndpointThatAnsweredIsAskedFirstFromThenOn) {
     EXPECT_EQ(engine.PreferredEndpoint(), WebEngine::Endpoint::Classic);
 }
 
-TEST_F(WebEngineTest, AtMostOneFallbackRequest) {
+TEST_F(WebEngineTest, EachFormOnceAPart) {
     endpoints(Reply::status(404, "Not Found"), Reply::status(200, "OK", "<html>x</html>"));
     translate(QStringLiteral("Hello"));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, Kind::Unreadable);
-    EXPECT_EQ(server.requestCount(), 2);
+    EXPECT_EQ(server.requestCount(), 3);
+    EXPECT_TRUE(targets().at(2).startsWith(Dict)) << targets().at(2).toStdString();
 }
 
-TEST_F(WebEngineTest, RequestsBeingLimitedAreNeverRetried) {
+// A form that limits requests hands the part to the next one; its Retry-After keeps it out of use
+// until then, while the others are asked.
+TEST_F(WebEngineTest, ALimitedFormHandsThePartOnAndWaitsOutItsRetryAfter) {
     const Reply limited =
-        Reply::status(429, "Too Many Requests", "<html>Our systems have detected unusual traffic");
-    endpoints(limited, Reply::json(HolaMundo));
+        Reply::status(429, "Too Many Requests", "<html>unusual traffic</html>", {"Retry-After: 3600"});
+    const Reply captcha = Reply::status(200, "OK", "<html>Our systems have detected unusual traffic</html>");
+    server.setHandler([&](const Request& r) {
+        return r.target().startsWith(Classic) ? limited : r.target().startsWith(Fallback) ? captcha : limited;
+    });
     translate(QStringLiteral("Hello"));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, Kind::RateLimited);
-    EXPECT_EQ(server.requestCount(), 1) << "not retried, not sent to the other endpoint";
+    EXPECT_EQ(server.requestCount(), 3) << "each form once, none retried";
 
-    // Limited at the fallback endpoint after the classic one went: two requests in all.
-    endpoints(Reply::status(404, "Not Found"), limited);
+    // The classic and dict forms wait out their hour; gtx, which gave no Retry-After, is asked.
+    server.setHandler([](const Request&) { return Reply::json(HolaMundo); });
     translate(QStringLiteral("Hello"));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind, Kind::RateLimited);
-    EXPECT_EQ(server.requestCount(), 3);
+    ASSERT_TRUE(translation);
+    ASSERT_EQ(server.requestCount(), 4);
+    EXPECT_TRUE(targets().at(3).startsWith(Fallback)) << targets().at(3).toStdString();
+    EXPECT_EQ(engine.PreferredEndpoint(), WebEngine::Endpoint::Fallback);
+}
+
+struct FormCase {
+    const char* name;
+    Reply reply;
+    bool handsOn; // the part goes to the next form
+    Kind kind;    // when the last form answers so
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Each form in turn answers with the row's reply; the forms before it are gone and the ones
+// after it translate.
+class FormAnswers : public WebEngineTest, public ::testing::WithParamInterface<FormCase> {};
+
+TEST_P(FormAnswers, TheSamePartGoesToTheNextFormOrFails) {
+    const FormCase& c = GetParam();
+    const QByteArray forms[] = {Classic, Fallback, Dict};
+    for (int form = 0; form < 3; ++form) {
+        SCOPED_TRACE(forms[form].toStdString());
+        WebEngine fresh;
+        std::optional<QString> result;
+        std::optional<TranslationError> failure;
+        QObject::connect(&fresh, &TranslationEngine::Finished, [&](const QString& t) { result = t; });
+        QObject::connect(&fresh, &TranslationEngine::Failed, [&](const TranslationError& e) { failure = e; });
+        const int before = server.requestCount();
+        server.setHandler([&](const Request& r) {
+            int index = 0;
+            while (index < 3 && !r.target().startsWith(forms[index]))
+                ++index;
+            if (index < form)
+                return Reply::status(404, "Not Found");
+            if (index == form)
+                return c.reply;
+            return index == 2 ? Reply::json(R"(["Hola desde dict"])") : Reply::json(HolaMundo);
+        });
+        fresh.Start(QStringLiteral("Hello world"), Language::English, Language::Spanish);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !fresh.Busy(); }, 30000));
+        const int asked = server.requestCount() - before;
+        if (c.handsOn && form < 2) {
+            ASSERT_TRUE(result) << int(failure->kind);
+            EXPECT_EQ(asked, form + 2);
+            EXPECT_EQ(*result,
+                      form + 1 == 2 ? QStringLiteral("Hola desde dict") : QStringLiteral("Hola mundo"));
+        } else if (c.handsOn) {
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->kind, c.kind);
+            EXPECT_EQ(asked, 3);
+        } else {
+            EXPECT_EQ(asked, form + 1) << "not handed on";
+            if (failure) {
+                EXPECT_EQ(failure->kind, c.kind);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormAnswers,
+    ::testing::Values(
+        FormCase{"not_found", Reply::status(404, "Not Found"), true, Kind::ServiceError},
+        FormCase{"html_page",
+                 Reply::status(200, "OK", "<html><body>New site</body></html>", {"Content-Type: text/html"}),
+                 true, Kind::Unreadable},
+        FormCase{"captcha_page",
+                 Reply::status(200, "OK", "<html>Our systems have detected unusual traffic</html>"), true,
+                 Kind::RateLimited},
+        FormCase{"limited_with_retry_after",
+                 Reply::status(429, "Too Many Requests", "", {"Retry-After: 120"}), true, Kind::RateLimited},
+        FormCase{"malformed", Reply::json(R"({"sentences":[{"trans":)"), true, Kind::Unreadable},
+        FormCase{"empty", Reply::json(""), true, Kind::Unreadable},
+        FormCase{"server_error", Reply::status(500, "Internal Server Error"), false, Kind::ServiceError}),
+    [](const ::testing::TestParamInfo<FormCase>& row) { return std::string(row.param.name); });
+
+TEST_F(WebEngineTest, TheDictFormSendsItsOwnRequestAndReadsBothArrayShapes) {
+    endpoints(Reply::status(404, "Not Found"), Reply::status(404, "Not Found"));
+    server.setHandler([](const Request& r) {
+        if (!r.target().startsWith(Dict))
+            return Reply::status(404, "Not Found");
+        return Reply::json(R"([["Hola mundo","en"]])");
+    });
+    translate(QStringLiteral("Hello world"));
+    ASSERT_TRUE(translation);
+    EXPECT_EQ(*translation, QStringLiteral("Hola mundo"));
+    EXPECT_EQ(targets().last(), QByteArray("/translate_a/t?client=dict-chrome-ex&sl=en&tl=es&q=Hello+world"));
+    EXPECT_EQ(engine.PreferredEndpoint(), WebEngine::Endpoint::Dict);
+
+    // Its own address, when given, serves it alone.
+    LocalHttpServer dict([](const Request&) { return Reply::json(R"(["Hola"])"); });
+    qputenv(ServiceAddress::DictEnvironmentVariable, dict.baseUrl());
+    translate(QStringLiteral("Hello"));
+    qunsetenv(ServiceAddress::DictEnvironmentVariable);
+    ASSERT_TRUE(translation);
+    EXPECT_EQ(*translation, QStringLiteral("Hola"));
+    EXPECT_EQ(dict.requestCount(), 1);
 }
 
 TEST_F(WebEngineTest, ServiceErrorCarriesItsStatus) {
