@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "BuildConfig.h"
+#include "app/TranslationSetup.h"
 #include "platform/AppPaths.h"
 #include "platform/HttpClient.h"
 #include "platform/IniFile.h"
@@ -44,16 +45,6 @@ TranslationMessages::Lookup messagesOf(const Settings& settings) {
     return [file](const QString& key) {
         return IniFile::readString(file, QStringLiteral("TfrmMain"), key, QString());
     };
-}
-
-// The proxy of the settings.
-void applyProxy(const Settings& settings, THttpClient& http) {
-    if (settings.NoProxy)
-        return;
-    http.SetProxyServer(settings.Address);
-    http.SetProxyPort(IniFile::parseInteger(settings.Port, 0));
-    http.SetProxyUsername(settings.UserName);
-    http.SetProxyPassword(settings.Password);
 }
 
 // The options Qt takes for a window, with whether a value follows.
@@ -212,7 +203,10 @@ int RunCommandLine(int argc, char** argv) {
                                                  "saved in Parlivo.ini."),
                                   QStringLiteral("language"));
     const QCommandLineOption engine(
-        QStringLiteral("engine"), QStringLiteral("web or offline. Default: the engine saved in Parlivo.ini."),
+        QStringLiteral("engine"),
+        QStringLiteral(
+            "web, libre (the LibreTranslate server of the settings) or offline. Default: the engine "
+            "saved in Parlivo.ini."),
         QStringLiteral("engine"));
     parser.addOptions({translate, from, engine});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate."),
@@ -252,17 +246,17 @@ int RunCommandLine(int argc, char** argv) {
     }
     const Language target = source == Language::English ? Language::Spanish : Language::English;
     const TranslationMessages::Lookup messages = messagesOf(settings);
-    TranslationSession session;
-    session.SetEngine(settings.Engine == EngineChoice::Offline ? TranslationSession::Engine::Offline
-                                                               : TranslationSession::Engine::Web);
-    session.SetOfflineFallback(settings.OfflineFallback);
+    TranslationOptions options = TranslationOptionsFrom(settings);
     if (parser.isSet(engine)) {
         const QString name = parser.value(engine);
-        if (name != u"web" && name != u"offline")
-            return usageError(QStringLiteral("--engine takes web or offline."));
-        session.SetEngine(name == u"offline" ? TranslationSession::Engine::Offline
-                                             : TranslationSession::Engine::Web);
+        if (name != u"web" && name != u"offline" && name != u"libre")
+            return usageError(QStringLiteral("--engine takes web, libre or offline."));
+        options.engine = name == u"offline" ? TranslationOptions::Engine::Offline
+                         : name == u"libre" ? TranslationOptions::Engine::Libre
+                                            : TranslationOptions::Engine::Web;
     }
+    TranslationSession session;
+    session.Configure(options);
 
     const QStringList words = parser.positionalArguments();
     QString input = words.join(u' ');
@@ -289,18 +283,19 @@ int RunCommandLine(int argc, char** argv) {
         const QString pattern = messages ? messages(QStringLiteral("strUnreadableSetting")) : QString();
         print(stderr, settings.UnreadableMessage(pattern, entry) + u'\n');
     }
-    applyProxy(settings, *session.Web()->Client());
     int status = 1;
-    QObject::connect(
-        &session, &TranslationSession::Finished, &app,
-        [&status, &messages](const QString& translation, TranslationSession::Engine, bool fallback) {
-            if (fallback)
-                print(stderr,
-                      TranslationMessages::Text(messages, TranslationMessages::EngineFallback) + u'\n');
-            print(stdout, translation + u'\n');
-            status = 0;
-            QCoreApplication::quit();
-        });
+    QObject::connect(&session, &TranslationSession::Finished, &app,
+                     [&status, &messages, &session](const QString& translation, TranslationSession::Engine,
+                                                    bool fallback) {
+                         if (fallback)
+                             print(stderr,
+                                   TranslationMessages::Text(
+                                       messages, TranslationMessages::FallbackNote(session.FallbackCause())) +
+                                       u'\n');
+                         print(stdout, translation + u'\n');
+                         status = 0;
+                         QCoreApplication::quit();
+                     });
     QObject::connect(&session, &TranslationSession::Failed, &app, [&messages](const TranslationError& error) {
         // What was translated before the failure is kept.
         if (!error.partial.isEmpty())

@@ -1,6 +1,7 @@
 // The main window's side of a translation: it starts the engine, shows what comes back and keeps
 // the window usable while the engine works.
 #include "app/GifResource.h"
+#include "app/TranslationSetup.h"
 #include "app/frm_Main.h"
 #include "platform/Exception.h"
 #include "platform/HttpClient.h"
@@ -68,9 +69,7 @@ void TfrmMain::Translate() {
 
     m_translateCaption = btnTranslate->text();
     btnTranslate->setText(translationText(TranslationMessages::Cancel));
-    m_session->SetEngine(m_settings.Engine == EngineChoice::Offline ? TranslationSession::Engine::Offline
-                                                                    : TranslationSession::Engine::Web);
-    m_session->SetOfflineFallback(m_settings.OfflineFallback);
+    m_session->Configure(TranslationOptionsFrom(m_settings));
     const bool fromEnglish = m_settings.Direction == TranslationDirection::EnglishToSpanish;
     m_session->Start(FSourceText, fromEnglish ? Language::English : Language::Spanish,
                      fromEnglish ? Language::Spanish : Language::English);
@@ -121,10 +120,11 @@ void TfrmMain::translationProgress(int part, int parts) {
 void TfrmMain::translationFinished(const QString& translation, int engine, bool fallback) {
     endTranslation();
     // Which engine made this result, beside the pane rather than in it, so copies never carry it.
-    const char* source = fallback ? TranslationMessages::EngineFallback
+    const char* source = fallback ? TranslationMessages::FallbackNote(m_session->FallbackCause())
                          : engine == int(TranslationSession::Engine::Offline)
                              ? TranslationMessages::EngineOffline
-                             : TranslationMessages::EngineWeb;
+                         : engine == int(TranslationSession::Engine::Libre) ? TranslationMessages::EngineLibre
+                                                                            : TranslationMessages::EngineWeb;
     ShowResult(translation);
     showStatus(translationText(source));
     if (m_settings.AutoCopy) {
@@ -174,14 +174,5 @@ void TfrmMain::FixEntities() {
 }
 
 void TfrmMain::ApplyProxy() {
-    THttpClient* http = m_session->Web()->Client();
-    if (m_settings.NoProxy) {
-        http->ClearProxy();
-        return;
-    }
-    // A port that is not a number was reported when the settings were read: 0, the proxy's own.
-    http->SetProxyServer(m_settings.Address);
-    http->SetProxyPort(IniFile::parseInteger(m_settings.Port, 0));
-    http->SetProxyUsername(m_settings.UserName);
-    http->SetProxyPassword(m_settings.Password);
+    m_session->Configure(TranslationOptionsFrom(m_settings));
 }

@@ -1,6 +1,7 @@
 #include "app/frm_Main.h"
 
 #include "BuildConfig.h"
+#include "app/TranslationSetup.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMenuLangRes.h"
 #include "localization/SMLMsgLangRes.h"
@@ -15,6 +16,7 @@
 #include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
+#include "translation/LibreTranslate.h"
 #include "translation/OfflineEngine.h"
 #include "translation/TranslationMessages.h"
 #include "translation/TranslationSession.h"
@@ -609,6 +611,22 @@ void TfrmMain::miOptionsClick() {
                                       : TfrmOptions::OfflineState::Missing);
     });
     offline->CheckAvailability();
+    // Test on the engine page asks the LibreTranslate server through the proxy in force.
+    auto* check = new LibreServerCheck(dialog.get());
+    connect(dialog.get(), &TfrmOptions::LibreTestRequested, check,
+            [this, check](const QString& url, const QString& apiKey) {
+                TranslationOptionsFrom(m_settings).ApplyProxy(*check->Client());
+                check->Start(url, apiKey);
+            });
+    connect(check, &LibreServerCheck::Checked, dialog.get(),
+            [d = dialog.get()](LibreServerCheck::Result result, const QString& detail) {
+                d->ShowLibreTestResult(result == LibreServerCheck::Result::Answers
+                                           ? TfrmOptions::LibreState::Answers
+                                       : result == LibreServerCheck::Result::NoEnglishSpanish
+                                           ? TfrmOptions::LibreState::NoEnglishSpanish
+                                           : TfrmOptions::LibreState::NoAnswer,
+                                       detail);
+            });
     Dialogs::execModal(*dialog);
     ApplyLanguage();
     // The dialog neither shows nor writes the direction, so the one in force stays, also when

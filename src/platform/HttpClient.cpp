@@ -258,7 +258,8 @@ void THttpClient::ClearProxy() {
     m_proxyPassword.clear();
 }
 
-void THttpClient::configure(Transfer& transfer, const QByteArray& url, bool freshConnection) {
+void THttpClient::configure(Transfer& transfer, const QByteArray& url, bool freshConnection,
+                            const QByteArray* postBody) {
     CURL* easy = m_handles->easy;
     curl().easy_setopt(easy, CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L);
 
@@ -272,12 +273,20 @@ void THttpClient::configure(Transfer& transfer, const QByteArray& url, bool fres
     // libcurl sends "Accept: */*" of its own unless told otherwise.
     if (m_request.Accept.isEmpty())
         headers = curl().slist_append(headers, "Accept:");
+    // A POST body goes out at once, without waiting for a "100 Continue".
+    if (postBody)
+        headers = curl().slist_append(headers, "Expect:");
     curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl().slist_free_all(m_handles->headers);
     m_handles->headers = headers;
 
     curl().easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (postBody) {
+        curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody->size()));
+        curl().easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, postBody->constData());
+    } else {
+        curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
     curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl().easy_setopt(easy, CURLOPT_HTTP_VERSION,
@@ -315,6 +324,14 @@ void THttpClient::configure(Transfer& transfer, const QByteArray& url, bool fres
 }
 
 void THttpClient::Start(const QByteArray& url, bool freshConnection) {
+    start(url, freshConnection, nullptr);
+}
+
+void THttpClient::Post(const QByteArray& url, const QByteArray& body) {
+    start(url, false, &body);
+}
+
+void THttpClient::start(const QByteArray& url, bool freshConnection, const QByteArray* postBody) {
     // Both share the one connection handle, so an earlier worker must be done with it first;
     // an aborted one winds down within a poll.
     stopAndJoin(m_transfer);
@@ -333,7 +350,7 @@ void THttpClient::Start(const QByteArray& url, bool freshConnection) {
     }
     auto transfer = std::make_shared<Transfer>();
     transfer->viaProxy = !m_proxyServer.isEmpty();
-    configure(*transfer, url, freshConnection);
+    configure(*transfer, url, freshConnection, postBody);
     m_transfer = transfer;
     // Posted to this client's thread; the destructor joins the worker before the client goes,
     // and a post to a destroyed client is dropped.

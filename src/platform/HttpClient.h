@@ -119,6 +119,8 @@ public:
     // inside this call. A transfer still under way is aborted first. `freshConnection` opens a
     // new connection instead of reusing one an earlier request left open.
     void Start(const QByteArray& url, bool freshConnection = false);
+    // A POST of `body` (sent with the record's Content-Type) instead; otherwise as Start().
+    void Post(const QByteArray& url, const QByteArray& body);
     // Ends the transfer under way without reporting it; nothing when none runs.
     void Abort();
     bool Busy() const { return m_transfer != nullptr; }
@@ -134,7 +136,9 @@ Q_SIGNALS:
 private:
     struct Transfer;
     struct Handles;
-    void configure(Transfer& transfer, const QByteArray& url, bool freshConnection);
+    void configure(Transfer& transfer, const QByteArray& url, bool freshConnection,
+                   const QByteArray* postBody);
+    void start(const QByteArray& url, bool freshConnection, const QByteArray* postBody);
     void transferEnded(const std::shared_ptr<Transfer>& transfer);
     void stopAndJoin(std::shared_ptr<Transfer>& transfer);
 

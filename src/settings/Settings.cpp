@@ -61,8 +61,11 @@ void Settings::Load() {
     }
     UserName = IniReadString(file, connection, QStringLiteral("UserName"));
     Password = DataProtection::unprotect(IniReadString(file, connection, QStringLiteral("Password")));
-    Engine = IniReadInteger(file, general, QStringLiteral("Engine")) == 1 ? EngineChoice::Offline
-                                                                          : EngineChoice::Web;
+    const std::int32_t engine = IniReadInteger(file, general, QStringLiteral("Engine"));
+    Engine = engine == 1 ? EngineChoice::Offline : engine == 2 ? EngineChoice::Libre : EngineChoice::Web;
+    const QString libre = QStringLiteral("LibreTranslate");
+    LibreUrl = IniReadString(file, libre, QStringLiteral("URL"));
+    LibreApiKey = DataProtection::unprotect(IniReadString(file, libre, QStringLiteral("ApiKey")));
     OfflineFallback = IniReadString(file, general, QStringLiteral("OfflineFallback")).isEmpty() ||
                       IniReadBool(file, general, QStringLiteral("OfflineFallback"));
 }

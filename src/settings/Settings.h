@@ -6,7 +6,7 @@
 #include <cstdint>
 
 enum class TranslationDirection { EnglishToSpanish, SpanishToEnglish };
-enum class EngineChoice { Web, Offline };
+enum class EngineChoice { Web, Offline, Libre };
 
 // The program's settings: the settings file, the interface language in force and the file's
 // values, typed. The application owns one and hands it to the windows that need it.
@@ -29,7 +29,7 @@ public:
     bool AutoCopy = false;
     bool SystemClipboard = false; // Copy and Paste also use the system clipboard
     QString DisplayLanguage;
-    EngineChoice Engine = EngineChoice::Web; // file: 1 the offline engine, anything else the web
+    EngineChoice Engine = EngineChoice::Web; // file: 1 offline, 2 LibreTranslate, anything else the web
     bool OfflineFallback = true; // with the web service, translate offline when it cannot be reached
     // [Connection]
     bool NoProxy = false;
@@ -37,6 +37,9 @@ public:
     QString Port; // as the file holds it; the Options dialog takes only 1 to 65535
     QString UserName;
     QString Password; // plain in memory, protected in the file
+    // [LibreTranslate]
+    QString LibreUrl;    // the server's address
+    QString LibreApiKey; // plain in memory, protected in the file like the proxy password
 
     // "Section/Key" of each value the last Load could not read as its type (a port that is not a
     // number); each took its key's default.
@@ -65,7 +68,7 @@ inline std::int32_t FileValue(TranslationDirection direction) {
     return direction == TranslationDirection::EnglishToSpanish ? 0 : 1;
 }
 inline std::int32_t FileValue(EngineChoice engine) {
-    return engine == EngineChoice::Offline ? 1 : 0;
+    return engine == EngineChoice::Offline ? 1 : engine == EngineChoice::Libre ? 2 : 0;
 }
 
 // One key per call; each call opens the file afresh and caches nothing. The read defaults are

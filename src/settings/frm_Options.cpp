@@ -123,25 +123,43 @@ void TfrmOptions::createControls() {
     PageControl1->addTab(tsEngine, QStringLiteral("Translation"));
     rgEngine =
         AddComponent(new QGroupBox(QStringLiteral("Translation engine"), tsEngine), "rgEngine", "TGroupBox");
-    rgEngine->setGeometry(10, 7, 407, 75);
+    rgEngine->setGeometry(10, 4, 407, 90);
     rbEngineWeb = AddComponent(
         new QRadioButton(QStringLiteral("Web translation service (needs the Internet)"), rgEngine),
         "rbEngineWeb", "TRadioButton");
-    rbEngineWeb->setGeometry(20, 24, 380, 17);
+    rbEngineWeb->setGeometry(20, 20, 380, 17);
     rbEngineWeb->setChecked(true);
     rbEngineOffline = AddComponent(
         new QRadioButton(QStringLiteral("Offline on this computer (Apertium: a literal translation)"),
                          rgEngine),
         "rbEngineOffline", "TRadioButton");
-    rbEngineOffline->setGeometry(20, 48, 380, 17);
+    rbEngineOffline->setGeometry(20, 42, 380, 17);
+    rbEngineLibre = AddComponent(
+        new QRadioButton(QStringLiteral("LibreTranslate server (run by you or your organisation)"), rgEngine),
+        "rbEngineLibre", "TRadioButton");
+    rbEngineLibre->setGeometry(20, 64, 380, 17);
+    labLibreUrl =
+        AddComponent(makeLabel(tsEngine, QStringLiteral("Server :"), QRect(12, 104, 80, 14), Qt::AlignLeft),
+                     "labLibreUrl", "TLabel");
+    edtLibreUrl = AddComponent(makeEdit(tsEngine, QRect(96, 100, 240, 22)), "edtLibreUrl", "TEdit");
+    edtLibreUrl->setPlaceholderText(QStringLiteral("https://libretranslate.example.org"));
+    btnLibreTest = AddComponent(new QPushButton(QStringLiteral("Test"), tsEngine), "btnLibreTest", "TButton");
+    btnLibreTest->setGeometry(342, 99, 75, 24);
+    btnLibreTest->setAutoDefault(false);
+    connect(btnLibreTest, &QPushButton::clicked, this, [this] { btnLibreTestClick(); });
+    labLibreKey =
+        AddComponent(makeLabel(tsEngine, QStringLiteral("API key :"), QRect(12, 130, 80, 14), Qt::AlignLeft),
+                     "labLibreKey", "TLabel");
+    edtLibreKey = AddComponent(makeEdit(tsEngine, QRect(96, 126, 240, 22)), "edtLibreKey", "TEdit");
+    edtLibreKey->setEchoMode(QLineEdit::Password);
     // A click of the user only: choosing a missing engine says what to install.
     connect(rbEngineOffline, &QRadioButton::clicked, this, [this] { rbEngineOfflineClick(); });
     chkOfflineFallback = AddComponent(
         new QCheckBox(QStringLiteral("When the web service cannot be reached, translate offline."), tsEngine),
         "chkOfflineFallback", "TCheckBox");
-    chkOfflineFallback->setGeometry(10, 92, 407, 17);
+    chkOfflineFallback->setGeometry(10, 154, 407, 17);
     chkOfflineFallback->setChecked(true);
-    labOfflineState = AddComponent(makeLabel(tsEngine, QString(), QRect(10, 122, 407, 60), Qt::AlignLeft),
+    labOfflineState = AddComponent(makeLabel(tsEngine, QString(), QRect(10, 174, 407, 28), Qt::AlignLeft),
                                    "labOfflineState", "TLabel");
     labOfflineState->setWordWrap(true);
 
@@ -168,7 +186,11 @@ void TfrmOptions::createControls() {
     setTabOrder(edtUserName, edtPassword);
     setTabOrder(edtPassword, rbEngineWeb);
     setTabOrder(rbEngineWeb, rbEngineOffline);
-    setTabOrder(rbEngineOffline, chkOfflineFallback);
+    setTabOrder(rbEngineOffline, rbEngineLibre);
+    setTabOrder(rbEngineLibre, edtLibreUrl);
+    setTabOrder(edtLibreUrl, btnLibreTest);
+    setTabOrder(btnLibreTest, edtLibreKey);
+    setTabOrder(edtLibreKey, chkOfflineFallback);
     setTabOrder(chkOfflineFallback, btnDefault);
     setTabOrder(btnDefault, btnOk);
 }
@@ -185,7 +207,14 @@ void TfrmOptions::createLanguageResources() {
          QStringLiteral(
              "strOfflineMissing=The offline engine is not installed. Install the packages apertium and "
              "apertium-eng-spa to translate without the Internet."),
-         QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535.")});
+         QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535."),
+         QStringLiteral(
+             "strLibreAnswers=The server answers and translates English to Spanish and Spanish to English."),
+         QStringLiteral(
+             "strLibreNoPair=The server answers, but does not translate English to Spanish and Spanish to "
+             "English."),
+         QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
+         QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first.")});
 }
 
 void TfrmOptions::FormCreate() {
@@ -211,6 +240,28 @@ void TfrmOptions::ShowOfflineState(OfflineState state) {
                           : state == OfflineState::Missing ? "strOfflineMissing"
                                                            : "strOfflineChecking";
     labOfflineState->setText(smlMsgLangRes1->GetMsg(QLatin1String(message)));
+}
+
+void TfrmOptions::btnLibreTestClick() {
+    const QString url = edtLibreUrl->text().trimmed();
+    if (url.isEmpty()) {
+        Dialogs::showMessage(this, AppIdentity::title(),
+                             smlMsgLangRes1->GetMsg(QStringLiteral("strLibreNoUrl")));
+        edtLibreUrl->setFocus();
+        return;
+    }
+    btnLibreTest->setEnabled(false); // until the answer is in
+    Q_EMIT LibreTestRequested(url, edtLibreKey->text());
+}
+
+void TfrmOptions::ShowLibreTestResult(LibreState state, const QString& detail) {
+    btnLibreTest->setEnabled(true);
+    const char* message = state == LibreState::Answers            ? "strLibreAnswers"
+                          : state == LibreState::NoEnglishSpanish ? "strLibreNoPair"
+                                                                  : "strLibreNoAnswer";
+    Dialogs::showMessage(
+        this, AppIdentity::title(),
+        smlMsgLangRes1->GetMsg(QLatin1String(message)).replace(QStringLiteral("%s"), detail));
 }
 
 void TfrmOptions::rbEngineOfflineClick() {
@@ -295,8 +346,13 @@ void TfrmOptions::ShowSettings() {
     chkAutoPaste->setChecked(m_settings.AutoPaste);
     chkAutoCopy->setChecked(m_settings.AutoCopy);
     chkSystemClipboard->setChecked(m_settings.SystemClipboard);
-    (m_settings.Engine == EngineChoice::Offline ? rbEngineOffline : rbEngineWeb)->setChecked(true);
+    (m_settings.Engine == EngineChoice::Offline ? rbEngineOffline
+     : m_settings.Engine == EngineChoice::Libre ? rbEngineLibre
+                                                : rbEngineWeb)
+        ->setChecked(true);
     chkOfflineFallback->setChecked(m_settings.OfflineFallback);
+    edtLibreUrl->setText(m_settings.LibreUrl);
+    edtLibreKey->setText(m_settings.LibreApiKey);
 
     int selected = -1;
     for (int i = 0; i < cmbLang->count(); ++i) {
@@ -407,19 +463,35 @@ void TfrmOptions::SaveSettings() {
     IniWriteString(m_settings.File, connection, QStringLiteral("Address"), edtAddress->text());
     IniWriteString(m_settings.File, connection, QStringLiteral("Port"), edtPort->text());
     IniWriteString(m_settings.File, connection, QStringLiteral("UserName"), edtUserName->text());
-    // No password needs no key: an empty one is stored empty. An unchanged password keeps its
-    // stored form, so saving it writes nothing.
-    const QString password = edtPassword->text();
-    const QString stored = IniReadString(m_settings.File, connection, QStringLiteral("Password"));
-    const bool unchanged =
-        DataProtection::isProtected(stored) && DataProtection::unprotect(stored) == password;
-    IniWriteString(m_settings.File, connection, QStringLiteral("Password"),
-                   password.isEmpty() ? QString()
-                   : unchanged        ? stored
-                                      : DataProtection::protect(password));
-    IniWriteInteger(m_settings.File, general, QStringLiteral("Engine"), rbEngineOffline->isChecked() ? 1 : 0);
+    writeProtected(connection, QStringLiteral("Password"), edtPassword->text());
+    IniWriteInteger(m_settings.File, general, QStringLiteral("Engine"), FileValue(chosenEngine()));
     IniWriteBool(m_settings.File, general, QStringLiteral("OfflineFallback"),
                  chkOfflineFallback->isChecked());
+    const QString libre = QStringLiteral("LibreTranslate");
+    // Written only once there is something to write, so files without the section stay as they are.
+    if (!edtLibreUrl->text().isEmpty() ||
+        !IniReadString(m_settings.File, libre, QStringLiteral("URL")).isEmpty())
+        IniWriteString(m_settings.File, libre, QStringLiteral("URL"), edtLibreUrl->text().trimmed());
+    if (!edtLibreKey->text().isEmpty() ||
+        !IniReadString(m_settings.File, libre, QStringLiteral("ApiKey")).isEmpty())
+        writeProtected(libre, QStringLiteral("ApiKey"), edtLibreKey->text());
+}
+
+EngineChoice TfrmOptions::chosenEngine() const {
+    return rbEngineOffline->isChecked() ? EngineChoice::Offline
+           : rbEngineLibre->isChecked() ? EngineChoice::Libre
+                                        : EngineChoice::Web;
+}
+
+void TfrmOptions::writeProtected(const QString& section, const QString& key, const QString& plain) {
+    // Nothing needs no key: an empty value is stored empty. An unchanged value keeps its stored
+    // form, so saving it writes nothing.
+    const QString stored = IniReadString(m_settings.File, section, key);
+    const bool unchanged = DataProtection::isProtected(stored) && DataProtection::unprotect(stored) == plain;
+    IniWriteString(m_settings.File, section, key,
+                   plain.isEmpty() ? QString()
+                   : unchanged     ? stored
+                                   : DataProtection::protect(plain));
 }
 
 void TfrmOptions::CopySettingsTo(Settings& settings) const {
@@ -433,8 +505,10 @@ void TfrmOptions::CopySettingsTo(Settings& settings) const {
     settings.Port = edtPort->text();
     settings.UserName = edtUserName->text();
     settings.Password = edtPassword->text();
-    settings.Engine = rbEngineOffline->isChecked() ? EngineChoice::Offline : EngineChoice::Web;
+    settings.Engine = chosenEngine();
     settings.OfflineFallback = chkOfflineFallback->isChecked();
+    settings.LibreUrl = edtLibreUrl->text().trimmed();
+    settings.LibreApiKey = edtLibreKey->text();
 }
 
 void TfrmOptions::btnOkClick() {

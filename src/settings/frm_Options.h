@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localization/frm_Root.h"
+#include "settings/Settings.h"
 
 #include <QStringList>
 
@@ -14,7 +15,6 @@ class QRadioButton;
 class QTabWidget;
 class TsmlFormLangRes;
 class TsmlMsgLangRes;
-class Settings;
 
 // The Options dialog: automatic paste and copy, the interface language, the proxy and the
 // translation engine. It edits
@@ -56,6 +56,12 @@ public:
     QGroupBox* rgEngine = nullptr;
     QRadioButton* rbEngineWeb = nullptr;     // [General] Engine=0
     QRadioButton* rbEngineOffline = nullptr; // [General] Engine=1
+    QRadioButton* rbEngineLibre = nullptr;   // [General] Engine=2
+    QLabel* labLibreUrl = nullptr;
+    QLineEdit* edtLibreUrl = nullptr; // [LibreTranslate] URL
+    QPushButton* btnLibreTest = nullptr;
+    QLabel* labLibreKey = nullptr;
+    QLineEdit* edtLibreKey = nullptr;        // [LibreTranslate] ApiKey, stored protected
     QCheckBox* chkOfflineFallback = nullptr; // [General] OfflineFallback
     QLabel* labOfflineState = nullptr;       // whether Apertium is installed; set at run time
     QPushButton* btnDefault = nullptr;
@@ -85,11 +91,20 @@ public:
     void ShowOfflineState(OfflineState state);
     OfflineState OfflineEngineState() const { return m_offlineState; }
 
+    // What the main window found out when it asked the LibreTranslate server (Test).
+    enum class LibreState { Answers, NoEnglishSpanish, NoAnswer };
+    void ShowLibreTestResult(LibreState state, const QString& detail);
+
     void rbNoProxyClick();
     void rbEngineOfflineClick();
     void btnDefaultClick();
     void cmbLangChange();
     void btnOkClick();
+    void btnLibreTestClick();
+
+Q_SIGNALS:
+    // Test asks the server at `url` with `apiKey`; the main window answers with ShowLibreTestResult.
+    void LibreTestRequested(const QString& url, const QString& apiKey);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -100,6 +115,9 @@ private:
     void createControls();
     void createLanguageResources();
     void setProxyEditsReadOnly(bool readOnly);
+    EngineChoice chosenEngine() const;
+    // Stores a secret (the proxy password, the API key) protected with the user's key.
+    void writeProtected(const QString& section, const QString& key, const QString& plain);
     void fitLabels();
     void saveReporting(); // SaveSettings; a refusal is shown and noted in m_unsaved
     Settings& m_settings;

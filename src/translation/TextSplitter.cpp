@@ -169,3 +169,14 @@ QString JoinTranslations(const QList<TextPart>& parts, const QStringList& transl
     }
     return joined;
 }
+
+TranslationError WithPartsDone(const TranslationError& error, const QList<TextPart>& parts,
+                               const QStringList& translations) {
+    TranslationError failure = error;
+    if (translations.isEmpty() || error.kind == TranslationError::Kind::Cancelled)
+        return failure;
+    failure.partial = JoinTranslations(parts, translations);
+    for (qsizetype i = translations.size(); i < parts.size(); ++i)
+        failure.remaining += parts[i].text + parts[i].separator;
+    return failure;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translation/TranslationEngine.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -28,3 +30,9 @@ QList<TextPart> SplitForRequests(const QString& text, qsizetype limit = MaxEncod
 // The translations of the parts, in order, joined as the source was: "\n" for each line break
 // of a separator, a blank for a separator without one.
 QString JoinTranslations(const QList<TextPart>& parts, const QStringList& translations);
+
+// `error` with what a long text had done when it failed: the translations of the parts done,
+// joined, and the source text of the rest (TranslationError::partial and ::remaining). Nothing
+// for a cancel or when no part was done.
+TranslationError WithPartsDone(const TranslationError& error, const QList<TextPart>& parts,
+                               const QStringList& translations);

@@ -23,6 +23,10 @@ struct TranslationError {
         Cancelled,         // the user cancelled
         EngineUnavailable, // the engine is not installed on this computer
         EngineFailed,      // the engine ran and failed; `detail` has its words
+        ServerRefused,     // a LibreTranslate server refused the request (400); `detail`: its words
+        KeyRefused,        // a LibreTranslate server did not accept the API key (403)
+        ServerLimited,     // a LibreTranslate server is limiting requests (429); `detail`: its words
+        NoServer,          // no usable LibreTranslate server address is set
     };
     TranslationError() = default;
     TranslationError(Kind kind_, int status_ = 0, QString detail_ = QString())

@@ -26,6 +26,10 @@ constexpr Message Messages[] = {
     {"strErrEngineMissing", "The offline engine is not installed. Install the packages apertium and "
                             "apertium-eng-spa, then try again."},
     {"strErrEngineFailed", "The offline engine failed: %s"},
+    {"strErrServerRefused", "The LibreTranslate server refused the request: %s"},
+    {"strErrKeyRefused", "The LibreTranslate server did not accept the API key. Check the key in Options."},
+    {"strErrServerLimited", "The LibreTranslate server is limiting requests: %s"},
+    {"strErrNoServer", "No LibreTranslate server is set. Enter its address in Options."},
     {"strCancel", "Cancel"},
     {"strPartOf", "Part %s of %s"},
     {"strRetrying", "Part %s of %s: connecting again"},
@@ -33,6 +37,10 @@ constexpr Message Messages[] = {
     {"strEngineWeb", "Web service"},
     {"strEngineOffline", "Offline (Apertium): a literal translation"},
     {"strEngineFallback", "Service unreachable: translated offline"},
+    {"strEngineLibre", "LibreTranslate server"},
+    {"strFallbackLimited", "Service limiting requests: translated offline"},
+    {"strFallbackTimedOut", "Service timed out: translated offline"},
+    {"strFallbackProxy", "Proxy refused: translated offline"},
 };
 
 // The message that tells the user about each kind of failure.
@@ -48,6 +56,10 @@ constexpr std::pair<TranslationError::Kind, const char*> ErrorMessages[] = {
     {TranslationError::Kind::Cancelled, "strErrCancelled"},
     {TranslationError::Kind::EngineUnavailable, "strErrEngineMissing"},
     {TranslationError::Kind::EngineFailed, "strErrEngineFailed"},
+    {TranslationError::Kind::ServerRefused, "strErrServerRefused"},
+    {TranslationError::Kind::KeyRefused, "strErrKeyRefused"},
+    {TranslationError::Kind::ServerLimited, "strErrServerLimited"},
+    {TranslationError::Kind::NoServer, "strErrNoServer"},
 };
 
 const char* nameOf(TranslationError::Kind kind) {
@@ -92,12 +104,28 @@ QString Fill(QString text, const QStringList& args) {
     return text;
 }
 
+const char* FallbackNote(const TranslationError& cause) {
+    switch (cause.kind) {
+    case TranslationError::Kind::RateLimited:
+    case TranslationError::Kind::ServerLimited:
+        return "strFallbackLimited";
+    case TranslationError::Kind::TimedOut:
+        return "strFallbackTimedOut";
+    case TranslationError::Kind::ProxyUnreachable:
+        return "strFallbackProxy";
+    default:
+        return EngineFallback;
+    }
+}
+
 QString ErrorText(const TranslationError& error, const Lookup& lookup) {
     const QString text = Text(lookup, nameOf(error.kind));
     switch (error.kind) {
     case TranslationError::Kind::ServiceError:
         return Fill(text, {QStringLiteral("HTTP %1").arg(error.status)});
     case TranslationError::Kind::EngineFailed:
+    case TranslationError::Kind::ServerRefused:
+    case TranslationError::Kind::ServerLimited:
         return Fill(text, {error.detail.trimmed()});
     default:
         return text;

@@ -30,5 +30,10 @@ inline constexpr const char* FallingBack = "strFallingBack";
 inline constexpr const char* EngineWeb = "strEngineWeb";
 inline constexpr const char* EngineOffline = "strEngineOffline";
 inline constexpr const char* EngineFallback = "strEngineFallback";
+inline constexpr const char* EngineLibre = "strEngineLibre";
+
+// The note for a result the offline engine made because of `cause`, an online engine's failure:
+// "Service limiting requests: translated offline" and the like.
+const char* FallbackNote(const TranslationError& cause);
 
 } // namespace TranslationMessages

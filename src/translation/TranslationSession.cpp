@@ -1,28 +1,80 @@
 #include "translation/TranslationSession.h"
 
+#include "platform/HttpClient.h"
+#include "translation/LibreTranslate.h"
 #include "translation/OfflineEngine.h"
 #include "translation/WebEngine.h"
 
+void TranslationOptions::ApplyProxy(THttpClient& client) const {
+    if (proxyAddress.isEmpty()) {
+        client.ClearProxy();
+        return;
+    }
+    client.SetProxyServer(proxyAddress);
+    client.SetProxyPort(proxyPort);
+    client.SetProxyUsername(proxyUser);
+    client.SetProxyPassword(proxyPassword);
+}
+
 TranslationSession::TranslationSession(QObject* parent)
-    : QObject(parent), m_web(new WebEngine(this)), m_offline(new OfflineEngine(this)) {
-    for (TranslationEngine* engine :
-         {static_cast<TranslationEngine*>(m_web), static_cast<TranslationEngine*>(m_offline)}) {
-        connect(engine, &TranslationEngine::Progress, this, &TranslationSession::Progress);
-        connect(engine, &TranslationEngine::Retrying, this, &TranslationSession::Retrying);
-        connect(engine, &TranslationEngine::Finished, this, &TranslationSession::engineFinished);
-        connect(engine, &TranslationEngine::Failed, this, &TranslationSession::engineFailed);
+    : TranslationSession({new WebEngine, new LibreTranslateEngine, new OfflineEngine}, parent) {}
+
+TranslationSession::TranslationSession(const Engines& engines, QObject* parent)
+    : QObject(parent), m_engines(engines) {
+    for (TranslationEngine* engine : {m_engines.web, m_engines.libre, m_engines.offline})
+        adopt(engine);
+}
+
+void TranslationSession::adopt(TranslationEngine* engine) {
+    if (!engine)
+        return;
+    engine->setParent(this);
+    connect(engine, &TranslationEngine::Progress, this, &TranslationSession::Progress);
+    connect(engine, &TranslationEngine::Retrying, this, &TranslationSession::Retrying);
+    connect(engine, &TranslationEngine::Finished, this, &TranslationSession::engineFinished);
+    connect(engine, &TranslationEngine::Failed, this, &TranslationSession::engineFailed);
+}
+
+WebEngine* TranslationSession::Web() const {
+    return qobject_cast<WebEngine*>(m_engines.web);
+}
+
+LibreTranslateEngine* TranslationSession::Libre() const {
+    return qobject_cast<LibreTranslateEngine*>(m_engines.libre);
+}
+
+OfflineEngine* TranslationSession::Offline() const {
+    return qobject_cast<OfflineEngine*>(m_engines.offline);
+}
+
+void TranslationSession::Configure(const TranslationOptions& options) {
+    m_engine = options.engine;
+    m_offlineFallback = options.offlineFallback;
+    if (WebEngine* web = Web())
+        options.ApplyProxy(*web->Client());
+    if (LibreTranslateEngine* libre = Libre()) {
+        options.ApplyProxy(*libre->Client());
+        libre->SetServer(options.libreUrl, options.libreKey);
     }
 }
 
 TranslationEngine* TranslationSession::engineFor(Engine engine) const {
-    return engine == Engine::Offline ? static_cast<TranslationEngine*>(m_offline)
-                                     : static_cast<TranslationEngine*>(m_web);
+    switch (engine) {
+    case Engine::Offline:
+        return m_engines.offline;
+    case Engine::Libre:
+        return m_engines.libre;
+    case Engine::Web:
+        break;
+    }
+    return m_engines.web;
 }
 
 bool TranslationSession::FallsBackOffline(const TranslationError& error) {
     using Kind = TranslationError::Kind;
     return error.kind == Kind::Unreachable || error.kind == Kind::ProxyUnreachable ||
-           error.kind == Kind::TimedOut || error.kind == Kind::RateLimited;
+           error.kind == Kind::TimedOut || error.kind == Kind::RateLimited ||
+           error.kind == Kind::ServerLimited;
 }
 
 void TranslationSession::Start(const QString& text, Language from, Language to) {
@@ -33,6 +85,7 @@ void TranslationSession::Start(const QString& text, Language from, Language to) 
     m_to = to;
     m_fallingBack = false;
     m_partial.clear();
+    m_onlineError = TranslationError();
     m_running = engineFor(m_engine);
     m_running->Start(text, from, to);
 }
@@ -53,28 +106,29 @@ void TranslationSession::engineFinished(const QString& translation) {
 void TranslationSession::engineFailed(const TranslationError& error) {
     if (sender() != m_running)
         return;
-    if (!m_fallingBack && m_running == m_web && m_offlineFallback && FallsBackOffline(error)) {
-        m_webError = error;
+    if (!m_fallingBack && m_running != m_engines.offline && m_engines.offline && m_offlineFallback &&
+        FallsBackOffline(error)) {
+        m_onlineError = error;
         fallBack();
         return;
     }
     m_running = nullptr;
-    // The offline engine missing is no news after a web failure: say what went wrong there.
+    // The offline engine missing is no news after an online failure: say what went wrong there.
     TranslationError failure =
-        m_fallingBack && error.kind == TranslationError::Kind::EngineUnavailable ? m_webError : error;
+        m_fallingBack && error.kind == TranslationError::Kind::EngineUnavailable ? m_onlineError : error;
     if (m_fallingBack && failure.kind != TranslationError::Kind::Cancelled) {
-        failure.partial = m_webError.partial;
-        failure.remaining = m_webError.remaining;
+        failure.partial = m_onlineError.partial;
+        failure.remaining = m_onlineError.remaining;
     }
     Q_EMIT Failed(failure);
 }
 
 void TranslationSession::fallBack() {
     m_fallingBack = true;
-    m_running = m_offline;
-    m_partial = m_webError.partial;
-    Q_EMIT FallingBack(m_webError);
-    m_offline->Start(m_partial.isEmpty() ? m_text : m_webError.remaining, m_from, m_to);
+    m_running = m_engines.offline;
+    m_partial = m_onlineError.partial;
+    Q_EMIT FallingBack(m_onlineError);
+    m_running->Start(m_partial.isEmpty() ? m_text : m_onlineError.remaining, m_from, m_to);
 }
 
 #include "moc_TranslationSession.cpp"

@@ -2,24 +2,62 @@
 
 #include "translation/TranslationEngine.h"
 
+#include <QString>
+
+class LibreTranslateEngine;
 class OfflineEngine;
+class THttpClient;
 class WebEngine;
 
+// What a translation is made with, built from the settings in one place (the windows and the
+// command line alike) and handed to the session.
+struct TranslationOptions {
+    enum class Engine { Web = 0, Offline = 1, Libre = 2 }; // as the settings file stores it
+    Engine engine = Engine::Web;
+    // With the web service or a LibreTranslate server: translate offline when the service cannot
+    // be reached, times out or limits requests.
+    bool offlineFallback = true;
+    // The proxy of the web service and the LibreTranslate server; an empty address: direct.
+    QString proxyAddress;
+    int proxyPort = 0;
+    QString proxyUser;
+    QString proxyPassword;
+    QString libreUrl;
+    QString libreKey;
+
+    // Applies the proxy to an HTTP client.
+    void ApplyProxy(THttpClient& client) const;
+};
+
 // A translation as the windows and the command line see it, without widgets: the engine the
-// settings choose, and with the web engine, the offline engine stepping in when the service cannot
-// be reached, times out or limits requests (when the fallback is on and Apertium is installed).
-// The parts of a long text the service translated before it failed are kept: only the rest goes
-// offline, and when the fallback cannot help the failure carries them.
+// options choose, and with an online engine, the offline engine stepping in when the service
+// cannot be reached, times out or limits requests (when the fallback is on and Apertium is
+// installed). The parts of a long text the service translated before it failed are kept: only the
+// rest goes offline, and when the fallback cannot help the failure carries them.
+//
+// The session is handed its engines (tests hand in fakes); the plain constructor makes the real ones.
 class TranslationSession : public QObject {
     Q_OBJECT
 public:
-    enum class Engine { Web = 0, Offline = 1 };
+    using Engine = TranslationOptions::Engine;
+
+    struct Engines {
+        TranslationEngine* web = nullptr;
+        TranslationEngine* libre = nullptr;
+        TranslationEngine* offline = nullptr;
+    };
 
     explicit TranslationSession(QObject* parent = nullptr);
+    // Takes the engines over (as their parent).
+    TranslationSession(const Engines& engines, QObject* parent);
 
-    WebEngine* Web() const { return m_web; }
-    OfflineEngine* Offline() const { return m_offline; }
+    // The real engines, where the session made them; nullptr for fakes.
+    WebEngine* Web() const;
+    LibreTranslateEngine* Libre() const;
+    OfflineEngine* Offline() const;
 
+    // The engine, the fallback, the proxy and the LibreTranslate server.
+    void Configure(const TranslationOptions& options);
     void SetEngine(Engine engine) { m_engine = engine; }
     Engine ChosenEngine() const { return m_engine; }
     void SetOfflineFallback(bool on) { m_offlineFallback = on; }
@@ -30,32 +68,34 @@ public:
     void Cancel();
     bool Busy() const { return m_running != nullptr; }
 
-    // Would the offline engine step in after this failure of the web engine?
+    // Would the offline engine step in after this failure of an online engine?
     static bool FallsBackOffline(const TranslationError& error);
+    // Why the offline engine stepped in for the last result, when it did.
+    const TranslationError& FallbackCause() const { return m_onlineError; }
 
 Q_SIGNALS:
     void Progress(int part, int parts);
     void Retrying(int part, int parts);
-    // The web engine failed part way and the offline engine takes over the rest (or the whole).
-    void FallingBack(const TranslationError& webError);
-    // `engine` made the translation; `fallback` when the offline engine stepped in for the web.
+    // The online engine failed (perhaps part way) and the offline engine takes over the rest.
+    void FallingBack(const TranslationError& onlineError);
+    // `engine` made the translation; `fallback` when the offline engine stepped in.
     void Finished(const QString& translation, TranslationSession::Engine engine, bool fallback);
     void Failed(const TranslationError& error);
 
 private:
+    void adopt(TranslationEngine* engine);
     void engineFinished(const QString& translation);
     void engineFailed(const TranslationError& error);
     void fallBack();
     TranslationEngine* engineFor(Engine engine) const;
 
-    WebEngine* m_web;
-    OfflineEngine* m_offline;
+    Engines m_engines;
     Engine m_engine = Engine::Web;
     bool m_offlineFallback = true;
     TranslationEngine* m_running = nullptr;
     bool m_fallingBack = false;
-    TranslationError m_webError; // shown when the fallback cannot help
-    QString m_partial;           // what the web engine translated before it failed
+    TranslationError m_onlineError; // shown when the fallback cannot help
+    QString m_partial;              // what the online engine translated before it failed
     QString m_text;
     Language m_from = Language::English;
     Language m_to = Language::Spanish;

@@ -165,12 +165,7 @@ void WebEngine::onAnswer(const HttpResult& result) {
 
 void WebEngine::fail(const TranslationError& error) {
     m_busy = false;
-    TranslationError failure = error;
-    if (!m_translations.isEmpty() && error.kind != TranslationError::Kind::Cancelled) {
-        failure.partial = JoinTranslations(m_parts, m_translations);
-        for (qsizetype i = m_translations.size(); i < m_parts.size(); ++i)
-            failure.remaining += m_parts[i].text + m_parts[i].separator;
-    }
+    const TranslationError failure = WithPartsDone(error, m_parts, m_translations);
     m_parts.clear();
     m_translations.clear();
     Q_EMIT Failed(failure);

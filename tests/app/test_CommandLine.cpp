@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Ok,
                     false,
                     2,
-                    "parlivo: --engine takes web or offline.\nUsage:"},
+                    "parlivo: --engine takes web, libre or offline.\nUsage:"},
         FailureCase{"unknown_option",
                     {"--translate", "--loud", "hi"},
                     Ok,
@@ -307,6 +307,26 @@ TEST(CommandLineRules, WindowArgumentsAndDisplay) {
         EXPECT_EQ(HasDisplay(row.arguments, environment), row.has)
             << row.arguments.join(u' ').toStdString() << " / " << row.platform << " / " << row.display;
     }
+}
+
+TEST_F(CommandLine, LibreTranslateServerOfTheSettings) {
+    LocalHttpServer libre([](const Request& r) {
+        return r.target() == "/translate" ? Reply::json(R"({"translatedText":"Hola desde LibreTranslate"})")
+                                          : Reply::status(404, "Not Found");
+    });
+    dir.write(QStringLiteral("Parlivo.ini"),
+              "[General]\nOfflineFallback=0\n[LibreTranslate]\nURL=" + libre.baseUrl() + "\n");
+    Outcome r = run({QStringLiteral("--translate"), QStringLiteral("--engine"), QStringLiteral("libre"),
+                     QStringLiteral("Hello")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Hola desde LibreTranslate\n"));
+    // Chosen in the settings too; the web service is never asked.
+    dir.write(QStringLiteral("Parlivo.ini"),
+              "[General]\nEngine=2\nOfflineFallback=0\n[LibreTranslate]\nURL=" + libre.baseUrl() + "\n");
+    r = run({QStringLiteral("--translate"), QStringLiteral("Hello")});
+    EXPECT_EQ(r.out, QStringLiteral("Hola desde LibreTranslate\n"));
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_EQ(libre.requestCount(), 4) << "each run: the limit, then the text";
 }
 
 TEST_F(CommandLine, HelpAndVersion) {

@@ -55,7 +55,11 @@ inline QStringList mainWindowKeys() {
                              "strOpenTitle",       "strSaveTitle",
                              "strTextFiles",       "strHtmlFiles",
                              "strAllFiles",        "strUnreadableSetting",
-                             "strNoProgramToOpen"})
+                             "strNoProgramToOpen", "strErrServerRefused",
+                             "strErrKeyRefused",   "strErrServerLimited",
+                             "strErrNoServer",     "strEngineLibre",
+                             "strFallbackLimited", "strFallbackTimedOut",
+                             "strFallbackProxy"})
         keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
@@ -84,6 +88,10 @@ inline Texts optionsTexts() {
         {"rgEngine_Caption", "Translation engine"},
         {"rbEngineWeb_Caption", "Web translation service (needs the Internet)"},
         {"rbEngineOffline_Caption", "Offline on this computer (Apertium: a literal translation)"},
+        {"rbEngineLibre_Caption", "LibreTranslate server (run by you or your organisation)"},
+        {"labLibreUrl_Caption", "Server :"},
+        {"btnLibreTest_Caption", "Test"},
+        {"labLibreKey_Caption", "API key :"},
         {"chkOfflineFallback_Caption", "When the web service cannot be reached, translate offline."},
         {"btnOk_Caption", "&OK"},
         {"btnDefault_Caption", "Default"},
@@ -94,6 +102,11 @@ inline Texts optionsTexts() {
         {"strOfflineMissing", "The offline engine is not installed. Install the packages apertium and "
                               "apertium-eng-spa to translate without the Internet."},
         {"strInvalidPort", "The proxy port must be a number from 1 to 65535."},
+        {"strLibreAnswers", "The server answers and translates English to Spanish and Spanish to English."},
+        {"strLibreNoPair",
+         "The server answers, but does not translate English to Spanish and Spanish to English."},
+        {"strLibreNoAnswer", "The server does not answer: %s"},
+        {"strLibreNoUrl", "Enter the address of the LibreTranslate server first."},
     };
 }
 

@@ -164,14 +164,21 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"labPassword", "TLabel", "rgProxySettings", "Password :", QRect(212, 140, 59, 14)},
         {"edtPassword", "TEdit", "rgProxySettings", "", QRect(277, 136, 121, 22)},
         {"tsEngine", "TTabSheet", nullptr, nullptr, QRect()},
-        {"rgEngine", "TGroupBox", "tsEngine", "Translation engine", QRect(10, 7, 407, 75)},
+        {"rgEngine", "TGroupBox", "tsEngine", "Translation engine", QRect(10, 4, 407, 90)},
         {"rbEngineWeb", "TRadioButton", "rgEngine", "Web translation service (needs the Internet)",
-         QRect(20, 24, 380, 17)},
+         QRect(20, 20, 380, 17)},
         {"rbEngineOffline", "TRadioButton", "rgEngine",
-         "Offline on this computer (Apertium: a literal translation)", QRect(20, 48, 380, 17)},
+         "Offline on this computer (Apertium: a literal translation)", QRect(20, 42, 380, 17)},
+        {"rbEngineLibre", "TRadioButton", "rgEngine",
+         "LibreTranslate server (run by you or your organisation)", QRect(20, 64, 380, 17)},
+        {"labLibreUrl", "TLabel", "tsEngine", "Server :", QRect(12, 104, 80, 14)},
+        {"edtLibreUrl", "TEdit", "tsEngine", "", QRect(96, 100, 240, 22)},
+        {"btnLibreTest", "TButton", "tsEngine", "Test", QRect(342, 99, 75, 24)},
+        {"labLibreKey", "TLabel", "tsEngine", "API key :", QRect(12, 130, 80, 14)},
+        {"edtLibreKey", "TEdit", "tsEngine", "", QRect(96, 126, 240, 22)},
         {"chkOfflineFallback", "TCheckBox", "tsEngine",
-         "When the web service cannot be reached, translate offline.", QRect(10, 92, 407, 17)},
-        {"labOfflineState", "TLabel", "tsEngine", nullptr, QRect(10, 122, 407, 60)},
+         "When the web service cannot be reached, translate offline.", QRect(10, 154, 407, 17)},
+        {"labOfflineState", "TLabel", "tsEngine", nullptr, QRect(10, 174, 407, 28)},
         {"btnDefault", "TButton", "frmOptions", "Default", QRect(12, 246, 75, 25)},
         {"btnOk", "TButton", "frmOptions", "&OK", QRect(365, 246, 75, 25)},
         {"smlFormLangRes1", "TsmlFormLangRes", nullptr, nullptr, QRect()},
@@ -243,7 +250,14 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
                 "strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
             QStringLiteral("strOfflineMissing=The offline engine is not installed. Install the packages "
                            "apertium and apertium-eng-spa to translate without the Internet."),
-            QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535.")}));
+            QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535."),
+            QStringLiteral("strLibreAnswers=The server answers and translates English to Spanish and Spanish "
+                           "to English."),
+            QStringLiteral(
+                "strLibreNoPair=The server answers, but does not translate English to Spanish and Spanish "
+                "to English."),
+            QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
+            QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first.")}));
     EXPECT_FALSE(dialog.smlMsgLangRes1->AutoCreateMode());
     EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
@@ -441,6 +455,39 @@ TEST_F(OptionsDialog, SaveWritesItsKeysInOrderUntrimmedWithAProtectedPassword) {
         d.close();
     });
     EXPECT_EQ(settingsBytes(), saved);
+}
+
+// The LibreTranslate server: chosen on the engine page with its address and a key stored
+// protected; Test asks the main window and shows what it found.
+TEST_F(OptionsDialog, LibreTranslateServerIsSavedWithAProtectedKeyAndTested) {
+    start();
+    QStringList requested;
+    runOptions([&](TfrmOptions& d) {
+        QObject::connect(&d, &TfrmOptions::LibreTestRequested,
+                         [&](const QString& url, const QString& key) { requested << url + u' ' + key; });
+        clickOnPage(d, 2, d.btnLibreTest);
+        EXPECT_TRUE(requested.isEmpty()) << "no address, no question";
+        clickOnPage(d, 2, d.rbEngineLibre);
+        type(d, d.edtLibreUrl, QStringLiteral(" https://lt.example.org/ "));
+        type(d, d.edtLibreKey, QStringLiteral("k3y-s3cret"));
+        EXPECT_EQ(d.edtLibreKey->echoMode(), QLineEdit::Password);
+        clickOnPage(d, 2, d.btnLibreTest);
+        EXPECT_FALSE(d.btnLibreTest->isEnabled()) << "until the answer is in";
+        d.ShowLibreTestResult(TfrmOptions::LibreState::NoAnswer, QStringLiteral("Connection refused"));
+        EXPECT_TRUE(d.btnLibreTest->isEnabled());
+        click(d.btnOk);
+    });
+    EXPECT_EQ(requested, QStringList{QStringLiteral("https://lt.example.org/ k3y-s3cret")});
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("Parlivo: Enter the address of the LibreTranslate server first."),
+                           QStringLiteral("Parlivo: The server does not answer: Connection refused")}));
+    EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("2"));
+    EXPECT_TRUE(settingsBytes().contains("[LibreTranslate]\nURL=https://lt.example.org/\n"))
+        << settingsBytes().toStdString();
+    EXPECT_FALSE(settingsBytes().contains("k3y-s3cret")) << "the key is stored protected";
+    EXPECT_EQ(appSettings.Engine, EngineChoice::Libre);
+    EXPECT_EQ(appSettings.LibreApiKey, QStringLiteral("k3y-s3cret"));
+    EXPECT_EQ(appSettings.LibreUrl, QStringLiteral("https://lt.example.org/"));
 }
 
 // ---------------------------------------------------------------------------------------------

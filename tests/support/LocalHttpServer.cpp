@@ -102,6 +102,17 @@ struct LocalHttpServer::State {
             const qsizetype end = raw.indexOf("\r\n\r\n") + 4;
             Request request = parseRequest(raw.left(end));
             raw.remove(0, end);
+            const qsizetype length = request.header("Content-Length").toLongLong();
+            while (raw.size() < length) {
+                if (!waitReadable(fd, stopFd))
+                    return finish(fd);
+                const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    return finish(fd);
+                raw.append(buffer, n);
+            }
+            request.body = raw.left(length);
+            raw.remove(0, length);
             request.onConnection = onConnection;
             Handler current;
             {

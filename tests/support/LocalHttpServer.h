@@ -20,6 +20,7 @@ public:
         QByteArray header(const QByteArray& name) const; // first one, name without regard to case
         QList<QByteArray> headerNames() const;
         int onConnection = 0; // how many requests its connection carried before this one
+        QByteArray body;      // as long as its Content-Length says
     };
 
     struct Reply {
