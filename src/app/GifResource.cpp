@@ -2,13 +2,14 @@
 
 #include "BuildConfig.h"
 #include "platform/AppPaths.h"
-#include "platform/Exception.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QMovie>
+
 #include <QResource>
+#include <optional>
 
 namespace {
 
@@ -31,11 +32,12 @@ private:
     bool m_registered;
 };
 
-QByteArray readResource(const QString& name) {
+// The resource's bytes; nothing when the bundle or the resource is missing.
+std::optional<QByteArray> readResource(const QString& name) {
     const BundleRegistration bundle(AppPaths::dataDirectory() + QLatin1String(BuildConfig::ResourceBundle));
     QFile resource(QStringLiteral(":/GIF/") + name);
     if (!resource.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Resource %1 not found").arg(name));
+        return std::nullopt;
     // A copy of our own: the bundle's memory goes away when it is unregistered.
     QByteArray data = resource.readAll();
     data.detach();
@@ -44,14 +46,16 @@ QByteArray readResource(const QString& name) {
 
 } // namespace
 
-void LoadGifResource(QLabel* image, const QString& name) {
+QString LoadGifResource(QLabel* image, const QString& name) {
     const QString upper = name.toUpper();
-    const QByteArray data = readResource(upper);
+    const std::optional<QByteArray> data = readResource(upper);
+    if (!data)
+        return QStringLiteral("Resource %1 not found").arg(upper);
 
     auto* movie = new QMovie(image);
     movie->setObjectName(QLatin1String(MovieObjectName));
     auto* buffer = new QBuffer(movie);
-    buffer->setData(data);
+    buffer->setData(*data);
     buffer->open(QIODevice::ReadOnly);
     movie->setFormat("gif");
     movie->setDevice(buffer);
@@ -60,7 +64,7 @@ void LoadGifResource(QLabel* image, const QString& name) {
     if (movie->currentPixmap().isNull()) {
         const QString reason = movie->lastErrorString();
         delete movie;
-        throw Exception(QStringLiteral("Resource %1 is not a valid GIF image: %2").arg(upper, reason));
+        return QStringLiteral("Resource %1 is not a valid GIF image: %2").arg(upper, reason);
     }
 
     // Animations of earlier calls that the label no longer shows.
@@ -79,6 +83,7 @@ void LoadGifResource(QLabel* image, const QString& name) {
         }
     });
     image->resize(movie->currentPixmap().size());
+    return QString();
 }
 
 void ClearImage(QLabel* image) {

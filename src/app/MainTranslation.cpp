@@ -3,7 +3,8 @@
 #include "app/GifResource.h"
 #include "app/TranslationSetup.h"
 #include "app/frm_Main.h"
-#include "platform/Exception.h"
+#include "platform/AppIdentity.h"
+#include "platform/Dialogs.h"
 #include "platform/HttpClient.h"
 #include "platform/IniFile.h"
 #include "platform/ProfDHTMLEdit2.h"
@@ -65,7 +66,11 @@ void TfrmMain::Translate() {
         return;
     }
     e2->SetDocumentHTML(QString());
-    LoadGifResource(ImgLoad, QStringLiteral("bar"));
+    // A damaged installation: the user is told, and nothing is sent.
+    if (const QString error = LoadGifResource(ImgLoad, QStringLiteral("bar")); !error.isEmpty()) {
+        Dialogs::showMessage(this, AppIdentity::title(), error);
+        return;
+    }
 
     m_translateCaption = btnTranslate->text();
     btnTranslate->setText(translationText(TranslationMessages::Cancel));

@@ -537,10 +537,13 @@ void TfrmMain::btnSaveClick(QObject* sender) {
     if (fileName.isEmpty())
         return;
     m_lastFolder = QFileInfo(fileName).absolutePath();
-    if (SavesAsHtml(fileName, filter))
-        TProfDHTMLEdit2::WriteHtmlFile(fileName, pane->GetDocumentHTML());
-    else
-        TProfDHTMLEdit2::WriteTextFile(fileName, pane->GetPlainText());
+    // A refused write is shown here; nothing is thrown out of the click.
+    ErrorReport::tryOrShow([&] {
+        if (SavesAsHtml(fileName, filter))
+            TProfDHTMLEdit2::WriteHtmlFile(fileName, pane->GetDocumentHTML());
+        else
+            TProfDHTMLEdit2::WriteTextFile(fileName, pane->GetPlainText());
+    });
 }
 
 bool TfrmMain::SavesAsHtml(const QString& fileName, int chosenFilter) {

@@ -31,7 +31,7 @@ struct THttpClient::Handles {
         easy = curl().easy_init();
         multi = curl().multi_init();
         if (!easy || !multi)
-            throw EHttpError(QStringLiteral("The HTTP client could not be created."));
+            return;
         // An empty cookie file switches the in-memory cookie engine on for this handle's life.
         curl().easy_setopt(easy, CURLOPT_COOKIEFILE, "");
     }
@@ -42,6 +42,7 @@ struct THttpClient::Handles {
             curl().easy_cleanup(easy);
         curl().slist_free_all(headers);
     }
+    bool valid() const { return easy && multi; }
     Handles(const Handles&) = delete;
     Handles& operator=(const Handles&) = delete;
 };
@@ -337,16 +338,25 @@ void THttpClient::start(const QByteArray& url, bool freshConnection, const QByte
     stopAndJoin(m_transfer);
     stopAndJoin(m_abandoned);
     if (!m_handles) {
-        QString error;
-        if (!CurlLibrary::load(&error)) {
+        // Failures are reported as results, like any other: Start() runs inside slots.
+        const auto reportFailure = [this](const QString& message) {
             HttpResult result;
             result.failure = HttpResult::Failure::Other;
-            result.message = QStringLiteral("The HTTP library could not be loaded: %1").arg(error);
+            result.message = message;
             QMetaObject::invokeMethod(
                 this, [this, result] { Q_EMIT Finished(result); }, Qt::QueuedConnection);
+        };
+        QString error;
+        if (!CurlLibrary::load(&error)) {
+            reportFailure(QStringLiteral("The HTTP library could not be loaded: %1").arg(error));
             return;
         }
         m_handles = std::make_unique<Handles>();
+        if (!m_handles->valid()) {
+            m_handles.reset();
+            reportFailure(QStringLiteral("The HTTP client could not be created."));
+            return;
+        }
     }
     auto transfer = std::make_shared<Transfer>();
     transfer->viaProxy = !m_proxyServer.isEmpty();

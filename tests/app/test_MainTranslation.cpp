@@ -277,13 +277,11 @@ TEST_F(TranslateCommand, MissingBundleStopsBeforeTheRequest) {
     ASSERT_TRUE(QFile::remove(dir.file(QLatin1String(BuildConfig::ResourceBundle))));
     form->e2->SetPlainText(QStringLiteral("old result"));
     form->E1->SetPlainText(QStringLiteral("Hello world"));
-    try {
-        form->Translate();
-        ADD_FAILURE() << "no failure";
-    } catch (const Exception& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("Resource BAR not found"));
-    }
+    form->Translate();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Resource BAR not found")});
+    EXPECT_FALSE(form->Translating());
     EXPECT_EQ(shown(), QString());
+    messages.clear();
     EXPECT_EQ(server.requestCount(), 0);
 
     // From the button, the application's handler shows the message.

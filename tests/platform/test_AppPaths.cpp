@@ -266,7 +266,8 @@ TEST_F(InstalledMainWindow, FirstStartWritesUnderTheUsersConfigFolderOnly) {
         EXPECT_EQ(settings.File, installed.config() + QStringLiteral("Parlivo.ini"));
         EXPECT_EQ(displayLanguage(), QStringLiteral("English"));
         EXPECT_EQ(window.labFrom->text(), QStringLiteral("Translate from :"));
-        LoadGifResource(window.ImgLoad, QStringLiteral("bar")); // the bundle in share/parlivo
+        EXPECT_EQ(LoadGifResource(window.ImgLoad, QStringLiteral("bar")),
+                  QString()); // the bundle in share/parlivo
         EXPECT_NE(window.ImgLoad->movie(), nullptr);
         window.rbChnToEng->click(); // a write of a setting
     }

@@ -13,12 +13,7 @@
 namespace {
 
 QString failureOf(QLabel* label, const QString& name) {
-    try {
-        LoadGifResource(label, name);
-    } catch (const Exception& error) {
-        return error.message();
-    }
-    return QString();
+    return LoadGifResource(label, name);
 }
 
 // Builds a bundle whose "GIF/BAR" holds `content` with rcc, as the build does for the real one.
@@ -38,7 +33,7 @@ bool writeBundle(const TempAppDir& dir, const QByteArray& content) {
 TEST(LoadGifResource, ShowsTheAnimationAndReleasesTheBundle) {
     TempAppDir dir(true);
     QLabel label;
-    LoadGifResource(&label, QStringLiteral("bar"));
+    ASSERT_EQ(LoadGifResource(&label, QStringLiteral("bar")), QString());
     QMovie* movie = label.movie();
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(movie->state(), QMovie::Running);
@@ -56,7 +51,7 @@ TEST(LoadGifResource, ShowsTheAnimationAndReleasesTheBundle) {
     ClearImage(&label);
     EXPECT_EQ(label.movie(), nullptr);
     // A second showing leaves no animation of the first one behind.
-    LoadGifResource(&label, QStringLiteral("BAR"));
+    ASSERT_EQ(LoadGifResource(&label, QStringLiteral("BAR")), QString());
     EXPECT_EQ(label.findChildren<QMovie*>().size(), 1);
 }
 
