@@ -4,6 +4,7 @@
 #include "platform/HttpClient.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "translation/FormEncode.h"
+#include "translation/LibreTranslate.h"
 #include "translation/ParseTranslation.h"
 #include "translation/PrepareRequestHeaders.h"
 #include "translation/ServiceAddress.h"
@@ -183,6 +184,28 @@ void BM_WebEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_WebEngine)->Unit(benchmark::kMicrosecond);
 
+// One translation through the LibreTranslate engine from a local server: a JSON POST, answered
+// through the event loop, parsed (the server's limit is asked once, before the first).
+void BM_LibreEngine(benchmark::State& state) {
+    FixedAnswerServer server(R"({"translatedText":"Hola mundo"})");
+    LibreTranslateEngine engine;
+    engine.SetServer(QString::fromLatin1(server.base()), QString());
+    QEventLoop loop;
+    QString translation;
+    QObject::connect(&engine, &TranslationEngine::Finished, &loop, [&](const QString& t) {
+        translation = t;
+        loop.quit();
+    });
+    QObject::connect(&engine, &TranslationEngine::Failed, &loop, &QEventLoop::quit);
+    for (auto _ : state) {
+        engine.Start(QStringLiteral("Hello world"), Language::English, Language::Spanish);
+        loop.exec();
+    }
+    if (translation != QStringLiteral("Hola mundo"))
+        state.SkipWithError("no translation");
+}
+BENCHMARK(BM_LibreEngine)->Unit(benchmark::kMicrosecond);
+
 // Cutting 200 KB of text into parts, against the requests it makes.
 void BM_SplitForRequests(benchmark::State& state) {
     QString text;
@@ -221,6 +244,37 @@ void BM_CurlProgram(benchmark::State& state) {
         static_cast<double>(std::max<qint64>(1, state.iterations() * perProcess));
 }
 BENCHMARK(BM_CurlProgram)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// curl posting the same JSON request as the LibreTranslate engine, `range(0)` per process.
+void BM_CurlPost(benchmark::State& state) {
+    FixedAnswerServer server(R"({"translatedText":"Hola mundo"})");
+    const int perProcess = static_cast<int>(state.range(0));
+    QStringList arguments{QStringLiteral("-s")};
+    for (int i = 0; i < perProcess; ++i) {
+        if (i > 0)
+            arguments << QStringLiteral("--next");
+        arguments << QStringLiteral("-H") << QStringLiteral("Content-Type: application/json")
+                  << QStringLiteral("-d")
+                  << QStringLiteral(R"({"q":"Hello world","source":"en","target":"es","format":"text"})")
+                  << QStringLiteral("-o") << QStringLiteral("/dev/null")
+                  << QString::fromLatin1(server.base()) + QStringLiteral("/translate");
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (auto _ : state) {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"), arguments);
+        if (!curl.waitForFinished(60000) || curl.exitCode() != 0) {
+            state.SkipWithError("curl failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * perProcess);
+    state.counters["per_request_us"] =
+        elapsed.nsecsElapsed() / 1000.0 /
+        static_cast<double>(std::max<qint64>(1, state.iterations() * perProcess));
+}
+BENCHMARK(BM_CurlPost)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // The translate command's clean-up on a shown target pane: about 1 MB of displayed text holding
 // 10,000 escape sequences of the six kinds.
@@ -370,11 +424,11 @@ public:
             if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
             const std::string name = run.benchmark_name();
-            if (name.rfind("BM_CurlProgram", 0) == 0) {
+            if (name.rfind("BM_CurlProgram", 0) == 0 || name.rfind("BM_CurlPost", 0) == 0) {
                 const auto it = run.counters.find("per_request_us");
                 if (it != run.counters.end())
                     m_microseconds[name] = it->second.value;
-            } else if (name.rfind("BM_WebEngine", 0) == 0) {
+            } else if (name.rfind("BM_WebEngine", 0) == 0 || name.rfind("BM_LibreEngine", 0) == 0) {
                 m_microseconds[name] = run.GetAdjustedRealTime();
             }
         }
@@ -383,12 +437,15 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const char* own : {"BM_WebEngine"}) {
+        // Each engine against curl making the same kind of request: GET for the web service, a
+        // JSON POST for LibreTranslate.
+        for (const auto& [own, curl] :
+             {std::pair{"BM_WebEngine", "BM_CurlProgram"}, std::pair{"BM_LibreEngine", "BM_CurlPost"}}) {
             const auto ours = m_microseconds.find(own);
             if (ours == m_microseconds.end())
                 continue;
             for (const auto& [name, microseconds] : m_microseconds) {
-                if (name.rfind("BM_CurlProgram", 0) == 0 && microseconds > 0) {
+                if (name.rfind(curl, 0) == 0 && microseconds > 0) {
                     std::printf("%s %.1f us / %s %.1f us per request = %.2f\n", own + 3, ours->second,
                                 name.c_str(), microseconds, ours->second / microseconds);
                 }
