@@ -13,11 +13,13 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -86,6 +88,79 @@ const QtOption* qtOption(const QString& argument, bool* hasInlineValue) {
             return &option;
     }
     return nullptr;
+}
+
+// Where a piece of input is not UTF-8 text, the message naming the byte; empty when it is text.
+QString notTextMessage(const QByteArray& bytes, const QString& where) {
+    const qsizetype offset = FirstNonTextByte(bytes);
+    if (offset < 0)
+        return QString();
+    return QStringLiteral("parlivo: %1 is not UTF-8 text (byte 0x%2 at offset %3); nothing was translated.\n")
+        .arg(where)
+        .arg(uint(quint8(bytes[offset])), 2, 16, QChar(u'0'))
+        .arg(offset);
+}
+
+// `--lines`: each line of standard input translated and printed as soon as it is read, one output
+// line per input line (blank lines stay blank; a line that fails is blank, with its error on
+// standard error). 1 when any line failed.
+int translateLines(TranslationSession& session, Language from, Language to,
+                   const TranslationMessages::Lookup& messages) {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    QEventLoop loop;
+    std::optional<QString> translation;
+    std::optional<TranslationError> error;
+    QObject::connect(&session, &TranslationSession::Finished, &loop,
+                     [&](const QString& text, TranslationSession::Engine, bool fallback) {
+                         if (fallback)
+                             print(stderr,
+                                   TranslationMessages::Text(
+                                       messages, TranslationMessages::FallbackNote(session.FallbackCause())) +
+                                       u'\n');
+                         translation = text;
+                         loop.quit();
+                     });
+    QObject::connect(&session, &TranslationSession::Failed, &loop, [&](const TranslationError& e) {
+        error = e;
+        loop.quit();
+    });
+    int status = 0;
+    for (qint64 number = 1;; ++number) {
+        QByteArray line = in.readLine();
+        if (line.isEmpty())
+            break; // the end of the input
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        if (const QString message = notTextMessage(line, QStringLiteral("line %1").arg(number));
+            !message.isEmpty()) {
+            print(stderr, message);
+            print(stdout, QStringLiteral("\n"));
+            status = 1;
+            continue;
+        }
+        const QString text = TrimControls(QString::fromUtf8(line));
+        if (text.isEmpty()) {
+            print(stdout, QStringLiteral("\n"));
+            continue;
+        }
+        translation.reset();
+        error.reset();
+        session.Start(text, from, to);
+        if (session.Busy())
+            loop.exec();
+        if (translation) {
+            // One output line for the input line, whatever breaks the engine gave it.
+            print(stdout, QString(*translation).replace(u'\n', u' ') + u'\n');
+        } else {
+            print(stderr,
+                  TranslationMessages::ErrorText(error.value_or(TranslationError()), messages) + u'\n');
+            print(stdout, QStringLiteral("\n"));
+            status = 1;
+        }
+    }
+    return status;
 }
 
 const char* const OwnOptions[] = {"--translate", "--from", "--engine", "--help", "--help-all",
@@ -208,7 +283,12 @@ int RunCommandLine(int argc, char** argv) {
             "web, libre (the LibreTranslate server of the settings) or offline. Default: the engine "
             "saved in Parlivo.ini."),
         QStringLiteral("engine"));
-    parser.addOptions({translate, from, engine});
+    const QCommandLineOption lines(
+        QStringLiteral("lines"),
+        QStringLiteral(
+            "With --translate: translate standard input line by line, printing each translation as soon "
+            "as its line is read."));
+    parser.addOptions({translate, from, engine, lines});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate."),
                                  QStringLiteral("[TEXT...]"));
 
@@ -229,7 +309,8 @@ int RunCommandLine(int argc, char** argv) {
     if (!parser.isSet(translate)) {
         const QStringList words = parser.positionalArguments();
         // Words alone would be meant for a window, which takes none.
-        const bool forTranslate = words.isEmpty() || parser.isSet(from) || parser.isSet(engine);
+        const bool forTranslate =
+            words.isEmpty() || parser.isSet(from) || parser.isSet(engine) || parser.isSet(lines);
         return usageError(forTranslate ? QStringLiteral("--translate is missing.")
                                        : QStringLiteral("unexpected argument '%1'.").arg(words.first()));
     }
@@ -258,17 +339,22 @@ int RunCommandLine(int argc, char** argv) {
     TranslationSession session;
     session.Configure(options);
 
+    for (const QString& entry : std::as_const(settings.Unreadable)) {
+        const QString pattern = messages ? messages(QStringLiteral("strUnreadableSetting")) : QString();
+        print(stderr, settings.UnreadableMessage(pattern, entry) + u'\n');
+    }
     const QStringList words = parser.positionalArguments();
+    if (parser.isSet(lines)) {
+        if (!words.isEmpty())
+            return usageError(QStringLiteral("--lines reads standard input and takes no TEXT."));
+        return translateLines(session, source, target, messages);
+    }
     QString input = words.join(u' ');
     if (words.isEmpty()) {
         const QByteArray bytes = readStandardInput();
         // Bytes that are not text would come out as replacement characters or not at all.
-        if (const qsizetype offset = FirstNonTextByte(bytes); offset >= 0) {
-            print(stderr,
-                  QStringLiteral("parlivo: the input is not UTF-8 text (byte %1 at offset %2); nothing "
-                                 "was translated.\n")
-                      .arg(QStringLiteral("0x%1").arg(uint(quint8(bytes[offset])), 2, 16, QChar(u'0')))
-                      .arg(offset));
+        if (const QString message = notTextMessage(bytes, QStringLiteral("the input")); !message.isEmpty()) {
+            print(stderr, message);
             return 1;
         }
         input = QString::fromUtf8(bytes);
@@ -279,10 +365,6 @@ int RunCommandLine(int argc, char** argv) {
         return 0;
     }
 
-    for (const QString& entry : std::as_const(settings.Unreadable)) {
-        const QString pattern = messages ? messages(QStringLiteral("strUnreadableSetting")) : QString();
-        print(stderr, settings.UnreadableMessage(pattern, entry) + u'\n');
-    }
     int status = 1;
     QObject::connect(&session, &TranslationSession::Finished, &app,
                      [&status, &messages, &session](const QString& translation, TranslationSession::Engine,

@@ -329,6 +329,52 @@ TEST_F(CommandLine, LibreTranslateServerOfTheSettings) {
     EXPECT_EQ(libre.requestCount(), 4) << "each run: the limit, then the text";
 }
 
+// Line by line: one output line per input line as each is read, blank lines blank, a line that is
+// not text or fails blank with its error on standard error, one request per line.
+TEST_F(CommandLine, LinesAreTranslatedOneByOne) {
+    server.setHandler([](const Request& r) {
+        QByteArray target = r.target();
+        const QByteArray text = QByteArray::fromPercentEncoding(
+            target.mid(target.indexOf("text=") + 5).split('&').first().replace('+', ' '));
+        if (text == "fail")
+            return Reply::status(500, "Internal Server Error");
+        return Reply::json(R"({"sentences":[{"trans":")" + text.toUpper() + R"("}]})");
+    });
+    const Outcome r = run({QStringLiteral("--translate"), QStringLiteral("--lines")},
+                          "one\r\n\n  two  \nfail\nbad \xff byte\nthree");
+    EXPECT_EQ(r.exitCode, 1) << "a line failed";
+    EXPECT_EQ(r.out, QStringLiteral("ONE\n\nTWO\n\n\nTHREE\n"));
+    EXPECT_EQ(r.err, QStringLiteral("The translation service answered with an error (HTTP 500).\n"
+                                    "parlivo: line 5 is not UTF-8 text (byte 0xff at offset 4); nothing was "
+                                    "translated.\n"));
+    EXPECT_EQ(server.requestCount(), 4);
+
+    // Each translation comes out before the next line goes in.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PARLIVO_SERVICE_URL"), QString::fromLatin1(server.baseUrl()));
+    env.remove(QStringLiteral("DISPLAY"));
+    process.setProcessEnvironment(env);
+    process.start(program, {QStringLiteral("--translate"), QStringLiteral("--lines")});
+    ASSERT_TRUE(process.waitForStarted(10000));
+    for (const char* line : {"first", "second"}) {
+        process.write(QByteArray(line) + '\n');
+        QByteArray out;
+        while (!out.endsWith('\n') && process.waitForReadyRead(30000))
+            out += process.readAllStandardOutput();
+        EXPECT_EQ(out, QByteArray(line).toUpper() + '\n');
+    }
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+
+    const Outcome words =
+        run({QStringLiteral("--translate"), QStringLiteral("--lines"), QStringLiteral("hi")});
+    EXPECT_EQ(words.exitCode, 2);
+    EXPECT_TRUE(
+        words.err.startsWith(QStringLiteral("parlivo: --lines reads standard input and takes no TEXT.")));
+}
+
 TEST_F(CommandLine, HelpAndVersion) {
     Outcome r = run({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
