@@ -63,6 +63,7 @@ void Settings::Load() {
     Password = DataProtection::unprotect(IniReadString(file, connection, QStringLiteral("Password")));
     const std::int32_t engine = IniReadInteger(file, general, QStringLiteral("Engine"));
     Engine = engine == 1 ? EngineChoice::Offline : engine == 2 ? EngineChoice::Libre : EngineChoice::Web;
+    LiveTranslate = IniReadBool(file, general, QStringLiteral("LiveTranslate"));
     const QString libre = QStringLiteral("LibreTranslate");
     LibreUrl = IniReadString(file, libre, QStringLiteral("URL"));
     LibreApiKey = DataProtection::unprotect(IniReadString(file, libre, QStringLiteral("ApiKey")));

@@ -31,6 +31,7 @@ public:
     QString DisplayLanguage;
     EngineChoice Engine = EngineChoice::Web; // file: 1 offline, 2 LibreTranslate, anything else the web
     bool OfflineFallback = true; // with the web service, translate offline when it cannot be reached
+    bool LiveTranslate = false;  // the result follows the source pane as the user types
     // [Connection]
     bool NoProxy = false;
     QString Address;

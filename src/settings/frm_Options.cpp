@@ -42,7 +42,7 @@ QLineEdit* makeEdit(QWidget* parent, const QRect& geometry) {
 } // namespace
 
 TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
-    SetUpFixedDialog(QStringLiteral("frmOptions"), QStringLiteral("Options"), QSize(457, 283));
+    SetUpFixedDialog(QStringLiteral("frmOptions"), QStringLiteral("Options"), QSize(457, 307));
     createControls();
     createLanguageResources();
     RunFormCreate([this] { FormCreate(); });
@@ -50,7 +50,7 @@ TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent) : TfrmRoot(parent)
 
 void TfrmOptions::createControls() {
     PageControl1 = AddComponent(new QTabWidget(this), "PageControl1", "TPageControl");
-    PageControl1->setGeometry(8, 14, 438, 226);
+    PageControl1->setGeometry(8, 14, 438, 250);
 
     tsGeneral = AddComponent(new QWidget, "tsGeneral", "TTabSheet");
     PageControl1->addTab(tsGeneral, QStringLiteral("General"));
@@ -159,18 +159,21 @@ void TfrmOptions::createControls() {
         "chkOfflineFallback", "TCheckBox");
     chkOfflineFallback->setGeometry(10, 154, 407, 17);
     chkOfflineFallback->setChecked(true);
-    labOfflineState = AddComponent(makeLabel(tsEngine, QString(), QRect(10, 174, 407, 28), Qt::AlignLeft),
+    chkLiveTranslate =
+        AddComponent(new QCheckBox(QStringLiteral("Translate as I type"), tsEngine), "chkLiveTranslate", "TCheckBox");
+    chkLiveTranslate->setGeometry(10, 177, 407, 17);
+    labOfflineState = AddComponent(makeLabel(tsEngine, QString(), QRect(10, 198, 407, 28), Qt::AlignLeft),
                                    "labOfflineState", "TLabel");
     labOfflineState->setWordWrap(true);
 
     // Neither button is a default button: without autoDefault a dialog never promotes one, and
     // keyPressEvent lets Enter press only the button that has the focus.
     btnDefault = AddComponent(new QPushButton(QStringLiteral("Default"), this), "btnDefault", "TButton");
-    btnDefault->setGeometry(12, 246, 75, 25);
+    btnDefault->setGeometry(12, 270, 75, 25);
     btnDefault->setAutoDefault(false);
     connect(btnDefault, &QPushButton::clicked, this, [this] { btnDefaultClick(); });
     btnOk = AddComponent(new QPushButton(QStringLiteral("&OK"), this), "btnOk", "TButton");
-    btnOk->setGeometry(365, 246, 75, 25);
+    btnOk->setGeometry(365, 270, 75, 25);
     btnOk->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
 
@@ -191,7 +194,8 @@ void TfrmOptions::createControls() {
     setTabOrder(edtLibreUrl, btnLibreTest);
     setTabOrder(btnLibreTest, edtLibreKey);
     setTabOrder(edtLibreKey, chkOfflineFallback);
-    setTabOrder(chkOfflineFallback, btnDefault);
+    setTabOrder(chkOfflineFallback, chkLiveTranslate);
+    setTabOrder(chkLiveTranslate, btnDefault);
     setTabOrder(btnDefault, btnOk);
 }
 
@@ -351,6 +355,7 @@ void TfrmOptions::ShowSettings() {
                                                 : rbEngineWeb)
         ->setChecked(true);
     chkOfflineFallback->setChecked(m_settings.OfflineFallback);
+    chkLiveTranslate->setChecked(m_settings.LiveTranslate);
     edtLibreUrl->setText(m_settings.LibreUrl);
     edtLibreKey->setText(m_settings.LibreApiKey);
 
@@ -408,6 +413,7 @@ void TfrmOptions::btnDefaultClick() {
     rbNoProxy->setChecked(true);
     rbEngineWeb->setChecked(true);
     chkOfflineFallback->setChecked(true);
+    chkLiveTranslate->setChecked(false);
 }
 
 void TfrmOptions::cmbLangChange() {
@@ -467,8 +473,11 @@ void TfrmOptions::SaveSettings() {
     IniWriteInteger(m_settings.File, general, QStringLiteral("Engine"), FileValue(chosenEngine()));
     IniWriteBool(m_settings.File, general, QStringLiteral("OfflineFallback"),
                  chkOfflineFallback->isChecked());
+    // Keys newer than the file are written only once there is something to write, so a file
+    // without them (also a read-only one) stays as it is while nothing changes.
+    if (chkLiveTranslate->isChecked() || !IniReadString(m_settings.File, general, QStringLiteral("LiveTranslate")).isEmpty())
+        IniWriteBool(m_settings.File, general, QStringLiteral("LiveTranslate"), chkLiveTranslate->isChecked());
     const QString libre = QStringLiteral("LibreTranslate");
-    // Written only once there is something to write, so files without the section stay as they are.
     if (!edtLibreUrl->text().isEmpty() ||
         !IniReadString(m_settings.File, libre, QStringLiteral("URL")).isEmpty())
         IniWriteString(m_settings.File, libre, QStringLiteral("URL"), edtLibreUrl->text().trimmed());
@@ -507,6 +516,7 @@ void TfrmOptions::CopySettingsTo(Settings& settings) const {
     settings.Password = edtPassword->text();
     settings.Engine = chosenEngine();
     settings.OfflineFallback = chkOfflineFallback->isChecked();
+    settings.LiveTranslate = chkLiveTranslate->isChecked();
     settings.LibreUrl = edtLibreUrl->text().trimmed();
     settings.LibreApiKey = edtLibreKey->text();
 }

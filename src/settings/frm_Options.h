@@ -63,6 +63,7 @@ public:
     QLabel* labLibreKey = nullptr;
     QLineEdit* edtLibreKey = nullptr;        // [LibreTranslate] ApiKey, stored protected
     QCheckBox* chkOfflineFallback = nullptr; // [General] OfflineFallback
+    QCheckBox* chkLiveTranslate = nullptr;   // [General] LiveTranslate
     QLabel* labOfflineState = nullptr;       // whether Apertium is installed; set at run time
     QPushButton* btnDefault = nullptr;
     QPushButton* btnOk = nullptr;

@@ -92,6 +92,7 @@ inline Texts optionsTexts() {
         {"labLibreUrl_Caption", "Server :"},
         {"btnLibreTest_Caption", "Test"},
         {"labLibreKey_Caption", "API key :"},
+        {"chkLiveTranslate_Caption", "Translate as I type"},
         {"chkOfflineFallback_Caption", "When the web service cannot be reached, translate offline."},
         {"btnOk_Caption", "&OK"},
         {"btnDefault_Caption", "Default"},

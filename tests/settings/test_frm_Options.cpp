@@ -138,7 +138,7 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     start();
     TfrmOptions dialog(appSettings, window.get());
     const ControlRow rows[] = {
-        {"PageControl1", "TPageControl", "frmOptions", nullptr, QRect(8, 14, 438, 226)},
+        {"PageControl1", "TPageControl", "frmOptions", nullptr, QRect(8, 14, 438, 250)},
         {"tsGeneral", "TTabSheet", nullptr, nullptr, QRect()},
         {"chkAutoPaste", "TCheckBox", "tsGeneral", "Auto paste from clipboard in source language.",
          QRect(10, 12, 407, 17)},
@@ -178,9 +178,10 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"edtLibreKey", "TEdit", "tsEngine", "", QRect(96, 126, 240, 22)},
         {"chkOfflineFallback", "TCheckBox", "tsEngine",
          "When the web service cannot be reached, translate offline.", QRect(10, 154, 407, 17)},
-        {"labOfflineState", "TLabel", "tsEngine", nullptr, QRect(10, 174, 407, 28)},
-        {"btnDefault", "TButton", "frmOptions", "Default", QRect(12, 246, 75, 25)},
-        {"btnOk", "TButton", "frmOptions", "&OK", QRect(365, 246, 75, 25)},
+        {"chkLiveTranslate", "TCheckBox", "tsEngine", "Translate as I type", QRect(10, 177, 407, 17)},
+        {"labOfflineState", "TLabel", "tsEngine", nullptr, QRect(10, 198, 407, 28)},
+        {"btnDefault", "TButton", "frmOptions", "Default", QRect(12, 270, 75, 25)},
+        {"btnOk", "TButton", "frmOptions", "&OK", QRect(365, 270, 75, 25)},
         {"smlFormLangRes1", "TsmlFormLangRes", nullptr, nullptr, QRect()},
         {"smlMsgLangRes1", "TsmlMsgLangRes", nullptr, nullptr, QRect()},
     };
@@ -216,8 +217,8 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     EXPECT_EQ(dialog.objectName(), u"frmOptions");
     EXPECT_EQ(dialog.ClassName(), u"TfrmOptions");
     EXPECT_EQ(dialog.windowTitle(), u"Options");
-    EXPECT_EQ(dialog.minimumSize(), QSize(457, 283));
-    EXPECT_EQ(dialog.maximumSize(), QSize(457, 283));
+    EXPECT_EQ(dialog.minimumSize(), QSize(457, 307));
+    EXPECT_EQ(dialog.maximumSize(), QSize(457, 307));
     EXPECT_EQ(dialog.PageControl1->count(), 3);
     EXPECT_EQ(dialog.PageControl1->widget(0), dialog.tsGeneral);
     EXPECT_EQ(dialog.PageControl1->widget(1), dialog.tsConnection);
