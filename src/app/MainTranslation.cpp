@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -48,6 +49,52 @@ void TfrmMain::createTranslation() {
     });
     connect(m_session, &TranslationSession::FallingBack, this,
             [this] { showStatus(translationText(TranslationMessages::FallingBack)); });
+
+    // Translate as I type: the result follows the source pane after a pause in the typing.
+    m_liveTimer = new QTimer(this);
+    m_liveTimer->setSingleShot(true);
+    connect(m_liveTimer, &QTimer::timeout, this, [this] { translateLive(); });
+    connect(E1, &QTextEdit::textChanged, this, [this] { sourceChanged(); });
+}
+
+void TfrmMain::sourceChanged() {
+    if (!m_settings.LiveTranslate || m_liveOff)
+        return;
+    // A new keystroke makes the translation under way stale.
+    if (Translating() && m_liveRun) {
+        m_liveCancelling = true;
+        CancelTranslation();
+        m_liveCancelling = false;
+    }
+    // The offline engine answers in milliseconds; a service is asked only once the typing pauses.
+    m_liveTimer->start(m_settings.Engine == EngineChoice::Offline ? LiveOfflineDelayMs : LiveOnlineDelayMs);
+}
+
+void TfrmMain::translateLive() {
+    if (!m_settings.LiveTranslate || m_liveOff)
+        return;
+    // Never more than one translation in flight: one the user started is waited for.
+    if (Translating()) {
+        m_liveTimer->start();
+        return;
+    }
+    if (TrimControls(E1->GetPlainText()).isEmpty()) {
+        e2->Clear();
+        ClearNote();
+        return;
+    }
+    m_liveRun = true;
+    Translate();
+}
+
+void TfrmMain::stopLiveOnLimit(const TranslationError& cause) {
+    if ((cause.kind != TranslationError::Kind::RateLimited &&
+         cause.kind != TranslationError::Kind::ServerLimited))
+        return;
+    // A service that limits requests is not asked on every pause for the rest of the run.
+    m_liveOff = true;
+    m_liveTimer->stop();
+    showStatus(GetMsg(QStringLiteral("strLiveOff")), true);
 }
 
 bool TfrmMain::Translating() const {
@@ -65,9 +112,12 @@ void TfrmMain::Translate() {
         e2->SetFocus();
         return;
     }
-    e2->SetDocumentHTML(QString());
+    // A live run keeps the last result in view until the new one comes.
+    if (!m_liveRun)
+        e2->SetDocumentHTML(QString());
     // A damaged installation: the user is told, and nothing is sent.
     if (const QString error = LoadGifResource(ImgLoad, QStringLiteral("bar")); !error.isEmpty()) {
+        m_liveRun = false;
         Dialogs::showMessage(this, AppIdentity::title(), error);
         return;
     }
@@ -97,6 +147,12 @@ void TfrmMain::endTranslation() {
     ClearNote();
 }
 
+bool TfrmMain::endLiveRun() {
+    const bool live = m_liveRun;
+    m_liveRun = false;
+    return live;
+}
+
 void TfrmMain::showStatus(const QString& text, bool error) {
     // A longer text in another language is cut with an ellipsis; the whole of it is the tip.
     labStatus->setText(labStatus->fontMetrics().elidedText(text, Qt::ElideRight, labStatus->width()));
@@ -123,6 +179,7 @@ void TfrmMain::translationProgress(int part, int parts) {
 }
 
 void TfrmMain::translationFinished(const QString& translation, int engine, bool fallback) {
+    const bool live = endLiveRun();
     endTranslation();
     // Which engine made this result, beside the pane rather than in it, so copies never carry it.
     const char* source = fallback ? TranslationMessages::FallbackNote(m_session->FallbackCause())
@@ -132,6 +189,8 @@ void TfrmMain::translationFinished(const QString& translation, int engine, bool 
                                                                             : TranslationMessages::EngineWeb;
     ShowResult(translation);
     showStatus(translationText(source));
+    if (live && fallback)
+        stopLiveOnLimit(m_session->FallbackCause());
     if (m_settings.AutoCopy) {
         FTargetText = translation;
         FCopyBuffer = translation;
@@ -151,6 +210,12 @@ void TfrmMain::ShowResult(const QString& translation) {
 }
 
 void TfrmMain::translationFailed(const TranslationError& error) {
+    const bool live = endLiveRun();
+    // A keystroke cancelled a live run: nothing to say, the next one is on its way.
+    if (live && m_liveCancelling) {
+        endTranslation();
+        return;
+    }
     endTranslation();
     // The parts of a long text done before the failure stay in view.
     if (!error.partial.isEmpty())
@@ -159,6 +224,8 @@ void TfrmMain::translationFailed(const TranslationError& error) {
     // never carry a note.
     showStatus(TranslationMessages::ErrorText(error, [this](const QString& key) { return GetMsg(key); }),
                true);
+    if (live)
+        stopLiveOnLimit(error);
     if (m_settings.AutoCopy && error.kind != TranslationError::Kind::Cancelled) {
         // Nothing of a failure is copied: the copy texts become empty.
         FTargetText.clear();

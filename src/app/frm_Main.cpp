@@ -250,7 +250,9 @@ void TfrmMain::createLanguageResources() {
                     QStringLiteral("strUnreadableSetting=The value of %s in section [%s] of %s cannot be "
                                    "read; its default is used."),
                     QStringLiteral("strNoProgramToOpen=No program is set up to open %s. Copy the address "
-                                   "and open it yourself.")} +
+                                   "and open it yourself."),
+                    QStringLiteral("strLiveOff=The service is limiting requests: translating as you type is "
+                                   "off until Parlivo starts again.")} +
         TranslationMessages::Defaults());
 
     smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");

@@ -14,6 +14,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
+class QTimer;
 class QToolButton;
 class TProfDHTMLEdit2;
 class TranslationSession;
@@ -152,6 +153,17 @@ private:
     void translationFinished(const QString& translation, int engine, bool fallback);
     void translationFailed(const TranslationError& error);
     void endTranslation();
+    // Translate as I type.
+    static constexpr int LiveOfflineDelayMs = 150;
+    static constexpr int LiveOnlineDelayMs = 800;
+    void sourceChanged();
+    void translateLive();
+    bool endLiveRun(); // whether the translation that ended was a live one
+    void stopLiveOnLimit(const TranslationError& cause);
+    QTimer* m_liveTimer = nullptr;
+    bool m_liveRun = false;        // the translation under way was started by the typing
+    bool m_liveCancelling = false; // a keystroke is cancelling it
+    bool m_liveOff = false;        // a service limited requests: off for the rest of the run
     void showStatus(const QString& text, bool error = false);
     QString translationText(const char* name) const;
     void createControls();

@@ -498,6 +498,49 @@ TEST_F(TranslateCommand, NotesStayBesideTheResult) {
     EXPECT_EQ(form->labStatus->text(), QString()) << "the direction changed";
 }
 
+// Translate as I type: the result follows the source after a pause, one request at a time; a new
+// keystroke cancels the one under way without a word; a service that limits requests turns it
+// off for the run.
+TEST_F(TranslateCommand, TranslateAsITypeFollowsTheSource) {
+    appSettings.LiveTranslate = true;
+    form->E1->setFocus();
+    QTest::keyClicks(form->E1, QStringLiteral("Hello world"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QStringLiteral("Hola mundo"); }, 10000));
+    EXPECT_EQ(server.requestCount(), 1) << "one request after the pause, not one per keystroke";
+    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("Hola mundo")) << "copied once the typing stopped";
+
+    // A keystroke while a request is under way ends it and starts over after the next pause.
+    server.setHandler([](const Request&) { return Reply::silence(); });
+    QTest::keyClicks(form->E1, QStringLiteral("!"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 2; }, 10000));
+    EXPECT_EQ(shown(), QStringLiteral("Hola mundo")) << "the last result stays in view meanwhile";
+    server.setHandler(
+        [](const Request&) { return Reply::json(R"({"sentences":[{"trans":"¡Hola mundo!"}]})"); });
+    QTest::keyClicks(form->E1, QStringLiteral("!"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() >= 1; }, 10000))
+        << "the stale request ends";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QStringLiteral("¡Hola mundo!"); }, 10000));
+    EXPECT_NE(note(), QStringLiteral("Translation cancelled."));
+
+    // Limited: said beside the result, and typing asks nothing more.
+    server.setHandler([](const Request&) { return Reply::status(429, "Too Many Requests"); });
+    QTest::keyClicks(form->E1, QStringLiteral("?"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !note().isEmpty() && !form->Translating(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return note().contains(QStringLiteral("translating as you type is off")); }, 10000));
+    const int asked = server.requestCount();
+    QTest::keyClicks(form->E1, QStringLiteral("?"));
+    QTest::qWait(1200);
+    EXPECT_EQ(server.requestCount(), asked);
+}
+
+TEST_F(TranslateCommand, WithoutTranslateAsITypeTypingAsksNothing) {
+    form->E1->setFocus();
+    QTest::keyClicks(form->E1, QStringLiteral("Hello"));
+    QTest::qWait(1200);
+    EXPECT_EQ(server.requestCount(), 0);
+}
+
 TEST_F(TranslateCommand, FixEntitiesCleansTheShownTextAsOneEdit) {
     QTextDocument* document = form->e2->document();
     const QString original =

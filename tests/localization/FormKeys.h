@@ -59,7 +59,7 @@ inline QStringList mainWindowKeys() {
                              "strErrKeyRefused",   "strErrServerLimited",
                              "strErrNoServer",     "strEngineLibre",
                              "strFallbackLimited", "strFallbackTimedOut",
-                             "strFallbackProxy"})
+                             "strFallbackProxy",   "strLiveOff"})
         keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
