@@ -37,10 +37,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrlQuery>
 
 #include <memory>
@@ -127,24 +129,31 @@ void TfrmMain::createControls() {
         int top;
         const char* theme;
         const char* fallback;
+        QKeySequence shortcut;
     };
     const PaneButton buttons[] = {
-        {&btnOpen, "btnOpen", "Open", 0, 52, "document-open", "open"},
-        {&btnClear, "btnClear", "Clear", 0, 82, "edit-clear", "clear"},
-        {&btnSave, "btnSave", "Save", 0, 112, "document-save", "save"},
-        {&btnCopy, "btnCopy", "Copy To Clipboard", 0, 142, "edit-copy", "copy"},
-        {&btnPaste, "btnPaste", "Paste From Clipboard", 0, 172, "edit-paste", "paste"},
-        {&btnSwap, "btnSwap", "Swap", -1, 215, "object-flip-vertical", "swap"},
-        {&btnClear2, "btnClear2", "Clear", 1, 260, "edit-clear", "clear"},
-        {&btnSave2, "btnSave2", "Save", 1, 290, "document-save", "save"},
-        {&btnCopy2, "btnCopy2", "Copy To Clipboard", 1, 320, "edit-copy", "copy"},
-        {&btnPaste2, "btnPaste2", "Paste From Clipboard", 1, 350, "edit-paste", "paste"},
-        {&btnPrint, "btnPrint", "Print", -1, 380, "document-print", "print"},
+        {&btnOpen, "btnOpen", "Open", 0, 52, "document-open", "open", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {&btnClear, "btnClear", "Clear", 0, 82, "edit-clear", "clear", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {&btnSave, "btnSave", "Save", 0, 112, "document-save", "save",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {&btnCopy, "btnCopy", "Copy To Clipboard", 0, 142, "edit-copy", "copy", {}},
+        {&btnPaste, "btnPaste", "Paste From Clipboard", 0, 172, "edit-paste", "paste", {}},
+        {&btnSwap, "btnSwap", "Swap", -1, 215, "object-flip-vertical", "swap",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)},
+        {&btnClear2, "btnClear2", "Clear", 1, 260, "edit-clear", "clear", {}},
+        {&btnSave2, "btnSave2", "Save", 1, 290, "document-save", "save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {&btnCopy2, "btnCopy2", "Copy To Clipboard", 1, 320, "edit-copy", "copy", {}},
+        {&btnPaste2, "btnPaste2", "Paste From Clipboard", 1, 350, "edit-paste", "paste", {}},
+        {&btnPrint, "btnPrint", "Print", -1, 380, "document-print", "print",
+         QKeySequence(Qt::CTRL | Qt::Key_P)},
     };
     for (const PaneButton& b : buttons) {
         auto* button = AddComponent(new QToolButton(this), b.name, "TSpeedButton");
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Reached with Tab, not taken by a click: the pane keeps the focus while its buttons work on it.
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setShortcut(b.shortcut);
+        button->installEventFilter(this);
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIcon(picture(b.theme, b.fallback));
         button->setToolTip(QLatin1String(b.hint));
@@ -195,6 +204,13 @@ void TfrmMain::createControls() {
     btnTranslate->setGeometry(373, 488, 113, 25);
     btnTranslate->setDefault(true);
     connect(btnTranslate, &QPushButton::clicked, this, [this] { btnTranslateClick(); });
+    // Ctrl+Return translates from anywhere in the window (Return alone is a new line in a pane).
+    auto* translateKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
+    connect(translateKey, &QShortcut::activated, this, [this] { btnTranslateClick(); });
+    btnTranslate->setProperty("shortcutText", translateKey->key().toString(QKeySequence::NativeText));
+    // F1 opens the Help menu.
+    auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(helpKey, &QShortcut::activated, this, [this] { btnHelpClick(); });
 
     Bar = AddComponent(new QStatusBar(this), "Bar", "TStatusBar");
     Bar->setSizeGripEnabled(false);
@@ -203,8 +219,11 @@ void TfrmMain::createControls() {
     BarPanel->setTextFormat(Qt::PlainText);
     Bar->addWidget(BarPanel, 1);
 
-    setTabOrder(E1, e2);
-    setTabOrder(e2, rbEngToChn);
+    // Each pane, then its buttons; the direction, Help and Translate last.
+    QWidget* order[] = {E1, btnOpen,   btnClear, btnSave,  btnCopy,   btnPaste, btnSwap,
+                        e2, btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint, rbEngToChn};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
     setTabOrder(rbEngToChn, rbChnToEng);
     setTabOrder(rbChnToEng, btnHelp);
     setTabOrder(btnHelp, btnTranslate);
@@ -378,6 +397,7 @@ void TfrmMain::ShowDirection() {
         setLabelCaption(labFromLang, GetMsg(QStringLiteral("strSpanish")));
         setLabelCaption(labToLang, GetMsg(QStringLiteral("strEnglish")));
     }
+    updateAccessibility();
 }
 
 void TfrmMain::rbEngToChnClick() {
@@ -407,6 +427,7 @@ void TfrmMain::ApplyLanguage() {
     BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
     // Qt's own texts follow: the language file names its locale.
     QtTranslations::Use(GetMsg(QStringLiteral("strLocale")));
+    updateAccessibility();
 }
 
 TProfDHTMLEdit2* TfrmMain::paneByTag(QObject* sender) const {
@@ -575,7 +596,41 @@ QPoint TfrmMain::HelpMenuPosition() const {
 }
 
 void TfrmMain::btnHelpClick() {
+    // The first item is highlighted, so Enter runs it straight away (Alt+H, Enter).
     pmHelp->popup(HelpMenuPosition());
+    pmHelp->setActiveAction(miOptions);
+}
+
+QString TfrmMain::ToolTipText(const QWidget* control) {
+    const auto* button = qobject_cast<const QAbstractButton*>(control);
+    QString shortcut = button ? button->shortcut().toString(QKeySequence::NativeText) : QString();
+    if (shortcut.isEmpty() && control)
+        shortcut = control->property("shortcutText").toString();
+    const QString hint = control ? control->toolTip() : QString();
+    return shortcut.isEmpty() || hint.isEmpty() ? hint : hint + QStringLiteral(" (") + shortcut + u')';
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
+    // The pane buttons' tips name their keys; the hint itself stays the language file's.
+    if (e->type() == QEvent::ToolTip) {
+        if (auto* control = qobject_cast<QWidget*>(watched); control && !control->toolTip().isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), ToolTipText(control), control);
+            return true;
+        }
+    }
+    return TfrmRoot::eventFilter(watched, e);
+}
+
+void TfrmMain::updateAccessibility() {
+    // A screen reader reads the icon-only buttons by what they do, and the panes by their captions.
+    for (QToolButton* b : {btnOpen, btnClear, btnSave, btnCopy, btnPaste, btnSwap, btnClear2, btnSave2,
+                           btnCopy2, btnPaste2, btnPrint}) {
+        b->setAccessibleName(b->toolTip());
+        b->setAccessibleDescription(ToolTipText(b));
+    }
+    E1->setAccessibleName(labFrom->text() + u' ' + labFromLang->text());
+    e2->setAccessibleName(labTo->text() + u' ' + labToLang->text());
+    btnTranslate->setAccessibleDescription(ToolTipText(btnTranslate));
 }
 
 void TfrmMain::openExternally(const QUrl& url) {

@@ -120,6 +120,8 @@ public:
     // Help menu.
     void btnHelpClick();
     QPoint HelpMenuPosition() const; // where btnHelpClick pops the menu up, in screen coordinates
+    // A control's tip as shown: its hint from the language file and its key ("Open (Ctrl+O)").
+    static QString ToolTipText(const QWidget* control);
     void miOptionsClick();
     void miAboutClick();
     void miWebSiteClick();
@@ -144,6 +146,7 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -169,6 +172,7 @@ private:
     void createControls();
     void createMenu();
     void createLanguageResources();
+    void updateAccessibility();
     TProfDHTMLEdit2* paneByTag(QObject* sender) const;
     TranslationSession* m_session = nullptr;
     QString m_translateCaption; // the button's caption while it reads "Cancel"

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -127,7 +128,8 @@ TEST_F(MainWindow, ControlsTable) {
             EXPECT_FALSE(object->property("Tag").isValid());
         }
         if (auto* tool = qobject_cast<QToolButton*>(widget)) {
-            EXPECT_EQ(tool->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(tool->focusPolicy(), Qt::TabFocus) << "reached with Tab, not taken by a click";
+            EXPECT_EQ(tool->accessibleName(), tool->toolTip()) << "read by what it does";
             EXPECT_TRUE(tool->autoRaise());
             EXPECT_FALSE(tool->icon().isNull());
         }
@@ -215,11 +217,64 @@ TEST_F(MainWindow, TabOrder) {
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.E1->setFocus();
-    QWidget* expected[] = {w.e2, w.rbEngToChn, w.btnHelp, w.btnTranslate, w.E1};
+    QWidget* expected[] = {w.btnOpen,    w.btnClear,  w.btnSave,      w.btnCopy,  w.btnPaste,  w.btnSwap,
+                           w.e2,         w.btnClear2, w.btnSave2,     w.btnCopy2, w.btnPaste2, w.btnPrint,
+                           w.rbEngToChn, w.btnHelp,   w.btnTranslate, w.E1};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
     }
+}
+
+// Each pane command has its key, named in the button's tip; F1 and Alt+H open the Help menu with
+// its first item ready for Enter.
+TEST_F(MainWindow, KeysForThePaneCommandsAndHelp) {
+    TfrmMain& w = createAndShow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(TfrmMain::ToolTipText(w.btnOpen), QStringLiteral("Open (Ctrl+O)"));
+    EXPECT_EQ(TfrmMain::ToolTipText(w.btnSave), QStringLiteral("Save (Ctrl+Shift+S)"));
+    EXPECT_EQ(TfrmMain::ToolTipText(w.btnTranslate).isEmpty(), w.btnTranslate->toolTip().isEmpty());
+    EXPECT_EQ(w.btnOpen->toolTip(), QStringLiteral("Open")) << "the hint stays the language file's";
+    EXPECT_EQ(w.E1->accessibleName(), QStringLiteral("Translate from : English"));
+
+    const struct {
+        QKeyCombination key;
+        QToolButton* button;
+    } keys[] = {{Qt::CTRL | Qt::Key_O, w.btnOpen},
+                {Qt::CTRL | Qt::Key_S, w.btnSave2},
+                {Qt::CTRL | Qt::SHIFT | Qt::Key_S, w.btnSave},
+                {Qt::CTRL | Qt::Key_P, w.btnPrint},
+                {Qt::CTRL | Qt::SHIFT | Qt::Key_X, w.btnSwap},
+                {Qt::CTRL | Qt::Key_L, w.btnClear}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.button->objectName().toStdString());
+        QSignalSpy clicked(k.button, &QToolButton::clicked);
+        w.E1->setFocus();
+        QTest::keyClick(w.E1, k.key.key(), k.key.keyboardModifiers());
+        EXPECT_TRUE(clicked.wait(2000) || clicked.count() == 1);
+    }
+
+    for (const bool f1 : {true, false}) {
+        if (f1)
+            QTest::keyClick(&w, Qt::Key_F1);
+        else
+            QTest::keyClick(&w, Qt::Key_H, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.pmHelp->isVisible(); }, 2000)) << f1;
+        EXPECT_EQ(w.pmHelp->activeAction(), w.miOptions) << "Enter runs the first item";
+        w.pmHelp->hide();
+    }
+}
+
+TEST_F(MainWindow, CtrlReturnTranslates) {
+    TfrmMain& w = createAndShow();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.E1->SetPlainText(QString()); // nothing to send: Translate moves the focus to the result
+    w.E1->setFocus();
+    QTest::keyClick(w.E1, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.e2);
+    EXPECT_EQ(w.E1->GetPlainText(), QString()) << "no line break typed";
 }
 
 TEST_F(MainWindow, ErrorsLeavingAHandlerAreShownAndTheProgramGoesOn) {
