@@ -208,10 +208,10 @@ def run_program(root, tmp, service, failures):
         if size != (528, 545):
             failures.append("main window screenshot is %s" % (size,))
 
-        # Options, from the Help menu; its first entry.
+        # Options, from the Help menu: Alt+H opens it with its first entry ready for Enter.
         program.key("alt+h")
         time.sleep(0.5)
-        run(["xdotool", "key", "Down", "Return"], env=env)
+        run(["xdotool", "key", "Return"], env=env)
         options = xsession.wait_for(lambda: xsession.find_window(env, "Options"), 15, "the Options dialog")
         time.sleep(0.5)
         if not xsession.has_icon(env, options):
