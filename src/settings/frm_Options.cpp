@@ -159,8 +159,8 @@ void TfrmOptions::createControls() {
         "chkOfflineFallback", "TCheckBox");
     chkOfflineFallback->setGeometry(10, 154, 407, 17);
     chkOfflineFallback->setChecked(true);
-    chkLiveTranslate =
-        AddComponent(new QCheckBox(QStringLiteral("Translate as I type"), tsEngine), "chkLiveTranslate", "TCheckBox");
+    chkLiveTranslate = AddComponent(new QCheckBox(QStringLiteral("Translate as I type"), tsEngine),
+                                    "chkLiveTranslate", "TCheckBox");
     chkLiveTranslate->setGeometry(10, 177, 407, 17);
     labOfflineState = AddComponent(makeLabel(tsEngine, QString(), QRect(10, 198, 407, 28), Qt::AlignLeft),
                                    "labOfflineState", "TLabel");
@@ -172,6 +172,10 @@ void TfrmOptions::createControls() {
     btnDefault->setGeometry(12, 270, 75, 25);
     btnDefault->setAutoDefault(false);
     connect(btnDefault, &QPushButton::clicked, this, [this] { btnDefaultClick(); });
+    btnCancel = AddComponent(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", "TButton");
+    btnCancel->setGeometry(284, 270, 75, 25);
+    btnCancel->setAutoDefault(false);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
     btnOk = AddComponent(new QPushButton(QStringLiteral("&OK"), this), "btnOk", "TButton");
     btnOk->setGeometry(365, 270, 75, 25);
     btnOk->setAutoDefault(false);
@@ -196,7 +200,8 @@ void TfrmOptions::createControls() {
     setTabOrder(edtLibreKey, chkOfflineFallback);
     setTabOrder(chkOfflineFallback, chkLiveTranslate);
     setTabOrder(chkLiveTranslate, btnDefault);
-    setTabOrder(btnDefault, btnOk);
+    setTabOrder(btnDefault, btnCancel);
+    setTabOrder(btnCancel, btnOk);
 }
 
 void TfrmOptions::createLanguageResources() {
@@ -218,7 +223,9 @@ void TfrmOptions::createLanguageResources() {
              "strLibreNoPair=The server answers, but does not translate English to Spanish and Spanish to "
              "English."),
          QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
-         QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first.")});
+         QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first."),
+         QStringLiteral("strNoProxyAddress=Enter the address of the proxy server, or choose No Proxy."),
+         QStringLiteral("strNoProxyPort=Enter the port of the proxy server, a number from 1 to 65535.")});
 }
 
 void TfrmOptions::FormCreate() {
@@ -228,6 +235,7 @@ void TfrmOptions::FormCreate() {
     // A list box that gets its first entries selects one by itself; nothing is chosen yet.
     cmbLang->setCurrentIndex(-1);
     m_settings.ResolveLanguageFile();
+    m_languageAtOpen = m_settings.LanguageFile;
     ApplyLanguage();
 }
 
@@ -312,8 +320,7 @@ bool TfrmOptions::IsProxyPort(const QString& text) {
 
 QStringList TfrmOptions::ListLanguages() {
     QStringList names;
-    // Any kind of entry counts, hidden ones too; the order is each directory's own. A name in
-    // more than one folder is listed once.
+    // Any kind of entry counts, hidden ones too. A name in more than one folder is listed once.
     for (const QString& folder : AppPaths::languageFolders()) {
         QDirIterator it(folder, {QStringLiteral("*.lng")},
                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -326,6 +333,9 @@ QStringList TfrmOptions::ListLanguages() {
                 names.append(name);
         }
     }
+    // Listed by name, as a person looks for one.
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return names;
 }
 
@@ -417,8 +427,7 @@ void TfrmOptions::btnDefaultClick() {
 }
 
 void TfrmOptions::cmbLangChange() {
-    saveReporting();
-    // The pick is in force whether or not the file took it.
+    // The dialog shows the picked language at once; the pick is saved with OK, like the rest.
     m_settings.LanguageFile = LanguageFileOf(cmbLang->currentText());
     ApplyLanguage();
 }
@@ -427,31 +436,25 @@ void TfrmOptions::saveReporting() {
     m_unsaved = !ErrorReport::tryOrShow([this] { SaveSettings(); });
 }
 
-void TfrmOptions::FormClose(TCloseAction& action) {
-    if (rbManuallyProxy->isChecked()) {
-        for (QLineEdit* required : {edtAddress, edtPort}) {
-            if (required->text().isEmpty()) {
-                PageControl1->setCurrentIndex(1);
-                required->setFocus();
-                action = TCloseAction::caNone;
-                return;
-            }
-        }
-        // The port is checked where it is entered, so that the proxy never fails later on a
-        // port the HTTP client cannot use.
-        if (!IsProxyPort(edtPort->text())) {
-            Dialogs::showMessage(this, AppIdentity::title(),
-                                 smlMsgLangRes1->GetMsg(QStringLiteral("strInvalidPort")));
-            PageControl1->setCurrentIndex(1);
-            edtPort->setFocus();
-            edtPort->selectAll();
-            action = TCloseAction::caNone;
-            return;
-        }
-    }
-    // A refused save is shown, and the dialog closes all the same: the main window takes its
-    // settings for this run.
-    saveReporting();
+bool TfrmOptions::Validate() {
+    if (!rbManuallyProxy->isChecked())
+        return true;
+    // A manual proxy needs an address and a port the HTTP client can use; the message names what
+    // is missing, and the field is selected, ready to be typed over.
+    const auto refuse = [this](QLineEdit* field, const char* message) {
+        Dialogs::showMessage(this, AppIdentity::title(), smlMsgLangRes1->GetMsg(QLatin1String(message)));
+        PageControl1->setCurrentIndex(1);
+        field->setFocus();
+        field->selectAll();
+        return false;
+    };
+    if (edtAddress->text().isEmpty())
+        return refuse(edtAddress, "strNoProxyAddress");
+    if (edtPort->text().isEmpty())
+        return refuse(edtPort, "strNoProxyPort");
+    if (!IsProxyPort(edtPort->text()))
+        return refuse(edtPort, "strInvalidPort");
+    return true;
 }
 
 void TfrmOptions::SaveSettings() {
@@ -475,8 +478,10 @@ void TfrmOptions::SaveSettings() {
                  chkOfflineFallback->isChecked());
     // Keys newer than the file are written only once there is something to write, so a file
     // without them (also a read-only one) stays as it is while nothing changes.
-    if (chkLiveTranslate->isChecked() || !IniReadString(m_settings.File, general, QStringLiteral("LiveTranslate")).isEmpty())
-        IniWriteBool(m_settings.File, general, QStringLiteral("LiveTranslate"), chkLiveTranslate->isChecked());
+    if (chkLiveTranslate->isChecked() ||
+        !IniReadString(m_settings.File, general, QStringLiteral("LiveTranslate")).isEmpty())
+        IniWriteBool(m_settings.File, general, QStringLiteral("LiveTranslate"),
+                     chkLiveTranslate->isChecked());
     const QString libre = QStringLiteral("LibreTranslate");
     if (!edtLibreUrl->text().isEmpty() ||
         !IniReadString(m_settings.File, libre, QStringLiteral("URL")).isEmpty())
@@ -522,26 +527,26 @@ void TfrmOptions::CopySettingsTo(Settings& settings) const {
 }
 
 void TfrmOptions::btnOkClick() {
-    TCloseAction action = TCloseAction::caHide;
-    FormClose(action);
-    if (action != TCloseAction::caNone)
-        done(QDialog::Accepted);
+    if (!Validate())
+        return;
+    // A refused save is shown, and the dialog closes all the same: the main window takes its
+    // settings for this run.
+    saveReporting();
+    m_accepted = true;
+    done(QDialog::Accepted);
 }
 
 void TfrmOptions::closeEvent(QCloseEvent* event) {
-    // Stay open only when the close handler keeps the dialog open (a manual proxy without
-    // address or port).
-    event->ignore();
-    TCloseAction action = TCloseAction::caHide;
-    FormClose(action);
-    if (action == TCloseAction::caNone)
-        return;
-    done(QDialog::Rejected);
+    // Cancel, Esc and the close box discard every change, the language picked included.
+    if (!m_accepted) {
+        m_settings.LanguageFile = m_languageAtOpen;
+        done(QDialog::Rejected);
+    }
     event->accept();
 }
 
 void TfrmOptions::keyPressEvent(QKeyEvent* event) {
-    // No cancel button: Esc closes as the close box does, validating and saving.
+    // Esc cancels, as the close box and Cancel do.
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
         close();

@@ -17,10 +17,10 @@ class TsmlFormLangRes;
 class TsmlMsgLangRes;
 
 // The Options dialog: automatic paste and copy, the interface language, the proxy and the
-// translation engine. It edits
-// the settings file itself: when the user picks a language and whenever it closes. There is no
-// Cancel: OK, the close box and Esc all validate and save: a manual proxy needs an address and a
-// port from 1 to 65535. A save the file refuses is shown once and the dialog closes all the same.
+// translation engine. OK checks (a manual proxy needs an address and a port from 1 to 65535) and
+// saves into the settings file; Cancel, Esc and the close box discard every change. A picked
+// language shows in the dialog at once. A save the file refuses is shown once and the dialog
+// closes all the same.
 class TfrmOptions : public TfrmRoot {
     Q_OBJECT
 public:
@@ -66,13 +66,16 @@ public:
     QCheckBox* chkLiveTranslate = nullptr;   // [General] LiveTranslate
     QLabel* labOfflineState = nullptr;       // whether Apertium is installed; set at run time
     QPushButton* btnDefault = nullptr;
+    QPushButton* btnCancel = nullptr;
     QPushButton* btnOk = nullptr;
     TsmlFormLangRes* smlFormLangRes1 = nullptr;
     TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
 
     void FormCreate();
     void FormShow();
-    void FormClose(TCloseAction& action);
+    // OK's check: a manual proxy needs an address and a port from 1 to 65535. False, with a
+    // message and the field selected, when one is missing or wrong.
+    bool Validate();
     void ShowSettings();
     void SaveSettings();
     // Whether the last save of the dialog's settings failed; the main window then takes them
@@ -125,4 +128,6 @@ private:
     bool m_placed = false;
     bool m_unsaved = false;
     OfflineState m_offlineState = OfflineState::Checking;
+    QString m_languageAtOpen; // in force again when the dialog is cancelled
+    bool m_accepted = false;
 };

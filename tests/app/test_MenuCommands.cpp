@@ -79,7 +79,7 @@ TEST_F(MenuCommands, AfterOptionsTheMainWindowTakesUpTheSettingsAndTheLanguage) 
         QTest::keyClick(options.cmbLang, Qt::Key_Down); // the user picks Deutsch
         EXPECT_FALSE(appSettings.AutoCopy);             // written, not yet read back
         EXPECT_EQ(window->labFromLang->text(), u"English");
-        dialog.close();
+        QTest::mouseClick(options.btnOk, Qt::LeftButton);
         return dialog.result();
     });
     window->miOptionsClick();

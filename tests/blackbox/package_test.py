@@ -217,7 +217,7 @@ def run_program(root, tmp, service, failures):
         if not xsession.has_icon(env, options):
             failures.append("the Options dialog has no icon")
         xsession.screenshot(env, options, os.path.join(shots, SCREENSHOTS[1]))
-        # The dialog has no cancel: OK closes it (and saves, into the same settings file).
+        # OK closes it (and saves, into the same settings file).
         run(["xdotool", "windowfocus", "--sync", options, "key", "alt+o"], env=env)
         xsession.wait_for(lambda: not xsession.find_window(env, "Options"), 10, "the Options dialog to close")
         program.close()

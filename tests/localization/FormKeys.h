@@ -96,6 +96,7 @@ inline Texts optionsTexts() {
         {"chkOfflineFallback_Caption", "When the web service cannot be reached, translate offline."},
         {"btnOk_Caption", "&OK"},
         {"btnDefault_Caption", "Default"},
+        {"btnCancel_Caption", "Cancel"},
         {"strInfomation", "Information"},
         {"strUnableToWrite", "Unable to write to %s"},
         {"strOfflineChecking", "Looking for the offline engine…"},
@@ -108,6 +109,8 @@ inline Texts optionsTexts() {
          "The server answers, but does not translate English to Spanish and Spanish to English."},
         {"strLibreNoAnswer", "The server does not answer: %s"},
         {"strLibreNoUrl", "Enter the address of the LibreTranslate server first."},
+        {"strNoProxyAddress", "Enter the address of the proxy server, or choose No Proxy."},
+        {"strNoProxyPort", "Enter the port of the proxy server, a number from 1 to 65535."},
     };
 }
 

@@ -181,6 +181,7 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"chkLiveTranslate", "TCheckBox", "tsEngine", "Translate as I type", QRect(10, 177, 407, 17)},
         {"labOfflineState", "TLabel", "tsEngine", nullptr, QRect(10, 198, 407, 28)},
         {"btnDefault", "TButton", "frmOptions", "Default", QRect(12, 270, 75, 25)},
+        {"btnCancel", "TButton", "frmOptions", "Cancel", QRect(284, 270, 75, 25)},
         {"btnOk", "TButton", "frmOptions", "&OK", QRect(365, 270, 75, 25)},
         {"smlFormLangRes1", "TsmlFormLangRes", nullptr, nullptr, QRect()},
         {"smlMsgLangRes1", "TsmlMsgLangRes", nullptr, nullptr, QRect()},
@@ -258,7 +259,9 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
                 "strLibreNoPair=The server answers, but does not translate English to Spanish and Spanish "
                 "to English."),
             QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
-            QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first.")}));
+            QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first."),
+            QStringLiteral("strNoProxyAddress=Enter the address of the proxy server, or choose No Proxy."),
+            QStringLiteral("strNoProxyPort=Enter the port of the proxy server, a number from 1 to 65535.")}));
     EXPECT_FALSE(dialog.smlMsgLangRes1->AutoCreateMode());
     EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
     EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
@@ -270,7 +273,8 @@ TEST_F(OptionsDialog, TabOrderFollowsTheDesign) {
     const QList<QWidget*> expected = {dialog.PageControl1, dialog.chkAutoPaste, dialog.chkAutoCopy,
                                       dialog.cmbLang,      dialog.rbNoProxy,    dialog.rbManuallyProxy,
                                       dialog.edtAddress,   dialog.edtPort,      dialog.edtUserName,
-                                      dialog.edtPassword,  dialog.btnDefault,   dialog.btnOk};
+                                      dialog.edtPassword,  dialog.btnDefault,   dialog.btnCancel,
+                                      dialog.btnOk};
     QList<QWidget*> chain;
     QWidget* w = dialog.PageControl1;
     do {
@@ -498,32 +502,34 @@ struct CloseCase {
     const char* name;
     const char* address; // typed into the edit
     const char* port;
-    bool closeBox;            // close through the window's close box instead of OK
-    const char* refusedTo;    // the edit that gets the focus, or nullptr when the dialog closes
-    bool portMessage = false; // refused with the message that the port is not from 1 to 65535
+    const char* refusedTo; // the edit OK selects, or nullptr when the dialog closes
+    const char* message;   // what OK says then
 };
 
-class OptionsClosing : public OptionsDialog, public ::testing::WithParamInterface<CloseCase> {
-protected:
-    static void attemptClose(TfrmOptions& d, bool closeBox) {
-        if (closeBox)
-            d.close();
-        else
-            click(d.btnOk);
-    }
-};
+class OptionsClosing : public OptionsDialog, public ::testing::WithParamInterface<CloseCase> {};
 
-TEST_P(OptionsClosing, ChecksAddressThenPort) {
+// OK checks a manual proxy: the message names what is missing or wrong and the field is selected;
+// the close box closes whatever the fields hold, writing nothing.
+TEST_P(OptionsClosing, OkChecksAddressThenPortAndTheCloseBoxNeverTraps) {
     const CloseCase& c = GetParam();
     writeSettings("[Connection]\nNoProxy=0\n");
     start();
+    const QByteArray before = settingsBytes();
+    runOptions([&](TfrmOptions& d) {
+        type(d, d.edtAddress, QString::fromUtf8(c.address));
+        type(d, d.edtPort, QString::fromUtf8(c.port));
+        d.close();
+        EXPECT_FALSE(d.isVisible()) << "the close box never traps";
+    });
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_TRUE(messages.isEmpty());
+
     const QString error = runOptionsCatching([&](TfrmOptions& d) {
         EXPECT_TRUE(d.rbManuallyProxy->isChecked());
         type(d, d.edtAddress, QString::fromUtf8(c.address));
         type(d, d.edtPort, QString::fromUtf8(c.port));
         d.PageControl1->setCurrentIndex(0);
-        const QByteArray before = settingsBytes();
-        attemptClose(d, c.closeBox);
+        click(d.btnOk);
         if (!c.refusedTo) {
             EXPECT_FALSE(d.isVisible());
             return;
@@ -532,16 +538,14 @@ TEST_P(OptionsClosing, ChecksAddressThenPort) {
         EXPECT_EQ(d.PageControl1->currentIndex(), 1);
         ASSERT_NE(d.focusWidget(), nullptr);
         EXPECT_EQ(d.focusWidget()->objectName(), QLatin1String(c.refusedTo));
+        auto* field = qobject_cast<QLineEdit*>(d.focusWidget());
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->selectedText(), field->text()) << "ready to be typed over";
         EXPECT_EQ(settingsBytes(), before); // nothing written
-        EXPECT_EQ(messages, c.portMessage ? QStringList{QStringLiteral(
-                                                "Parlivo: The proxy port must be a number from 1 to 65535.")}
-                                          : QStringList{});
-        if (c.portMessage) {
-            EXPECT_EQ(d.edtPort->selectedText(), d.edtPort->text()) << "ready to be typed over";
-        }
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: ") + QString::fromUtf8(c.message)});
         type(d, d.edtAddress, QStringLiteral("host"));
         type(d, d.edtPort, QStringLiteral("80"));
-        attemptClose(d, c.closeBox);
+        click(d.btnOk);
         EXPECT_FALSE(d.isVisible());
     });
     // The dialog takes only ports the HTTP client can use, so handing it the proxy after closing
@@ -556,24 +560,26 @@ TEST_P(OptionsClosing, ChecksAddressThenPort) {
     }
 }
 
+const char* const NoAddress = "Enter the address of the proxy server, or choose No Proxy.";
+const char* const NoPort = "Enter the port of the proxy server, a number from 1 to 65535.";
+const char* const BadPort = "The proxy port must be a number from 1 to 65535.";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionsClosing,
-    ::testing::Values(CloseCase{"no_address_ok", "", "8080", false, "edtAddress"},
-                      CloseCase{"no_address_close_box", "", "8080", true, "edtAddress"},
-                      CloseCase{"no_address_no_port", "", "", false, "edtAddress"},
-                      CloseCase{"no_port_ok", "proxy", "", false, "edtPort"},
-                      CloseCase{"no_port_close_box", "proxy", "", true, "edtPort"},
-                      CloseCase{"blank_address_passes", " ", "8080", false, nullptr},
-                      CloseCase{"blank_port_close_box", "proxy", " ", true, "edtPort", true},
-                      CloseCase{"port_not_a_number", "proxy", "abc", false, "edtPort", true},
-                      CloseCase{"port_zero", "proxy", "0", false, "edtPort", true},
-                      CloseCase{"port_too_large", "proxy", "65536", true, "edtPort", true},
-                      CloseCase{"port_negative", "proxy", "-80", false, "edtPort", true},
-                      CloseCase{"port_hexadecimal", "proxy", "$1F", false, "edtPort", true},
-                      CloseCase{"port_with_letters", "proxy", "80a", false, "edtPort", true},
-                      CloseCase{"port_lowest", "proxy", "1", false, nullptr},
-                      CloseCase{"port_highest_close_box", "proxy", "65535", true, nullptr},
-                      CloseCase{"port_with_blanks", "proxy", " 3128 ", false, nullptr}),
+    ::testing::Values(CloseCase{"no_address", "", "8080", "edtAddress", NoAddress},
+                      CloseCase{"no_address_no_port", "", "", "edtAddress", NoAddress},
+                      CloseCase{"no_port", "proxy", "", "edtPort", NoPort},
+                      CloseCase{"blank_address_passes", " ", "8080", nullptr, nullptr},
+                      CloseCase{"blank_port", "proxy", " ", "edtPort", BadPort},
+                      CloseCase{"port_not_a_number", "proxy", "abc", "edtPort", BadPort},
+                      CloseCase{"port_zero", "proxy", "0", "edtPort", BadPort},
+                      CloseCase{"port_too_large", "proxy", "65536", "edtPort", BadPort},
+                      CloseCase{"port_negative", "proxy", "-80", "edtPort", BadPort},
+                      CloseCase{"port_hexadecimal", "proxy", "$1F", "edtPort", BadPort},
+                      CloseCase{"port_with_letters", "proxy", "80a", "edtPort", BadPort},
+                      CloseCase{"port_lowest", "proxy", "1", nullptr, nullptr},
+                      CloseCase{"port_highest", "proxy", "65535", nullptr, nullptr},
+                      CloseCase{"port_with_blanks", "proxy", " 3128 ", nullptr, nullptr}),
     [](const ::testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
 
 TEST_F(OptionsDialog, AnInvalidPortIsToldInTheInterfaceLanguage) {
@@ -596,15 +602,52 @@ TEST_F(OptionsDialog, AnInvalidPortIsToldInTheInterfaceLanguage) {
     EXPECT_EQ(rawSetting(QStringLiteral("Port")), u"8080");
 }
 
-TEST_F(OptionsDialog, CloseBoxSavesLikeOk) {
+// Cancel, Esc and the close box discard every change: the controls, Default's values, the
+// engine, the language picked (whose texts the dialog showed meanwhile).
+TEST_F(OptionsDialog, CancelEscAndTheCloseBoxDiscardEveryChange) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"),
+                  "[TfrmOptions]\nchkAutoPaste_Caption=Automatisch einfuegen\n");
+    writeSettings("[General]\nAutoPaste=1\nDisplayLanguage=English\n");
+    start();
+    const QByteArray before = settingsBytes();
+    const QString language = appSettings.LanguageFile;
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        runOptions([&](TfrmOptions& d) {
+            click(d.chkAutoCopy);
+            click(d.btnDefault);
+            clickOnPage(d, 2, d.rbEngineOffline);
+            pickLanguage(d, QStringLiteral("Deutsch"));
+            EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen") << "shown at once";
+            if (way == 0)
+                click(d.btnCancel);
+            else if (way == 1)
+                QTest::keyClick(&d, Qt::Key_Escape);
+            else
+                d.close();
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(d.result(), QDialog::Rejected);
+        });
+        EXPECT_EQ(settingsBytes(), before);
+        EXPECT_TRUE(appSettings.AutoPaste);
+        EXPECT_FALSE(appSettings.AutoCopy);
+        EXPECT_EQ(appSettings.Engine, EngineChoice::Web);
+        EXPECT_EQ(appSettings.LanguageFile, language);
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A file that asks for a manual proxy without an address opens as it is and does not trap.
+TEST_F(OptionsDialog, AManualProxyWithoutAddressInTheFileDoesNotTrap) {
+    writeSettings("[Connection]\nNoProxy=0\n");
     start();
     runOptions([&](TfrmOptions& d) {
-        click(d.chkAutoCopy);
-        d.close();
+        EXPECT_TRUE(d.rbManuallyProxy->isChecked());
+        EXPECT_EQ(d.edtAddress->text(), QString());
+        click(d.btnCancel);
         EXPECT_FALSE(d.isVisible());
     });
-    EXPECT_EQ(setting(General, QStringLiteral("AutoCopy")), u"1");
-    EXPECT_TRUE(appSettings.AutoCopy);
 }
 
 struct RefusedWriteCase {
@@ -657,27 +700,22 @@ TEST_P(OptionsRefusedWrite, ShowsTheErrorOnceClosesAndKeepsTheChoiceForThisRun) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, OptionsRefusedWrite,
-                         ::testing::Values(RefusedWriteCase{"ok", RefusedWriteCase::Ok},
-                                           RefusedWriteCase{"close_box", RefusedWriteCase::CloseBox},
-                                           RefusedWriteCase{"esc", RefusedWriteCase::Esc}),
+                         ::testing::Values(RefusedWriteCase{"ok", RefusedWriteCase::Ok}),
                          [](const ::testing::TestParamInfo<RefusedWriteCase>& row) {
                              return std::string(row.param.name);
                          });
 
-TEST_F(OptionsDialog, EscClosesLikeTheCloseBoxAndEnterPressesOnlyAFocusedButton) {
+TEST_F(OptionsDialog, EscCancelsAndEnterPressesOnlyAFocusedButton) {
     writeSettings("[General]\nAutoPaste=1\n");
     start();
+    const QByteArray unchanged = settingsBytes();
     runOptions([&](TfrmOptions& d) {
-        // Esc checks and saves as the close box does: a manual proxy without address stays open.
+        // Esc cancels at once, also with a manual proxy that has no address yet.
         clickOnPage(d, 1, d.rbManuallyProxy);
-        QTest::keyClick(&d, Qt::Key_Escape);
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(d.focusWidget(), d.edtAddress);
-        clickOnPage(d, 1, d.rbNoProxy);
         QTest::keyClick(&d, Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
     });
-    EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
+    EXPECT_EQ(settingsBytes(), unchanged);
     runOptions([&](TfrmOptions& d) {
         EXPECT_FALSE(d.btnOk->isDefault());
         EXPECT_FALSE(d.btnDefault->isDefault());
@@ -703,7 +741,7 @@ TEST_F(OptionsDialog, EscClosesLikeTheCloseBoxAndEnterPressesOnlyAFocusedButton)
 // ---------------------------------------------------------------------------------------------
 // The language list.
 
-TEST_F(OptionsDialog, ListsLanguageFilesWithoutTheirLastExtensionInDirectoryOrder) {
+TEST_F(OptionsDialog, ListsLanguageFilesWithoutTheirLastExtensionSortedByName) {
     for (const char* name :
          {"English.lng", "Pt.BR.lng", "UPPER.LNG", ".hidden.lng", "notes.txt", "English.lng.bak"})
         writeLanguage(QLatin1String(name));
@@ -713,9 +751,11 @@ TEST_F(OptionsDialog, ListsLanguageFilesWithoutTheirLastExtensionInDirectoryOrde
     QStringList shown;
     for (int i = 0; i < dialog.cmbLang->count(); ++i)
         shown.append(dialog.cmbLang->itemText(i));
-    EXPECT_EQ(shown, listed); // as the directory gives them, no sorting
-    listed.sort();
+    EXPECT_EQ(shown, listed);
     EXPECT_EQ(listed, (QStringList{".hidden", "English", "Pt.BR", "UPPER"}));
+    writeLanguage(QStringLiteral("aragonés.lng"));
+    EXPECT_EQ(TfrmOptions::ListLanguages().first(2), (QStringList{".hidden", QStringLiteral("aragonés")}))
+        << "whatever the case";
 }
 
 TEST_F(OptionsDialog, WithoutALanguagesFolderTheListIsEmptyAndClosingKeepsTheSavedLanguage) {
@@ -825,18 +865,16 @@ INSTANTIATE_TEST_SUITE_P(
                       DefaultCase{"english_missing", {"Deutsch.lng"}, nullptr}),
     [](const ::testing::TestParamInfo<DefaultCase>& row) { return std::string(row.param.name); });
 
-TEST_F(OptionsDialog, PickingALanguageWritesAtOnceAndTheCloseCheckStillHolds) {
+TEST_F(OptionsDialog, PickingALanguageShowsItAndOkSavesIt) {
     writeLanguage(QStringLiteral("English.lng"));
     writeLanguage(QStringLiteral("Deutsch.lng"));
     writeSettings("[General]\nDisplayLanguage=English\n[Connection]\nNoProxy=0\nAddress=\nPort=\n");
     start();
     runOptions([&](TfrmOptions& d) {
         EXPECT_FALSE(rawSetting(QStringLiteral("AutoPaste")).has_value());
+        const QByteArray before = settingsBytes();
         pickLanguage(d, QStringLiteral("Deutsch"));
-        EXPECT_EQ(setting(General, QStringLiteral("DisplayLanguage")), u"Deutsch");
-        EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"0");
-        EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"0");
-        EXPECT_EQ(rawSetting(QStringLiteral("Address")), QString());
+        EXPECT_EQ(settingsBytes(), before) << "saved with OK";
         EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
         click(d.btnOk);
         EXPECT_TRUE(d.isVisible());
@@ -847,6 +885,7 @@ TEST_F(OptionsDialog, PickingALanguageWritesAtOnceAndTheCloseCheckStillHolds) {
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
+    EXPECT_EQ(setting(General, QStringLiteral("DisplayLanguage")), u"Deutsch");
     EXPECT_EQ(appSettings.Address, u"proxy");
 }
 
@@ -858,11 +897,11 @@ TEST_F(OptionsDialog, SelectingALanguageFromCodeWritesNothing) {
         const QByteArray before = settingsBytes();
         d.cmbLang->setCurrentIndex(d.cmbLang->findText(QStringLiteral("Deutsch")));
         EXPECT_EQ(settingsBytes(), before);
-        d.close();
+        click(d.btnOk);
     });
 }
 
-TEST_F(OptionsDialog, ARefusedWriteWhilePickingALanguageIsShownAndThePickIsInForce) {
+TEST_F(OptionsDialog, ARefusedSaveOfAPickedLanguageIsShownAndThePickIsInForce) {
     writeLanguage(QStringLiteral("English.lng"));
     writeLanguage(QStringLiteral("Deutsch.lng"), "[TfrmOptions]\nchkAutoPaste_Caption=Automatisch einfuegen\n"
                                                  "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\n");
@@ -871,13 +910,13 @@ TEST_F(OptionsDialog, ARefusedWriteWhilePickingALanguageIsShownAndThePickIsInFor
     runOptions([&](TfrmOptions& d) {
         QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner);
         pickLanguage(d, QStringLiteral("Deutsch"));
-        EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
+        EXPECT_TRUE(messages.isEmpty()) << "nothing written before OK";
         EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
         EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
         click(d.btnOk);
         EXPECT_FALSE(d.isVisible());
     });
-    EXPECT_EQ(messages.size(), 2) << "one for the pick, one for closing";
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
     EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
     EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
     EXPECT_EQ(settingsBytes(), QByteArray("[General]\nDisplayLanguage=English\n"));
