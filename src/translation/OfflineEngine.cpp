@@ -1,224 +1,231 @@
 #include "translation/OfflineEngine.h"
 
-#include "translation/OfflineText.h"
+#include "translation/ApertiumPipeline.h"
 
-#include <QStandardPaths>
-
-#include <csignal>
-#include <unistd.h>
+#include <QCoreApplication>
 
 namespace {
 
 using Kind = TranslationError::Kind;
 
-const QStringList Modes{QStringLiteral("eng-spa"), QStringLiteral("spa-eng")};
+const char* const Modes[] = {"eng-spa", "spa-eng"};
 
-// Ends every process of the group; the group's leader is reaped by QProcess.
-void killGroup(qint64 group) {
-    if (group > 0)
-        ::kill(-pid_t(group), SIGKILL);
+int directionOf(Language from, Language to) {
+    return from == Language::English && to == Language::Spanish ? 0 : 1;
 }
+
+// A short sentence a prewarmed pipeline translates first, so that its stages have their data in
+// memory before the user's first text.
+QByteArray warmUpPiece(int direction) {
+    return OfflineText::ToStream(
+        {direction == 0 ? QStringLiteral("Is the house big?") : QStringLiteral("\u00bfEs grande la casa?")});
+}
+
+class PrewarmEvent : public QEvent {
+public:
+    explicit PrewarmEvent(int direction_) : QEvent(type()), direction(direction_) {}
+    static Type type() {
+        static const Type registered = Type(registerEventType());
+        return registered;
+    }
+    const int direction;
+};
 
 } // namespace
 
 OfflineEngine::OfflineEngine(QObject* parent) : TranslationEngine(parent) {
-    m_idle.setSingleShot(true);
-    m_idle.setInterval(DefaultIdleTimeoutMs);
-    connect(&m_idle, &QTimer::timeout, this, [this] {
-        fail({Kind::EngineFailed, 0,
-              QStringLiteral("no answer for %1 seconds").arg(m_idle.interval() / 1000.0, 0, 'g', 3)});
-    });
+    for (int direction = 0; direction < 2; ++direction) {
+        auto* pipeline = new ApertiumPipeline(this);
+        pipeline->SetAnswerTimeout(DefaultIdleTimeoutMs);
+        pipeline->SetIdleStop(DefaultStopWhenIdleMs);
+        connect(pipeline, &ApertiumPipeline::Answered, this,
+                [this, direction](const QByteArray& answer) { answered(direction, answer); });
+        connect(pipeline, &ApertiumPipeline::Failed, this,
+                [this, direction](const QString& detail) { pipelineFailed(direction, detail); });
+        m_pipelines[size_t(direction)] = pipeline;
+    }
 }
 
 OfflineEngine::~OfflineEngine() {
-    endPipeline();
-    if (m_check) {
-        m_check->kill();
-        m_check->waitForFinished(1000);
+    for (ApertiumPipeline*& pipeline : m_pipelines) {
+        pipeline->disconnect(this);
+        delete pipeline; // ends its processes and waits for them
+        pipeline = nullptr;
     }
+}
+
+void OfflineEngine::SetIdleTimeout(int milliseconds) {
+    for (ApertiumPipeline* pipeline : m_pipelines)
+        pipeline->SetAnswerTimeout(milliseconds);
+}
+
+void OfflineEngine::SetStopWhenIdle(int milliseconds) {
+    for (ApertiumPipeline* pipeline : m_pipelines)
+        pipeline->SetIdleStop(milliseconds);
+}
+
+qint64 OfflineEngine::ProcessGroup(Language from, Language to) const {
+    return pipeline(directionOf(from, to))->ProcessGroup();
+}
+
+qint64 OfflineEngine::ProcessGroup() const {
+    return pipeline(m_lastDirection)->ProcessGroup();
 }
 
 void OfflineEngine::CheckAvailability() {
-    if (m_availability == Availability::Available || m_availability == Availability::Missing) {
-        const bool available = m_availability == Availability::Available;
-        QMetaObject::invokeMethod(
-            this, [this, available] { Q_EMIT AvailabilityKnown(available); }, Qt::QueuedConnection);
-        return;
-    }
-    if (m_availability == Availability::Checking)
-        return;
-    if (m_program.isEmpty())
-        m_program = QStandardPaths::findExecutable(QStringLiteral("apertium"));
-    if (m_program.isEmpty()) {
-        m_availability = Availability::Missing;
-        CheckAvailability();
-        return;
+    bool available = true;
+    for (const char* mode : Modes) {
+        QList<PipelineStage> stages;
+        QString why;
+        available = available && ApertiumMode::Load(QString::fromLatin1(mode), &stages, &why) ==
+                                     ApertiumMode::Found::Ready;
     }
     m_availability = Availability::Checking;
-    m_check = new QProcess(this);
-    m_check->setProcessChannelMode(QProcess::SeparateChannels);
-    connect(m_check, &QProcess::finished, this, &OfflineEngine::availabilityChecked);
-    connect(m_check, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            availabilityChecked();
-    });
-    m_check->start(m_program, {QStringLiteral("-l")});
+    QMetaObject::invokeMethod(
+        this,
+        [this, available] {
+            m_availability = available ? Availability::Available : Availability::Missing;
+            Q_EMIT AvailabilityKnown(available);
+        },
+        Qt::QueuedConnection);
 }
 
-void OfflineEngine::availabilityChecked() {
-    if (!m_check)
-        return;
-    const QByteArray listing = m_check->readAllStandardOutput();
-    const bool ran = m_check->error() != QProcess::FailedToStart &&
-                     m_check->exitStatus() == QProcess::NormalExit && m_check->exitCode() == 0;
-    m_check->deleteLater();
-    m_check = nullptr;
-    bool available = ran;
-    for (const QString& mode : Modes)
-        available = available && OfflineText::ListsMode(listing, mode);
-    m_availability = available ? Availability::Available : Availability::Missing;
-    Q_EMIT AvailabilityKnown(available);
-    if (m_pendingError) {
-        // A failed translation waited for this: a missing package is the better explanation.
-        const TranslationError error = *m_pendingError;
-        m_pendingError.reset();
-        fail(available ? error : TranslationError{Kind::EngineUnavailable, 0, QString()});
-    } else if (m_busy && !m_run) {
-        runPipeline(); // a translation was waiting for the answer
+void OfflineEngine::Prewarm(Language from, Language to) {
+    QCoreApplication::postEvent(this, new PrewarmEvent(directionOf(from, to)), Qt::LowEventPriority);
+}
+
+bool OfflineEngine::event(QEvent* event) {
+    if (event->type() != PrewarmEvent::type())
+        return TranslationEngine::event(event);
+    const int direction = static_cast<PrewarmEvent*>(event)->direction;
+    if (pipeline(direction)->Running()) {
+        pipeline(direction)->KeepWarm();
+    } else {
+        TranslationError error;
+        startPipeline(direction, true, &error); // a failure shows when a translation needs it
     }
+    return true;
+}
+
+bool OfflineEngine::startPipeline(int direction, bool warmUp, TranslationError* error) {
+    QList<PipelineStage> stages;
+    QString why;
+    switch (ApertiumMode::Load(QString::fromLatin1(Modes[direction]), &stages, &why)) {
+    case ApertiumMode::Found::Missing:
+        m_availability = Availability::Missing;
+        *error = {Kind::EngineUnavailable, 0, why};
+        return false;
+    case ApertiumMode::Found::Unusable:
+        *error = {Kind::EngineFailed, 0, why};
+        return false;
+    case ApertiumMode::Found::Ready:
+        break;
+    }
+    if (m_availability != Availability::Checking)
+        m_availability = Availability::Available;
+    if (!pipeline(direction)->Start(stages, warmUp ? warmUpPiece(direction) : QByteArray(), &why)) {
+        *error = {Kind::EngineFailed, 0, why};
+        return false;
+    }
+    return true;
 }
 
 void OfflineEngine::Start(const QString& text, Language from, Language to) {
     if (m_busy)
         Cancel();
     m_busy = true;
-    m_mode = from == Language::English && to == Language::Spanish ? QStringLiteral("eng-spa")
-                                                                  : QStringLiteral("spa-eng");
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_lines = lines.split(u'\n');
-    // The translation does not wait for `apertium -l`: the program on PATH is tried at once, and
-    // the list of modes is asked for only when it fails, to tell a missing package from a fault.
-    if (m_availability == Availability::Unknown && m_program.isEmpty()) {
-        m_program = QStandardPaths::findExecutable(QStringLiteral("apertium"));
-        if (m_program.isEmpty())
-            m_availability = Availability::Missing;
-    }
-    if (m_availability != Availability::Checking) {
-        // Never from inside Start(): the caller sees Start() return first.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_busy && !m_run)
-                    runPipeline();
-            },
-            Qt::QueuedConnection);
-    }
+    m_job = Job();
+    m_job.direction = directionOf(from, to);
+    m_job.lines = OfflineText::Lines(text);
+    m_job.paragraphs = OfflineText::Paragraphs(m_job.lines);
+    m_job.pieces = OfflineText::Pieces(m_job.paragraphs);
+    m_lastDirection = m_job.direction;
+    const quint64 run = ++m_run;
+    // Never from inside Start(): the caller sees Start() return first.
+    QMetaObject::invokeMethod(
+        this,
+        [this, run] {
+            if (m_busy && m_run == run)
+                sendPiece();
+        },
+        Qt::QueuedConnection);
 }
 
-void OfflineEngine::runPipeline() {
-    if (m_availability == Availability::Missing) {
-        fail({Kind::EngineUnavailable, 0, QString()});
-        return;
-    }
-    const QByteArray input = OfflineText::Input(m_lines);
-    if (input.isEmpty()) {
+void OfflineEngine::sendPiece() {
+    if (m_job.paragraphs.isEmpty()) {
         m_busy = false;
-        Q_EMIT Finished(QStringList(m_lines.size(), QString()).join(u'\n'));
+        Q_EMIT Finished(OfflineText::Assemble(m_job.lines, {}, {}));
         return;
     }
-    m_output.clear();
-    m_errors.clear();
-    m_run = new QProcess(this);
-    // A group of its own, so that the whole pipeline can be ended at once.
-    m_run->setChildProcessModifier([] { ::setpgid(0, 0); });
-    connect(m_run, &QProcess::readyReadStandardOutput, this, [this] {
-        m_output += m_run->readAllStandardOutput();
-        m_idle.start();
-    });
-    connect(m_run, &QProcess::readyReadStandardError, this, [this] {
-        m_errors += m_run->readAllStandardError();
-        m_idle.start();
-    });
-    connect(m_run, &QProcess::finished, this, &OfflineEngine::pipelineFinished);
-    connect(m_run, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            m_availability = Availability::Missing;
-            fail({Kind::EngineUnavailable, 0, m_run ? m_run->errorString() : QString()});
+    ApertiumPipeline* running = pipeline(m_job.direction);
+    if (!running->Running()) {
+        TranslationError error;
+        if (!startPipeline(m_job.direction, false, &error)) {
+            fail(error);
+            return;
         }
-    });
-    m_run->start(m_program, {QStringLiteral("-u"), QStringLiteral("-f"), QStringLiteral("html"), m_mode});
-    if (!m_run)
-        return; // failed to start, already reported
-    m_group = m_run->processId();
-    m_run->write(input);
-    m_run->closeWriteChannel();
-    m_idle.start();
+    }
+    const qsizetype pieces = m_job.pieces.size();
+    if (pieces > 1) {
+        const quint64 run = m_run;
+        Q_EMIT Progress(int(m_job.piece + 1), int(pieces));
+        if (!m_busy || m_run != run)
+            return; // cancelled meanwhile
+    }
+    const qsizetype first = m_job.pieces[m_job.piece];
+    const qsizetype end = m_job.piece + 1 < pieces ? m_job.pieces[m_job.piece + 1] : m_job.paragraphs.size();
+    QStringList texts;
+    for (qsizetype i = first; i < end; ++i)
+        texts.append(m_job.paragraphs[i].text);
+    running->Send(OfflineText::ToStream(texts));
 }
 
-void OfflineEngine::pipelineFinished(int exitCode, QProcess::ExitStatus status) {
-    if (!m_run)
+void OfflineEngine::answered(int direction, const QByteArray& answer) {
+    if (!m_busy || direction != m_job.direction)
         return;
-    m_output += m_run->readAllStandardOutput();
-    m_errors += m_run->readAllStandardError();
-    const QString errors = QString::fromUtf8(m_errors).trimmed();
-    if (status != QProcess::NormalExit) {
-        failedRun({Kind::EngineFailed, 0, errors.isEmpty() ? QStringLiteral("the program crashed") : errors});
-        return;
-    }
-    if (exitCode != 0 || !errors.isEmpty()) {
-        failedRun({Kind::EngineFailed, exitCode,
-                   errors.isEmpty() ? QStringLiteral("exit status %1").arg(exitCode) : errors});
+    const qsizetype first = m_job.pieces[m_job.piece];
+    const qsizetype end =
+        m_job.piece + 1 < m_job.pieces.size() ? m_job.pieces[m_job.piece + 1] : m_job.paragraphs.size();
+    const std::optional<QStringList> paragraphs = OfflineText::FromStream(answer);
+    if (!paragraphs || paragraphs->size() != end - first) {
+        // Out of step with what was sent: a fresh pipeline gets the piece once more.
+        pipeline(direction)->Stop();
+        pipelineFailed(direction, QStringLiteral("the output did not match the lines sent"));
         return;
     }
-    QString translation;
-    if (!OfflineText::Output(m_output, m_lines, &translation)) {
-        failedRun({Kind::EngineFailed, 0, QStringLiteral("the output did not match the lines sent")});
+    for (const QString& paragraph : *paragraphs)
+        m_job.translations.append(OfflineText::InvertedMarks(paragraph, direction == 0));
+    if (++m_job.piece < m_job.pieces.size()) {
+        sendPiece();
         return;
     }
-    endPipeline();
     m_busy = false;
-    Q_EMIT Finished(translation);
+    Q_EMIT Finished(OfflineText::Assemble(m_job.lines, m_job.paragraphs, m_job.translations));
 }
 
-void OfflineEngine::failedRun(const TranslationError& error) {
-    endPipeline();
-    if (m_availability != Availability::Unknown) {
-        fail(error);
+void OfflineEngine::pipelineFailed(int direction, const QString& detail) {
+    if (!m_busy || direction != m_job.direction)
+        return; // a pipeline nobody waits for starts again when next needed
+    if (m_job.retried) {
+        fail({Kind::EngineFailed, 0, detail});
         return;
     }
-    m_pendingError = error;
-    CheckAvailability();
+    m_job.retried = true;
+    sendPiece(); // on a new pipeline
 }
 
 void OfflineEngine::Cancel() {
-    if (m_busy)
-        fail({Kind::Cancelled, 0, QString()});
+    if (!m_busy)
+        return;
+    pipeline(m_job.direction)->Abandon();
+    fail({Kind::Cancelled, 0, QString()});
 }
 
 void OfflineEngine::fail(const TranslationError& error) {
-    endPipeline();
-    m_pendingError.reset();
     if (!m_busy)
         return;
     m_busy = false;
     Q_EMIT Failed(error);
-}
-
-void OfflineEngine::endPipeline() {
-    m_idle.stop();
-    killGroup(m_group);
-    m_group = 0;
-    if (!m_run)
-        return;
-    QProcess* run = m_run;
-    m_run = nullptr;
-    run->disconnect(this);
-    if (run->state() != QProcess::NotRunning) {
-        run->kill();
-        run->waitForFinished(1000);
-    }
-    run->deleteLater();
 }
 
 #include "moc_OfflineEngine.cpp"
