@@ -1,7 +1,10 @@
 #include "translation/ApertiumPipeline.h"
 
+#include "translation/OfflineText.h"
 #include "translation/PipelineFraming.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,6 +15,23 @@
 #include <unistd.h>
 
 namespace {
+
+class PrewarmEvent : public QEvent {
+public:
+    PrewarmEvent() : QEvent(type()) {}
+    static Type type() {
+        static const Type registered = Type(registerEventType());
+        return registered;
+    }
+};
+
+// A short sentence a prewarmed pipeline translates first, so that its stages have their data in
+// memory before the user's first text.
+QByteArray warmUpPiece(const QString& mode) {
+    return OfflineText::ToStream({mode.startsWith(QLatin1String("eng"))
+                                      ? QStringLiteral("Is the house big?")
+                                      : QStringLiteral("\u00bfEs grande la casa?")});
+}
 
 // Stages write warnings now and then; the end of it is enough to say why one failed.
 constexpr qsizetype MaxErrorBytes = 2000;
@@ -159,12 +179,11 @@ Found Load(const QString& mode, QList<PipelineStage>* stages, QString* why) {
 
 } // namespace ApertiumMode
 
-ApertiumPipeline::ApertiumPipeline(QObject* parent) : QObject(parent) {
+ApertiumPipeline::ApertiumPipeline(QString mode, QObject* parent) : QObject(parent), m_mode(std::move(mode)) {
     m_answerTimer.setSingleShot(true);
     m_idleTimer.setSingleShot(true);
     m_endTimer.setSingleShot(true);
     m_endTimer.setInterval(100);
-    connect(&m_endTimer, &QTimer::timeout, this, &ApertiumPipeline::ended);
     connect(&m_answerTimer, &QTimer::timeout, this, [this] {
         fail(QStringLiteral("no answer for %1 seconds").arg(m_answerTimer.interval() / 1000.0, 0, 'g', 3));
     });
@@ -172,38 +191,57 @@ ApertiumPipeline::ApertiumPipeline(QObject* parent) : QObject(parent) {
         if (m_nonce.isEmpty())
             Stop();
     });
+    connect(&m_endTimer, &QTimer::timeout, this, &ApertiumPipeline::ended);
 }
 
 ApertiumPipeline::~ApertiumPipeline() {
     Stop();
 }
 
-bool ApertiumPipeline::Start(const QList<PipelineStage>& stages, const QByteArray& warmUp, QString* why) {
+void ApertiumPipeline::PostPrewarm() {
+    QCoreApplication::postEvent(this, new PrewarmEvent, Qt::LowEventPriority);
+}
+
+bool ApertiumPipeline::event(QEvent* event) {
+    if (event->type() != PrewarmEvent::type())
+        return QObject::event(event);
+    if (running()) {
+        if (m_nonce.isEmpty())
+            m_idleTimer.start(); // kept warm a while longer
+        return true;
+    }
+    QList<PipelineStage> stages;
+    QString why;
+    if (ApertiumMode::Load(m_mode, &stages, &why) != ApertiumMode::Found::Ready || !start(stages, &why))
+        return true; // a translation that needs the pipeline says why
+    // The warm-up goes through at once; its answer is not wanted.
+    send(warmUpPiece(m_mode));
+    m_wanted = false;
+    return true;
+}
+
+void ApertiumPipeline::Translate(quint64 request, const QList<PipelineStage>& stages,
+                                 const QByteArray& piece) {
+    QString why;
+    if (!running() && !start(stages, &why)) {
+        Q_EMIT Failed(request, why);
+        return;
+    }
+    m_request = request;
+    send(piece);
+}
+
+bool ApertiumPipeline::start(const QList<PipelineStage>& stages, QString* why) {
     Stop();
-    if (stages.isEmpty())
+    if (stages.isEmpty()) {
+        *why = QStringLiteral("the mode has no stages");
         return false;
-    const pid_t parent = ::getpid();
-    m_starting = true;
-    m_startFailed = false;
+    }
     for (qsizetype i = 0; i < stages.size(); ++i) {
-        m_stages.append(new QProcess(this));
+        auto* stage = new QProcess(this);
+        m_stages.append(stage);
         m_names.append(QFileInfo(stages[i].program).fileName());
         m_errors.append(QByteArray());
-    }
-    for (qsizetype i = 0; i + 1 < m_stages.size(); ++i)
-        m_stages[i]->setStandardOutputProcess(m_stages[i + 1]);
-    for (qsizetype i = 0; i < m_stages.size(); ++i) {
-        QProcess* stage = m_stages[i];
-        // In the child, before the program runs: the first stage leads a new process group and the
-        // others join it; each is killed when this process ends, however it ends.
-        const pid_t group = pid_t(m_group);
-        stage->setChildProcessModifier([group, parent] {
-            if (::setpgid(0, group) != 0)
-                ::_exit(127);
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != parent) // this process ended before the line above
-                ::_exit(127);
-        });
         const int index = int(i);
         connect(stage, &QProcess::finished, this, [this, index] { stageEnded(index); });
         connect(stage, &QProcess::errorOccurred, this, [this, index](QProcess::ProcessError error) {
@@ -216,36 +254,40 @@ bool ApertiumPipeline::Start(const QList<PipelineStage>& stages, const QByteArra
             if (errors.size() > MaxErrorBytes)
                 errors.remove(0, errors.size() - MaxErrorBytes);
         });
+    }
+    for (qsizetype i = 0; i + 1 < m_stages.size(); ++i)
+        m_stages[i]->setStandardOutputProcess(m_stages[i + 1]);
+    connect(m_stages.last(), &QProcess::readyReadStandardOutput, this, &ApertiumPipeline::received);
+    const pid_t parent = ::getpid();
+    for (qsizetype i = 0; i < m_stages.size(); ++i) {
+        QProcess* stage = m_stages[i];
+        // In the child, before the program runs: the first stage leads a new process group and the
+        // others join it; each is killed when the thread that started it ends.
+        const pid_t group = pid_t(m_group.load());
+        stage->setChildProcessModifier([group, parent] {
+            if (::setpgid(0, group) != 0)
+                ::_exit(127);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) // this process ended before the line above
+                ::_exit(127);
+        });
+        m_starting = true;
+        m_startFailed = false;
         stage->start(stages[i].program, stages[i].arguments);
+        m_starting = false;
         if (i == 0)
             m_group = stage->processId();
-        if (m_group <= 0 || m_startFailed) {
-            if (why)
-                *why = QStringLiteral("%1 could not be started: %2").arg(m_names[i], stage->errorString());
-            m_starting = false;
+        if (m_group.load() <= 0 || m_startFailed) {
+            *why = QStringLiteral("%1 could not be started: %2").arg(m_names[i], stage->errorString());
             Stop();
             return false;
         }
     }
-    m_starting = false;
-    connect(m_stages.last(), &QProcess::readyReadStandardOutput, this, &ApertiumPipeline::received);
-    if (!warmUp.isEmpty()) {
-        Send(warmUp);
-        Abandon();
-    } else {
-        m_idleTimer.start();
-    }
+    m_idleTimer.start();
     return true;
 }
 
-void ApertiumPipeline::KeepWarm() {
-    if (Running() && m_nonce.isEmpty())
-        m_idleTimer.start();
-}
-
-void ApertiumPipeline::Send(const QByteArray& piece) {
-    if (!Running())
-        return;
+void ApertiumPipeline::send(const QByteArray& piece) {
     m_nonce = PipelineFraming::NewNonce();
     m_wanted = true;
     m_idleTimer.stop();
@@ -254,7 +296,7 @@ void ApertiumPipeline::Send(const QByteArray& piece) {
 }
 
 void ApertiumPipeline::received() {
-    if (!Running() || !m_ended.isEmpty())
+    if (!running() || !m_ended.isEmpty())
         return;
     m_received += m_stages.last()->readAllStandardOutput();
     if (m_nonce.isEmpty()) {
@@ -277,7 +319,7 @@ void ApertiumPipeline::received() {
     m_idleTimer.start();
     if (m_wanted) {
         m_wanted = false;
-        Q_EMIT Answered(answer);
+        Q_EMIT Answered(m_request, answer);
     }
 }
 
@@ -285,7 +327,7 @@ void ApertiumPipeline::stageEnded(int stage) {
     if (stage >= m_stages.size() || m_ended.contains(stage))
         return;
     if (m_starting) {
-        m_startFailed = true; // Start() stops the rest and says so
+        m_startFailed = true; // start() stops the rest and says so
         return;
     }
     m_ended.append(stage);
@@ -333,8 +375,9 @@ void ApertiumPipeline::ended() {
 }
 
 void ApertiumPipeline::fail(const QString& detail) {
+    const quint64 request = m_wanted ? m_request : 0;
     Stop();
-    Q_EMIT Failed(detail);
+    Q_EMIT Failed(request, detail);
 }
 
 void ApertiumPipeline::Stop() {
@@ -342,7 +385,7 @@ void ApertiumPipeline::Stop() {
     m_idleTimer.stop();
     m_endTimer.stop();
     m_ended.clear();
-    killGroup(m_group);
+    killGroup(m_group.load());
     m_group = 0;
     const QList<QProcess*> stages = m_stages;
     m_stages.clear();

@@ -1,9 +1,5 @@
 #include "translation/OfflineEngine.h"
 
-#include "translation/ApertiumPipeline.h"
-
-#include <QCoreApplication>
-
 namespace {
 
 using Kind = TranslationError::Kind;
@@ -14,54 +10,44 @@ int directionOf(Language from, Language to) {
     return from == Language::English && to == Language::Spanish ? 0 : 1;
 }
 
-// A short sentence a prewarmed pipeline translates first, so that its stages have their data in
-// memory before the user's first text.
-QByteArray warmUpPiece(int direction) {
-    return OfflineText::ToStream(
-        {direction == 0 ? QStringLiteral("Is the house big?") : QStringLiteral("\u00bfEs grande la casa?")});
-}
-
-class PrewarmEvent : public QEvent {
-public:
-    explicit PrewarmEvent(int direction_) : QEvent(type()), direction(direction_) {}
-    static Type type() {
-        static const Type registered = Type(registerEventType());
-        return registered;
-    }
-    const int direction;
-};
-
 } // namespace
 
 OfflineEngine::OfflineEngine(QObject* parent) : TranslationEngine(parent) {
+    m_thread.setObjectName(QStringLiteral("Offline pipelines"));
     for (int direction = 0; direction < 2; ++direction) {
-        auto* pipeline = new ApertiumPipeline(this);
+        auto* pipeline = new ApertiumPipeline(QString::fromLatin1(Modes[direction]));
         pipeline->SetAnswerTimeout(DefaultIdleTimeoutMs);
         pipeline->SetIdleStop(DefaultStopWhenIdleMs);
-        connect(pipeline, &ApertiumPipeline::Answered, this,
-                [this, direction](const QByteArray& answer) { answered(direction, answer); });
-        connect(pipeline, &ApertiumPipeline::Failed, this,
-                [this, direction](const QString& detail) { pipelineFailed(direction, detail); });
+        pipeline->moveToThread(&m_thread);
+        // Queued: the pipeline's signals come from its thread, and each names the piece it is about.
+        connect(pipeline, &ApertiumPipeline::Answered, this, &OfflineEngine::answered);
+        connect(pipeline, &ApertiumPipeline::Failed, this, &OfflineEngine::pipelineFailed);
         m_pipelines[size_t(direction)] = pipeline;
     }
+    m_thread.start();
 }
 
 OfflineEngine::~OfflineEngine() {
-    for (ApertiumPipeline*& pipeline : m_pipelines) {
+    for (ApertiumPipeline* pipeline : m_pipelines) {
         pipeline->disconnect(this);
-        delete pipeline; // ends its processes and waits for them
-        pipeline = nullptr;
+        // Its processes ended and reaped before the engine is gone; the object goes with the thread.
+        QMetaObject::invokeMethod(pipeline, &ApertiumPipeline::Stop, Qt::BlockingQueuedConnection);
+        pipeline->deleteLater();
     }
+    m_thread.quit();
+    m_thread.wait();
 }
 
 void OfflineEngine::SetIdleTimeout(int milliseconds) {
     for (ApertiumPipeline* pipeline : m_pipelines)
-        pipeline->SetAnswerTimeout(milliseconds);
+        QMetaObject::invokeMethod(pipeline,
+                                  [pipeline, milliseconds] { pipeline->SetAnswerTimeout(milliseconds); });
 }
 
 void OfflineEngine::SetStopWhenIdle(int milliseconds) {
     for (ApertiumPipeline* pipeline : m_pipelines)
-        pipeline->SetIdleStop(milliseconds);
+        QMetaObject::invokeMethod(pipeline,
+                                  [pipeline, milliseconds] { pipeline->SetIdleStop(milliseconds); });
 }
 
 qint64 OfflineEngine::ProcessGroup(Language from, Language to) const {
@@ -91,43 +77,7 @@ void OfflineEngine::CheckAvailability() {
 }
 
 void OfflineEngine::Prewarm(Language from, Language to) {
-    QCoreApplication::postEvent(this, new PrewarmEvent(directionOf(from, to)), Qt::LowEventPriority);
-}
-
-bool OfflineEngine::event(QEvent* event) {
-    if (event->type() != PrewarmEvent::type())
-        return TranslationEngine::event(event);
-    const int direction = static_cast<PrewarmEvent*>(event)->direction;
-    if (pipeline(direction)->Running()) {
-        pipeline(direction)->KeepWarm();
-    } else {
-        TranslationError error;
-        startPipeline(direction, true, &error); // a failure shows when a translation needs it
-    }
-    return true;
-}
-
-bool OfflineEngine::startPipeline(int direction, bool warmUp, TranslationError* error) {
-    QList<PipelineStage> stages;
-    QString why;
-    switch (ApertiumMode::Load(QString::fromLatin1(Modes[direction]), &stages, &why)) {
-    case ApertiumMode::Found::Missing:
-        m_availability = Availability::Missing;
-        *error = {Kind::EngineUnavailable, 0, why};
-        return false;
-    case ApertiumMode::Found::Unusable:
-        *error = {Kind::EngineFailed, 0, why};
-        return false;
-    case ApertiumMode::Found::Ready:
-        break;
-    }
-    if (m_availability != Availability::Checking)
-        m_availability = Availability::Available;
-    if (!pipeline(direction)->Start(stages, warmUp ? warmUpPiece(direction) : QByteArray(), &why)) {
-        *error = {Kind::EngineFailed, 0, why};
-        return false;
-    }
-    return true;
+    pipeline(directionOf(from, to))->PostPrewarm();
 }
 
 void OfflineEngine::Start(const QString& text, Language from, Language to) {
@@ -145,26 +95,35 @@ void OfflineEngine::Start(const QString& text, Language from, Language to) {
     QMetaObject::invokeMethod(
         this,
         [this, run] {
-            if (m_busy && m_run == run)
-                sendPiece();
+            if (!m_busy || m_run != run)
+                return;
+            if (m_job.paragraphs.isEmpty()) {
+                m_busy = false;
+                Q_EMIT Finished(OfflineText::Assemble(m_job.lines, {}, {}));
+                return;
+            }
+            // The programs are looked for at each translation: a package installed or removed
+            // meanwhile counts.
+            QString why;
+            switch (ApertiumMode::Load(QString::fromLatin1(Modes[m_job.direction]), &m_job.stages, &why)) {
+            case ApertiumMode::Found::Missing:
+                m_availability = Availability::Missing;
+                fail({Kind::EngineUnavailable, 0, why});
+                return;
+            case ApertiumMode::Found::Unusable:
+                fail({Kind::EngineFailed, 0, why});
+                return;
+            case ApertiumMode::Found::Ready:
+                if (m_availability != Availability::Checking)
+                    m_availability = Availability::Available;
+                break;
+            }
+            sendPiece();
         },
         Qt::QueuedConnection);
 }
 
 void OfflineEngine::sendPiece() {
-    if (m_job.paragraphs.isEmpty()) {
-        m_busy = false;
-        Q_EMIT Finished(OfflineText::Assemble(m_job.lines, {}, {}));
-        return;
-    }
-    ApertiumPipeline* running = pipeline(m_job.direction);
-    if (!running->Running()) {
-        TranslationError error;
-        if (!startPipeline(m_job.direction, false, &error)) {
-            fail(error);
-            return;
-        }
-    }
     const qsizetype pieces = m_job.pieces.size();
     if (pieces > 1) {
         const quint64 run = m_run;
@@ -177,24 +136,31 @@ void OfflineEngine::sendPiece() {
     QStringList texts;
     for (qsizetype i = first; i < end; ++i)
         texts.append(m_job.paragraphs[i].text);
-    running->Send(OfflineText::ToStream(texts));
+    const quint64 request = ++m_request;
+    m_waiting = request;
+    ApertiumPipeline* running = pipeline(m_job.direction);
+    QMetaObject::invokeMethod(
+        running, [running, request, stages = m_job.stages, piece = OfflineText::ToStream(texts)] {
+            running->Translate(request, stages, piece);
+        });
 }
 
-void OfflineEngine::answered(int direction, const QByteArray& answer) {
-    if (!m_busy || direction != m_job.direction)
-        return;
+void OfflineEngine::answered(quint64 request, const QByteArray& answer) {
+    if (!m_busy || request != m_waiting)
+        return; // the answer of a piece no longer waited for
+    m_waiting = 0;
     const qsizetype first = m_job.pieces[m_job.piece];
     const qsizetype end =
         m_job.piece + 1 < m_job.pieces.size() ? m_job.pieces[m_job.piece + 1] : m_job.paragraphs.size();
     const std::optional<QStringList> paragraphs = OfflineText::FromStream(answer);
     if (!paragraphs || paragraphs->size() != end - first) {
         // Out of step with what was sent: a fresh pipeline gets the piece once more.
-        pipeline(direction)->Stop();
-        pipelineFailed(direction, QStringLiteral("the output did not match the lines sent"));
+        QMetaObject::invokeMethod(pipeline(m_job.direction), &ApertiumPipeline::Stop);
+        retryOrFail(QStringLiteral("the output did not match the lines sent"));
         return;
     }
     for (const QString& paragraph : *paragraphs)
-        m_job.translations.append(OfflineText::InvertedMarks(paragraph, direction == 0));
+        m_job.translations.append(OfflineText::InvertedMarks(paragraph, m_job.direction == 0));
     if (++m_job.piece < m_job.pieces.size()) {
         sendPiece();
         return;
@@ -203,9 +169,14 @@ void OfflineEngine::answered(int direction, const QByteArray& answer) {
     Q_EMIT Finished(OfflineText::Assemble(m_job.lines, m_job.paragraphs, m_job.translations));
 }
 
-void OfflineEngine::pipelineFailed(int direction, const QString& detail) {
-    if (!m_busy || direction != m_job.direction)
+void OfflineEngine::pipelineFailed(quint64 request, const QString& detail) {
+    if (!m_busy || request != m_waiting)
         return; // a pipeline nobody waits for starts again when next needed
+    retryOrFail(detail);
+}
+
+void OfflineEngine::retryOrFail(const QString& detail) {
+    m_waiting = 0;
     if (m_job.retried) {
         fail({Kind::EngineFailed, 0, detail});
         return;
@@ -217,7 +188,11 @@ void OfflineEngine::pipelineFailed(int direction, const QString& detail) {
 void OfflineEngine::Cancel() {
     if (!m_busy)
         return;
-    pipeline(m_job.direction)->Abandon();
+    if (m_waiting != 0) {
+        ApertiumPipeline* running = pipeline(m_job.direction);
+        QMetaObject::invokeMethod(running, &ApertiumPipeline::Abandon);
+        m_waiting = 0;
+    }
     fail({Kind::Cancelled, 0, QString()});
 }
 
@@ -225,6 +200,7 @@ void OfflineEngine::fail(const TranslationError& error) {
     if (!m_busy)
         return;
     m_busy = false;
+    m_waiting = 0;
     Q_EMIT Failed(error);
 }
 

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "translation/ApertiumPipeline.h"
 #include "translation/OfflineText.h"
 #include "translation/TranslationEngine.h"
 
-#include <QEvent>
 #include <QList>
 #include <QStringList>
+#include <QThread>
 
 #include <array>
-
-class ApertiumPipeline;
 
 // Translation on this computer by Apertium (the pair's modes eng-spa and spa-eng). Each direction
 // has a pipeline of its own (ApertiumPipeline) that keeps running between translations, so a
 // sentence costs what Apertium's stages take for it: a pipeline starts when first needed or when
 // Prewarm() asks, and stops after a while with nothing to do. A text goes through it in pieces of
-// at most a few kilobytes, one at a time.
+// at most a few kilobytes, one at a time. The pipelines' processes are started and read in a
+// thread of the engine's own, so that the thread of the caller never waits for them.
 //
 // A stage that ends, or a piece with no answer for the idle time-out, stops the pipeline (all its
 // processes at once); it is started again and the piece sent once more, and a second failure fails
@@ -44,8 +44,8 @@ public:
     // How long a pipeline with nothing to do keeps running.
     void SetStopWhenIdle(int milliseconds);
     // Starts the pipeline of this direction ahead of a translation, unless it runs (then it stays
-    // warm a while longer). Returns at once: the start waits in the event loop behind the user's
-    // events, and the stages load their data in the background.
+    // warm a while longer). Returns at once: the pipelines' thread starts it behind anything else
+    // it has to do, and the stages load their data in the background.
     void Prewarm(Language from, Language to);
     // The process group of this direction's pipeline, 0 when it is not running.
     qint64 ProcessGroup(Language from, Language to) const;
@@ -59,9 +59,6 @@ public:
 Q_SIGNALS:
     void AvailabilityKnown(bool available);
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     struct Job {
         int direction = 0;
@@ -70,20 +67,25 @@ private:
         QList<qsizetype> pieces; // the first paragraph of each
         qsizetype piece = 0;     // the one in flight
         QStringList translations;
+        QList<PipelineStage> stages;
         bool retried = false;
     };
 
     ApertiumPipeline* pipeline(int direction) const { return m_pipelines[size_t(direction)]; }
-    bool startPipeline(int direction, bool warmUp, TranslationError* error);
     void sendPiece();
-    void answered(int direction, const QByteArray& answer);
-    void pipelineFailed(int direction, const QString& detail);
+    void answered(quint64 request, const QByteArray& answer);
+    void pipelineFailed(quint64 request, const QString& detail);
+    // After a failure of the piece in flight: once more on a new pipeline, else the translation fails.
+    void retryOrFail(const QString& detail);
     void fail(const TranslationError& error);
 
     Availability m_availability = Availability::Unknown;
+    QThread m_thread;                               // where the pipelines live
     std::array<ApertiumPipeline*, 2> m_pipelines{}; // eng-spa, spa-eng
     int m_lastDirection = 0;
     bool m_busy = false;
-    quint64 m_run = 0; // counts Start() calls, so that a queued step of an old one does nothing
+    quint64 m_run = 0;     // counts Start() calls, so that a queued step of an old one does nothing
+    quint64 m_request = 0; // counts pieces sent
+    quint64 m_waiting = 0; // the piece whose answer the running translation waits for
     Job m_job;
 };

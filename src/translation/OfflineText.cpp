@@ -2,6 +2,8 @@
 
 #include "translation/TextSplitter.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(const QString& line) {
@@ -59,6 +61,9 @@ QString missingOpeningMarks(QStringView sentence) {
     while (run > 0 && isSentenceEnd(sentence[run - 1]))
         --run;
     QString marks;
+    const QStringView words = sentence.left(run);
+    if (std::none_of(words.begin(), words.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+        return marks; // punctuation alone ("?", "!!!")
     for (qsizetype i = end - 1; i >= run; --i) {
         const QChar c = sentence[i];
         const QChar opening = c == u'?' ? QChar(u'\u00bf') : c == u'!' ? QChar(u'\u00a1') : QChar();

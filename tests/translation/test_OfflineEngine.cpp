@@ -7,12 +7,14 @@
 #include "translation/TranslationSession.h"
 #include "translation/WebEngine.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -285,12 +287,15 @@ TEST_F(RealApertium, IdlePipelineStopsAndStartsAgainWhenNeeded) {
     EXPECT_GT(engine.ProcessGroup(), 0);
 }
 
-TEST_F(RealApertium, PrewarmStartsOneDirectionFromTheEventLoop) {
+// Prewarm() returns at once and the pipeline starts without the caller's thread: this one waits
+// here without an event loop.
+TEST_F(RealApertium, PrewarmStartsOneDirectionOffTheCallersThread) {
     engine.Prewarm(Language::English, Language::Spanish);
-    EXPECT_EQ(engine.ProcessGroup(Language::English, Language::Spanish), 0) << "not on the caller's path";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.ProcessGroup(Language::English, Language::Spanish) > 0; },
-                                10000));
+    QDeadlineTimer deadline(10000);
+    while (engine.ProcessGroup(Language::English, Language::Spanish) == 0 && !deadline.hasExpired())
+        QThread::msleep(5);
     const qint64 group = engine.ProcessGroup(Language::English, Language::Spanish);
+    ASSERT_GT(group, 0);
     EXPECT_EQ(engine.ProcessGroup(Language::Spanish, Language::English), 0);
     const Result r = translate(engine, QStringLiteral("The dog eats."));
     ASSERT_TRUE(r.translation);

@@ -123,6 +123,7 @@ TEST(OfflineText, SpanishQuestionsAndExclamationsGetTheirOpeningMarks) {
         {"La casa es grande. El perro come.", "La casa es grande. El perro come."},
         {"Ve a a.php?x=1 ahora", "Ve a a.php?x=1 ahora"},
         {"Sin final?  ", "¿Sin final?  "},
+        {"? !!! ...", "? !!! ..."},
         {"", ""},
     };
     for (const auto& row : spanish)
