@@ -253,9 +253,9 @@ double longestStallMs(const std::function<void()>& work, const std::function<boo
     return double(longest) / 1e6;
 }
 
-// What Prewarm() costs its caller (the call) and the event loop (the longest it is held up while
-// the stages start, one at a time); beside it, the same for a translation that starts the
-// pipeline itself (all stages at once, as the user waits anyway).
+// What Prewarm() costs its caller (the call) and its event loop (the longest the loop is held up
+// while the stages start); beside it, the same for a translation that starts the pipeline itself,
+// and for an event loop with nothing to do (what the machine's load alone holds it up).
 void BM_OfflinePrewarm(benchmark::State& state) {
     if (!apertiumInstalled(state))
         return;
@@ -263,8 +263,14 @@ void BM_OfflinePrewarm(benchmark::State& state) {
     QString why;
     ApertiumMode::Load(QStringLiteral("eng-spa"), &stages, &why);
     const int count = int(stages.size());
-    std::vector<double> calls, prewarmStalls, coldStalls;
+    std::vector<double> calls, prewarmStalls, coldStalls, idleStalls;
     for (auto _ : state) {
+        {
+            // The floor: the event loop with nothing to do for as long as a prewarm takes.
+            QElapsedTimer idle;
+            idle.start();
+            idleStalls.push_back(longestStallMs([] {}, [&] { return idle.elapsed() >= 300; }));
+        }
         {
             OfflineEngine engine;
             prewarmStalls.push_back(longestStallMs(
@@ -290,6 +296,7 @@ void BM_OfflinePrewarm(benchmark::State& state) {
     state.counters["call_us"] = median(calls);
     state.counters["prewarm_stall_ms"] = median(prewarmStalls);
     state.counters["cold_start_stall_ms"] = median(coldStalls);
+    state.counters["idle_stall_ms"] = median(idleStalls);
 }
 BENCHMARK(BM_OfflinePrewarm)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 

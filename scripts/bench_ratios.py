@@ -63,8 +63,9 @@ def main():
                 print("%-56s %9.2f %9s %6s %6s" % ("  (" + ours + ")", b[ours], "", "", "<= %g" % ms_goal))
     if PREWARM in counters:
         b = counters[PREWARM]
-        print("offline Prewarm(): the call %.0f us; the event loop held up at most %.1f ms while the stages start "
-              "(a cold translation's start: %.1f ms)" % (b["call_us"], b["prewarm_stall_ms"], b["cold_start_stall_ms"]))
+        print("offline Prewarm(): the call %.0f us; the caller's event loop held up at most %.1f ms while the stages "
+              "start (a cold translation: %.1f ms; nothing to do: %.1f ms)"
+              % (b["call_us"], b["prewarm_stall_ms"], b["cold_start_stall_ms"], b["idle_stall_ms"]))
     if MEMORY in counters:
         b = counters[MEMORY]
         print("offline pipelines' memory: eng-spa RSS %.0f MiB (PSS %.0f), spa-eng RSS %.0f MiB (PSS %.0f), "

@@ -36,6 +36,10 @@ QByteArray warmUpPiece(const QString& mode) {
 // Stages write warnings now and then; the end of it is enough to say why one failed.
 constexpr qsizetype MaxErrorBytes = 2000;
 
+// Far more than the answers of a piece and of one abandoned before it: output that grows past this
+// without its marker is not the answer of anything sent.
+constexpr qsizetype MaxAnswerBytes = 1 << 20;
+
 void killGroup(qint64 group) {
     if (group > 0)
         ::kill(-pid_t(group), SIGKILL);
@@ -301,6 +305,10 @@ void ApertiumPipeline::received() {
     m_received += m_stages.last()->readAllStandardOutput();
     if (m_nonce.isEmpty()) {
         m_received.clear(); // nothing is expected: the NULs of a stage's end, say
+        return;
+    }
+    if (m_received.size() > MaxAnswerBytes) {
+        fail(QStringLiteral("an answer came back out of frame"));
         return;
     }
     m_answerTimer.start(); // the stages are working
