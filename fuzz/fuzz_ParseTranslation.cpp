@@ -1,7 +1,7 @@
 // The answer parser on arbitrary bytes as they would arrive from the service: it never fails,
 // answers with one of its own error texts, and leaves no partial translation behind an error.
 // The same bytes, cut into sentences at each record separator and written as a well-formed
-// answer, give back the joined sentences with "<br>" for each line break pair.
+// answer, give back the joined sentences as plain text, a line break pair or a lone CR as "\n".
 #include "platform/HttpClient.h"
 #include "translation/ParseTranslation.h"
 
@@ -72,8 +72,11 @@ void checkWellFormed(const QByteArray& bytes) {
         answer += QLatin1String(",\"orig\":");
         answer += quoted;
         answer += u'}';
-        expected += text.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+        expected += text;
     }
+    // The sentences joined, then their line breaks as "\n" (a CR ending one and an LF starting the
+    // next make one line break).
+    expected.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     answer += QLatin1String("],\"src\":\"en\"}");
     QString translation;
     const QString error = ParseTranslation(answer, translation);
