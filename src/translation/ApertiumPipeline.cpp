@@ -68,15 +68,23 @@ std::optional<QList<PipelineStage>> Parse(const QByteArray& modeFile, QString* e
     };
     const auto refuse = [&](QChar c) {
         if (error)
-            *error = QStringLiteral("the mode file uses '%1', which is not read here").arg(c);
+            *error = c == u'\n' ? QStringLiteral("the mode file has more than one line")
+                                : QStringLiteral("the mode file uses '%1', which is not read here").arg(c);
         return std::nullopt;
     };
+    bool lineEnded = false; // a second line would be a second command
     qsizetype i = 0;
     while (i < text.size()) {
         const QChar c = text[i];
-        if (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r') {
+        if (c == u'\n' || c == u'\r') {
+            endWord();
+            lineEnded = true;
+            ++i;
+        } else if (c == u' ' || c == u'\t') {
             endWord();
             ++i;
+        } else if (lineEnded) {
+            return refuse(QLatin1Char('\n'));
         } else if (c == u'|') {
             endWord();
             commands.append(QStringList());

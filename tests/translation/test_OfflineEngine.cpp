@@ -500,7 +500,7 @@ TEST(ApertiumMode, ParsesAPipelineAndRefusesWhatAShellWouldDo) {
               QList<PipelineStage>({{"cg-proc", {"-z", "x", "$1"}}}))
         << "quoted, \"$1\" is a word; -z once";
     for (const char* refused : {"a; b", "a > f", "a $HOME", "a `x`", "a $(x)", "a | | b", "", "a 'open",
-                                "a && b", "a *.bin", "a ~/x", "a $12"}) {
+                                "a && b", "a *.bin", "a ~/x", "a $12", "a\nb"}) {
         error.clear();
         EXPECT_FALSE(ApertiumMode::Parse(refused, &error)) << refused;
         EXPECT_FALSE(error.isEmpty()) << refused;
