@@ -22,13 +22,27 @@ COSTS = [
 ]
 
 
+# The offline engine's pairs, measured in turns within one benchmark (bench_offline.cpp): (what,
+# benchmark, our counter, the floor's counter, goal of the ratio, goal of our figure in ms).
+OFFLINE = [
+    ("one sentence, warm pipeline / bare null-flush pipeline", "BM_OfflineWarmSentence/iterations:300/real_time",
+     "warm_ms", "bare_ms", 3.0, 20.0),
+    ("first translation, cold / apertium -u eng-spa", "BM_OfflineColdSentence/iterations:15/real_time", "cold_ms",
+     "apertium_ms", 1.1, None),
+]
+MEMORY = "BM_OfflinePipelineMemory/iterations:1/real_time"
+PREWARM = "BM_OfflinePrewarm/iterations:10/real_time"
+
+
 def main():
     cpu = {}
+    counters = {}
     for path in sys.argv[1:]:
         with open(path) as f:
             for b in json.load(f).get("benchmarks", []):
                 if b.get("run_type", "iteration") == "iteration" and "error_occurred" not in b:
                     cpu[b["name"]] = b["cpu_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+                    counters[b["name"]] = b
     rows = [(what, cpu[a] / cpu[b], goal) for what, a, b, goal in PAIRS if a in cpu and b in cpu]
     if rows:
         print("%-48s %8s %8s" % ("ratio of CPU times", "ratio", "goal"))
@@ -39,6 +53,24 @@ def main():
         print("%-48s %8s %8s" % ("CPU time", "seconds", "goal"))
         for what, seconds, goal in costs:
             print("%-48s %8.3f %8s" % (what, seconds, "<= %g" % goal))
+    offline = [row for row in OFFLINE if row[1] in counters]
+    if offline:
+        print("%-56s %9s %9s %6s %6s" % ("offline engine, wall-clock medians", "ours ms", "floor ms", "ratio", "goal"))
+        for what, name, ours, floor, goal, ms_goal in offline:
+            b = counters[name]
+            print("%-56s %9.2f %9.2f %6.2f %6s" % (what, b[ours], b[floor], b[ours] / b[floor], "<= %g" % goal))
+            if ms_goal is not None:
+                print("%-56s %9.2f %9s %6s %6s" % ("  (" + ours + ")", b[ours], "", "", "<= %g" % ms_goal))
+    if PREWARM in counters:
+        b = counters[PREWARM]
+        print("offline Prewarm(): the call %.0f us; the caller's event loop held up at most %.1f ms while the stages "
+              "start (a cold translation: %.1f ms; nothing to do: %.1f ms)"
+              % (b["call_us"], b["prewarm_stall_ms"], b["cold_start_stall_ms"], b["idle_stall_ms"]))
+    if MEMORY in counters:
+        b = counters[MEMORY]
+        print("offline pipelines' memory: eng-spa RSS %.0f MiB (PSS %.0f), spa-eng RSS %.0f MiB (PSS %.0f), "
+              "both PSS %.0f MiB" % (b["eng_spa_rss_MiB"], b["eng_spa_pss_MiB"], b["spa_eng_rss_MiB"],
+                                     b["spa_eng_pss_MiB"], b["both_pss_MiB"]))
 
 
 if __name__ == "__main__":

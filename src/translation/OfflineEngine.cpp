@@ -1,224 +1,207 @@
 #include "translation/OfflineEngine.h"
 
-#include "translation/OfflineText.h"
-
-#include <QStandardPaths>
-
-#include <csignal>
-#include <unistd.h>
-
 namespace {
 
 using Kind = TranslationError::Kind;
 
-const QStringList Modes{QStringLiteral("eng-spa"), QStringLiteral("spa-eng")};
+const char* const Modes[] = {"eng-spa", "spa-eng"};
 
-// Ends every process of the group; the group's leader is reaped by QProcess.
-void killGroup(qint64 group) {
-    if (group > 0)
-        ::kill(-pid_t(group), SIGKILL);
+int directionOf(Language from, Language to) {
+    return from == Language::English && to == Language::Spanish ? 0 : 1;
 }
 
 } // namespace
 
 OfflineEngine::OfflineEngine(QObject* parent) : TranslationEngine(parent) {
-    m_idle.setSingleShot(true);
-    m_idle.setInterval(DefaultIdleTimeoutMs);
-    connect(&m_idle, &QTimer::timeout, this, [this] {
-        fail({Kind::EngineFailed, 0,
-              QStringLiteral("no answer for %1 seconds").arg(m_idle.interval() / 1000.0, 0, 'g', 3)});
-    });
+    m_thread.setObjectName(QStringLiteral("Offline pipelines"));
+    for (int direction = 0; direction < 2; ++direction) {
+        auto* pipeline = new ApertiumPipeline(QString::fromLatin1(Modes[direction]));
+        pipeline->SetAnswerTimeout(DefaultIdleTimeoutMs);
+        pipeline->SetIdleStop(DefaultStopWhenIdleMs);
+        pipeline->moveToThread(&m_thread);
+        // Queued: the pipeline's signals come from its thread, and each names the piece it is about.
+        connect(pipeline, &ApertiumPipeline::Answered, this, &OfflineEngine::answered);
+        connect(pipeline, &ApertiumPipeline::Failed, this, &OfflineEngine::pipelineFailed);
+        m_pipelines[size_t(direction)] = pipeline;
+    }
+    m_thread.start();
 }
 
 OfflineEngine::~OfflineEngine() {
-    endPipeline();
-    if (m_check) {
-        m_check->kill();
-        m_check->waitForFinished(1000);
+    for (ApertiumPipeline* pipeline : m_pipelines) {
+        pipeline->disconnect(this);
+        // Its processes ended and reaped before the engine is gone; the object goes with the thread.
+        QMetaObject::invokeMethod(pipeline, &ApertiumPipeline::Stop, Qt::BlockingQueuedConnection);
+        pipeline->deleteLater();
     }
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void OfflineEngine::SetIdleTimeout(int milliseconds) {
+    for (ApertiumPipeline* pipeline : m_pipelines)
+        QMetaObject::invokeMethod(pipeline,
+                                  [pipeline, milliseconds] { pipeline->SetAnswerTimeout(milliseconds); });
+}
+
+void OfflineEngine::SetStopWhenIdle(int milliseconds) {
+    for (ApertiumPipeline* pipeline : m_pipelines)
+        QMetaObject::invokeMethod(pipeline,
+                                  [pipeline, milliseconds] { pipeline->SetIdleStop(milliseconds); });
+}
+
+qint64 OfflineEngine::ProcessGroup(Language from, Language to) const {
+    return pipeline(directionOf(from, to))->ProcessGroup();
+}
+
+qint64 OfflineEngine::ProcessGroup() const {
+    return pipeline(m_lastDirection)->ProcessGroup();
 }
 
 void OfflineEngine::CheckAvailability() {
-    if (m_availability == Availability::Available || m_availability == Availability::Missing) {
-        const bool available = m_availability == Availability::Available;
-        QMetaObject::invokeMethod(
-            this, [this, available] { Q_EMIT AvailabilityKnown(available); }, Qt::QueuedConnection);
-        return;
-    }
-    if (m_availability == Availability::Checking)
-        return;
-    if (m_program.isEmpty())
-        m_program = QStandardPaths::findExecutable(QStringLiteral("apertium"));
-    if (m_program.isEmpty()) {
-        m_availability = Availability::Missing;
-        CheckAvailability();
-        return;
+    bool available = true;
+    for (const char* mode : Modes) {
+        QList<PipelineStage> stages;
+        QString why;
+        available = available && ApertiumMode::Load(QString::fromLatin1(mode), &stages, &why) ==
+                                     ApertiumMode::Found::Ready;
     }
     m_availability = Availability::Checking;
-    m_check = new QProcess(this);
-    m_check->setProcessChannelMode(QProcess::SeparateChannels);
-    connect(m_check, &QProcess::finished, this, &OfflineEngine::availabilityChecked);
-    connect(m_check, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            availabilityChecked();
-    });
-    m_check->start(m_program, {QStringLiteral("-l")});
+    QMetaObject::invokeMethod(
+        this,
+        [this, available] {
+            m_availability = available ? Availability::Available : Availability::Missing;
+            Q_EMIT AvailabilityKnown(available);
+        },
+        Qt::QueuedConnection);
 }
 
-void OfflineEngine::availabilityChecked() {
-    if (!m_check)
-        return;
-    const QByteArray listing = m_check->readAllStandardOutput();
-    const bool ran = m_check->error() != QProcess::FailedToStart &&
-                     m_check->exitStatus() == QProcess::NormalExit && m_check->exitCode() == 0;
-    m_check->deleteLater();
-    m_check = nullptr;
-    bool available = ran;
-    for (const QString& mode : Modes)
-        available = available && OfflineText::ListsMode(listing, mode);
-    m_availability = available ? Availability::Available : Availability::Missing;
-    Q_EMIT AvailabilityKnown(available);
-    if (m_pendingError) {
-        // A failed translation waited for this: a missing package is the better explanation.
-        const TranslationError error = *m_pendingError;
-        m_pendingError.reset();
-        fail(available ? error : TranslationError{Kind::EngineUnavailable, 0, QString()});
-    } else if (m_busy && !m_run) {
-        runPipeline(); // a translation was waiting for the answer
-    }
+void OfflineEngine::Prewarm(Language from, Language to) {
+    pipeline(directionOf(from, to))->PostPrewarm();
 }
 
 void OfflineEngine::Start(const QString& text, Language from, Language to) {
     if (m_busy)
         Cancel();
     m_busy = true;
-    m_mode = from == Language::English && to == Language::Spanish ? QStringLiteral("eng-spa")
-                                                                  : QStringLiteral("spa-eng");
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_lines = lines.split(u'\n');
-    // The translation does not wait for `apertium -l`: the program on PATH is tried at once, and
-    // the list of modes is asked for only when it fails, to tell a missing package from a fault.
-    if (m_availability == Availability::Unknown && m_program.isEmpty()) {
-        m_program = QStandardPaths::findExecutable(QStringLiteral("apertium"));
-        if (m_program.isEmpty())
-            m_availability = Availability::Missing;
-    }
-    if (m_availability != Availability::Checking) {
-        // Never from inside Start(): the caller sees Start() return first.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_busy && !m_run)
-                    runPipeline();
-            },
-            Qt::QueuedConnection);
-    }
+    m_job = Job();
+    m_job.direction = directionOf(from, to);
+    m_job.lines = OfflineText::Lines(text);
+    m_job.paragraphs = OfflineText::Paragraphs(m_job.lines);
+    m_job.pieces = OfflineText::Pieces(m_job.paragraphs);
+    m_lastDirection = m_job.direction;
+    const quint64 run = ++m_run;
+    // Never from inside Start(): the caller sees Start() return first.
+    QMetaObject::invokeMethod(
+        this,
+        [this, run] {
+            if (!m_busy || m_run != run)
+                return;
+            if (m_job.paragraphs.isEmpty()) {
+                m_busy = false;
+                Q_EMIT Finished(OfflineText::Assemble(m_job.lines, {}, {}));
+                return;
+            }
+            // The programs are looked for at each translation: a package installed or removed
+            // meanwhile counts.
+            QString why;
+            switch (ApertiumMode::Load(QString::fromLatin1(Modes[m_job.direction]), &m_job.stages, &why)) {
+            case ApertiumMode::Found::Missing:
+                m_availability = Availability::Missing;
+                fail({Kind::EngineUnavailable, 0, why});
+                return;
+            case ApertiumMode::Found::Unusable:
+                fail({Kind::EngineFailed, 0, why});
+                return;
+            case ApertiumMode::Found::Ready:
+                if (m_availability != Availability::Checking)
+                    m_availability = Availability::Available;
+                break;
+            }
+            sendPiece();
+        },
+        Qt::QueuedConnection);
 }
 
-void OfflineEngine::runPipeline() {
-    if (m_availability == Availability::Missing) {
-        fail({Kind::EngineUnavailable, 0, QString()});
-        return;
+void OfflineEngine::sendPiece() {
+    const qsizetype pieces = m_job.pieces.size();
+    if (pieces > 1) {
+        const quint64 run = m_run;
+        Q_EMIT Progress(int(m_job.piece + 1), int(pieces));
+        if (!m_busy || m_run != run)
+            return; // cancelled meanwhile
     }
-    const QByteArray input = OfflineText::Input(m_lines);
-    if (input.isEmpty()) {
-        m_busy = false;
-        Q_EMIT Finished(QStringList(m_lines.size(), QString()).join(u'\n'));
-        return;
-    }
-    m_output.clear();
-    m_errors.clear();
-    m_run = new QProcess(this);
-    // A group of its own, so that the whole pipeline can be ended at once.
-    m_run->setChildProcessModifier([] { ::setpgid(0, 0); });
-    connect(m_run, &QProcess::readyReadStandardOutput, this, [this] {
-        m_output += m_run->readAllStandardOutput();
-        m_idle.start();
-    });
-    connect(m_run, &QProcess::readyReadStandardError, this, [this] {
-        m_errors += m_run->readAllStandardError();
-        m_idle.start();
-    });
-    connect(m_run, &QProcess::finished, this, &OfflineEngine::pipelineFinished);
-    connect(m_run, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            m_availability = Availability::Missing;
-            fail({Kind::EngineUnavailable, 0, m_run ? m_run->errorString() : QString()});
-        }
-    });
-    m_run->start(m_program, {QStringLiteral("-u"), QStringLiteral("-f"), QStringLiteral("html"), m_mode});
-    if (!m_run)
-        return; // failed to start, already reported
-    m_group = m_run->processId();
-    m_run->write(input);
-    m_run->closeWriteChannel();
-    m_idle.start();
+    const qsizetype first = m_job.pieces[m_job.piece];
+    const qsizetype end = m_job.piece + 1 < pieces ? m_job.pieces[m_job.piece + 1] : m_job.paragraphs.size();
+    QStringList texts;
+    for (qsizetype i = first; i < end; ++i)
+        texts.append(m_job.paragraphs[i].text);
+    const quint64 request = ++m_request;
+    m_waiting = request;
+    ApertiumPipeline* running = pipeline(m_job.direction);
+    QMetaObject::invokeMethod(
+        running, [running, request, stages = m_job.stages, piece = OfflineText::ToStream(texts)] {
+            running->Translate(request, stages, piece);
+        });
 }
 
-void OfflineEngine::pipelineFinished(int exitCode, QProcess::ExitStatus status) {
-    if (!m_run)
-        return;
-    m_output += m_run->readAllStandardOutput();
-    m_errors += m_run->readAllStandardError();
-    const QString errors = QString::fromUtf8(m_errors).trimmed();
-    if (status != QProcess::NormalExit) {
-        failedRun({Kind::EngineFailed, 0, errors.isEmpty() ? QStringLiteral("the program crashed") : errors});
-        return;
-    }
-    if (exitCode != 0 || !errors.isEmpty()) {
-        failedRun({Kind::EngineFailed, exitCode,
-                   errors.isEmpty() ? QStringLiteral("exit status %1").arg(exitCode) : errors});
-        return;
-    }
-    QString translation;
-    if (!OfflineText::Output(m_output, m_lines, &translation)) {
-        failedRun({Kind::EngineFailed, 0, QStringLiteral("the output did not match the lines sent")});
+void OfflineEngine::answered(quint64 request, const QByteArray& answer) {
+    if (!m_busy || request != m_waiting)
+        return; // the answer of a piece no longer waited for
+    m_waiting = 0;
+    const qsizetype first = m_job.pieces[m_job.piece];
+    const qsizetype end =
+        m_job.piece + 1 < m_job.pieces.size() ? m_job.pieces[m_job.piece + 1] : m_job.paragraphs.size();
+    const std::optional<QStringList> paragraphs = OfflineText::FromStream(answer);
+    if (!paragraphs || paragraphs->size() != end - first) {
+        // Out of step with what was sent: a fresh pipeline gets the piece once more.
+        QMetaObject::invokeMethod(pipeline(m_job.direction), &ApertiumPipeline::Stop);
+        retryOrFail(QStringLiteral("the output did not match the lines sent"));
         return;
     }
-    endPipeline();
+    for (const QString& paragraph : *paragraphs)
+        m_job.translations.append(OfflineText::InvertedMarks(paragraph, m_job.direction == 0));
+    if (++m_job.piece < m_job.pieces.size()) {
+        sendPiece();
+        return;
+    }
     m_busy = false;
-    Q_EMIT Finished(translation);
+    Q_EMIT Finished(OfflineText::Assemble(m_job.lines, m_job.paragraphs, m_job.translations));
 }
 
-void OfflineEngine::failedRun(const TranslationError& error) {
-    endPipeline();
-    if (m_availability != Availability::Unknown) {
-        fail(error);
+void OfflineEngine::pipelineFailed(quint64 request, const QString& detail) {
+    if (!m_busy || request != m_waiting)
+        return; // a pipeline nobody waits for starts again when next needed
+    retryOrFail(detail);
+}
+
+void OfflineEngine::retryOrFail(const QString& detail) {
+    m_waiting = 0;
+    if (m_job.retried) {
+        fail({Kind::EngineFailed, 0, detail});
         return;
     }
-    m_pendingError = error;
-    CheckAvailability();
+    m_job.retried = true;
+    sendPiece(); // on a new pipeline
 }
 
 void OfflineEngine::Cancel() {
-    if (m_busy)
-        fail({Kind::Cancelled, 0, QString()});
+    if (!m_busy)
+        return;
+    if (m_waiting != 0) {
+        ApertiumPipeline* running = pipeline(m_job.direction);
+        QMetaObject::invokeMethod(running, &ApertiumPipeline::Abandon);
+        m_waiting = 0;
+    }
+    fail({Kind::Cancelled, 0, QString()});
 }
 
 void OfflineEngine::fail(const TranslationError& error) {
-    endPipeline();
-    m_pendingError.reset();
     if (!m_busy)
         return;
     m_busy = false;
+    m_waiting = 0;
     Q_EMIT Failed(error);
-}
-
-void OfflineEngine::endPipeline() {
-    m_idle.stop();
-    killGroup(m_group);
-    m_group = 0;
-    if (!m_run)
-        return;
-    QProcess* run = m_run;
-    m_run = nullptr;
-    run->disconnect(this);
-    if (run->state() != QProcess::NotRunning) {
-        run->kill();
-        run->waitForFinished(1000);
-    }
-    run->deleteLater();
 }
 
 #include "moc_OfflineEngine.cpp"

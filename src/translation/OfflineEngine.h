@@ -1,27 +1,35 @@
 #pragma once
 
+#include "translation/ApertiumPipeline.h"
+#include "translation/OfflineText.h"
 #include "translation/TranslationEngine.h"
 
-#include <QByteArray>
-#include <QProcess>
+#include <QList>
 #include <QStringList>
-#include <QTimer>
+#include <QThread>
 
-#include <optional>
+#include <array>
 
-// Translation on this computer by Apertium (`apertium -u -f html eng-spa` or `spa-eng`), run as
-// a child process for each text. The pipeline is a couple of dozen processes, so it runs in a
-// process group of its own, and the whole group is ended when the translation is cancelled, stays
-// silent for the idle time-out, ends, or the engine goes away: nothing is left running.
+// Translation on this computer by Apertium (the pair's modes eng-spa and spa-eng). Each direction
+// has a pipeline of its own (ApertiumPipeline) that keeps running between translations, so a
+// sentence costs what Apertium's stages take for it: a pipeline starts when first needed or when
+// Prewarm() asks, and stops after a while with nothing to do. A text goes through it in pieces of
+// at most a few kilobytes, one at a time. The pipelines' processes are started and read in a
+// thread of the engine's own, so that the thread of the caller never waits for them.
 //
-// The engine is available when `apertium` is on PATH and lists both modes; that is checked once,
-// in the background: when asked (the Options dialog) or when a run fails, to tell a missing
-// package from a fault. A translation does not wait for it.
+// A stage that ends, or a piece with no answer for the idle time-out, stops the pipeline (all its
+// processes at once); it is started again and the piece sent once more, and a second failure fails
+// the translation (EngineFailed, with what the stage said). A cancelled translation fails at once;
+// the piece in flight is read and dropped when it comes, and the pipeline stays warm.
+//
+// The engine is available when both modes' files are found and every program they name is on PATH;
+// a translation looks as it starts, and CheckAvailability() when asked (the Options dialog).
 class OfflineEngine : public TranslationEngine {
     Q_OBJECT
 public:
     enum class Availability { Unknown, Checking, Available, Missing };
     static constexpr int DefaultIdleTimeoutMs = 60000;
+    static constexpr int DefaultStopWhenIdleMs = 5 * 60 * 1000;
 
     explicit OfflineEngine(QObject* parent = nullptr);
     ~OfflineEngine() override;
@@ -29,11 +37,20 @@ public:
     OfflineEngine& operator=(const OfflineEngine&) = delete;
 
     Availability State() const { return m_availability; }
-    // Starts the check unless it ran; AvailabilityKnown() follows, right away when known.
+    // Looks for the modes; AvailabilityKnown() follows from the event loop.
     void CheckAvailability();
-    void SetIdleTimeout(int milliseconds) { m_idle.setInterval(milliseconds); }
-    // The running pipeline's process group, 0 when none runs.
-    qint64 ProcessGroup() const { return m_group; }
+    // How long a piece may go without an answer before its pipeline is taken for hung.
+    void SetIdleTimeout(int milliseconds);
+    // How long a pipeline with nothing to do keeps running.
+    void SetStopWhenIdle(int milliseconds);
+    // Starts the pipeline of this direction ahead of a translation, unless it runs (then it stays
+    // warm a while longer). Returns at once: the pipelines' thread starts it behind anything else
+    // it has to do, and the stages load their data in the background.
+    void Prewarm(Language from, Language to);
+    // The process group of this direction's pipeline, 0 when it is not running.
+    qint64 ProcessGroup(Language from, Language to) const;
+    // The process group of the pipeline of the running or last translation, 0 when it is not running.
+    qint64 ProcessGroup() const;
 
     void Start(const QString& text, Language from, Language to) override;
     void Cancel() override;
@@ -43,23 +60,32 @@ Q_SIGNALS:
     void AvailabilityKnown(bool available);
 
 private:
-    void availabilityChecked();
-    void runPipeline();
-    void pipelineFinished(int exitCode, QProcess::ExitStatus status);
+    struct Job {
+        int direction = 0;
+        QStringList lines;
+        QList<OfflineText::Paragraph> paragraphs;
+        QList<qsizetype> pieces; // the first paragraph of each
+        qsizetype piece = 0;     // the one in flight
+        QStringList translations;
+        QList<PipelineStage> stages;
+        bool retried = false;
+    };
+
+    ApertiumPipeline* pipeline(int direction) const { return m_pipelines[size_t(direction)]; }
+    void sendPiece();
+    void answered(quint64 request, const QByteArray& answer);
+    void pipelineFailed(quint64 request, const QString& detail);
+    // After a failure of the piece in flight: once more on a new pipeline, else the translation fails.
+    void retryOrFail(const QString& detail);
     void fail(const TranslationError& error);
-    void failedRun(const TranslationError& error);
-    void endPipeline();
 
     Availability m_availability = Availability::Unknown;
-    QString m_program;           // apertium's full path, once found
-    QProcess* m_check = nullptr; // `apertium -l`
-    QProcess* m_run = nullptr;   // the translation
-    qint64 m_group = 0;
-    QTimer m_idle;
+    QThread m_thread;                               // where the pipelines live
+    std::array<ApertiumPipeline*, 2> m_pipelines{}; // eng-spa, spa-eng
+    int m_lastDirection = 0;
     bool m_busy = false;
-    QString m_mode;
-    QStringList m_lines;
-    QByteArray m_output;
-    QByteArray m_errors;
-    std::optional<TranslationError> m_pendingError; // a failed run waiting for the list of modes
+    quint64 m_run = 0;     // counts Start() calls, so that a queued step of an old one does nothing
+    quint64 m_request = 0; // counts pieces sent
+    quint64 m_waiting = 0; // the piece whose answer the running translation waits for
+    Job m_job;
 };

@@ -161,18 +161,24 @@ public:
         QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
     }
-    // The offline engine, with `script` standing in for apertium (none: not on PATH at all).
+    // The offline engine, with `script` standing in for its one stage (none: no stage on PATH).
     std::unique_ptr<QTemporaryDir> fakeBin;
     QByteArray oldPath = qgetenv("PATH");
     void offlineEngine(const QByteArray& script) {
         fakeBin = std::make_unique<QTemporaryDir>();
         if (!script.isEmpty()) {
-            QFile file(fakeBin->path() + QStringLiteral("/apertium"));
+            QFile file(fakeBin->filePath(QStringLiteral("stage")));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("#!/bin/sh\nif [ \"$1\" = -l ]; then printf 'eng-spa\\nspa-eng\\n'; exit 0; fi\n" +
-                       script);
+            file.write("#!/bin/sh\n" + script);
             file.close();
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            ASSERT_TRUE(QDir(fakeBin->path()).mkpath(QStringLiteral("modes")));
+            for (const char* mode : {"modes/eng-spa.mode", "modes/spa-eng.mode"}) {
+                QFile modeFile(fakeBin->filePath(QString::fromLatin1(mode)));
+                ASSERT_TRUE(modeFile.open(QIODevice::WriteOnly));
+                modeFile.write("stage\n");
+            }
+            qputenv("APERTIUM_DATADIR", QFile::encodeName(fakeBin->path()));
         }
         qputenv("PATH", QFile::encodeName(fakeBin->path()) + (script.isEmpty() ? "" : ":/usr/bin:/bin"));
         writeSettings("[General]\nDisplayLanguage=English\nEngine=1\n");
@@ -183,6 +189,7 @@ public:
         QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
         qputenv("PATH", oldPath);
+        qunsetenv("APERTIUM_DATADIR");
     }
     void clickDirection() { QTest::mouseClick(window->rbChnToEng, Qt::LeftButton); }
     // The Options command with `user` in the dialog while it is up.
@@ -290,7 +297,7 @@ const Fault Faults[] = {
      "The offline engine is not installed. Install the packages apertium and apertium-eng-spa, then try "
      "again."},
     {"offline_engine_fails",
-     [](FaultTable& t) { t.offlineEngine("cat >/dev/null; echo 'Error: no such mode' >&2; exit 1\n"); },
+     [](FaultTable& t) { t.offlineEngine("echo 'Error: no such mode' >&2; exit 1\n"); },
      [](FaultTable& t) { t.translateOffline(); },
      {},
      "The offline engine failed: Error: no such mode"},

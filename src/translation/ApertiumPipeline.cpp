@@ -1,0 +1,424 @@
+#include "translation/ApertiumPipeline.h"
+
+#include "translation/OfflineText.h"
+#include "translation/PipelineFraming.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+class PrewarmEvent : public QEvent {
+public:
+    PrewarmEvent() : QEvent(type()) {}
+    static Type type() {
+        static const Type registered = Type(registerEventType());
+        return registered;
+    }
+};
+
+// A short sentence a prewarmed pipeline translates first, so that its stages have their data in
+// memory before the user's first text.
+QByteArray warmUpPiece(const QString& mode) {
+    return OfflineText::ToStream({mode.startsWith(QLatin1String("eng"))
+                                      ? QStringLiteral("Is the house big?")
+                                      : QStringLiteral("\u00bfEs grande la casa?")});
+}
+
+// Stages write warnings now and then; the end of it is enough to say why one failed.
+constexpr qsizetype MaxErrorBytes = 2000;
+
+// Far more than the answers of a piece and of one abandoned before it: output that grows past this
+// without its marker is not the answer of anything sent.
+constexpr qsizetype MaxAnswerBytes = 1 << 20;
+
+void killGroup(qint64 group) {
+    if (group > 0)
+        ::kill(-pid_t(group), SIGKILL);
+}
+
+} // namespace
+
+namespace ApertiumMode {
+
+std::optional<QList<PipelineStage>> Parse(const QByteArray& modeFile, QString* error) {
+    const QString text = QString::fromUtf8(modeFile);
+    QList<QStringList> commands{{}};
+    QString word;
+    bool inWord = false;
+    bool quoted = false; // part of the word was quoted: "$1" in quotes is not the parameter
+    const auto endWord = [&] {
+        if (!inWord)
+            return;
+        if (!quoted && word == QLatin1String("$1"))
+            commands.last().append(QString::fromLatin1(GeneratorOption));
+        else if (quoted || word != QLatin1String("$2"))
+            commands.last().append(word);
+        word.clear();
+        inWord = false;
+        quoted = false;
+    };
+    const auto refuse = [&](QChar c) {
+        if (error)
+            *error = c == u'\n' ? QStringLiteral("the mode file has more than one line")
+                                : QStringLiteral("the mode file uses '%1', which is not read here").arg(c);
+        return std::nullopt;
+    };
+    bool lineEnded = false; // a second line would be a second command
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r') {
+            endWord();
+            lineEnded = true;
+            ++i;
+        } else if (c == u' ' || c == u'\t') {
+            endWord();
+            ++i;
+        } else if (lineEnded) {
+            return refuse(QLatin1Char('\n'));
+        } else if (c == u'|') {
+            endWord();
+            commands.append(QStringList());
+            ++i;
+        } else if (c == u'\'') {
+            const qsizetype close = text.indexOf(u'\'', i + 1);
+            if (close < 0)
+                return refuse(c);
+            word += QStringView(text).mid(i + 1, close - i - 1);
+            inWord = quoted = true;
+            i = close + 1;
+        } else if (c == u'"') {
+            ++i;
+            while (i < text.size() && text[i] != u'"') {
+                if (text[i] == u'$' || text[i] == u'`')
+                    return refuse(text[i]);
+                if (text[i] == u'\\' && i + 1 < text.size() && QStringView(u"\"\\$`").contains(text[i + 1]))
+                    ++i;
+                word += text[i++];
+            }
+            if (i >= text.size())
+                return refuse(c);
+            inWord = quoted = true;
+            ++i;
+        } else if (c == u'\\' && i + 1 < text.size()) {
+            word += text[i + 1];
+            inWord = quoted = true;
+            i += 2;
+        } else if (c == u'$') {
+            if (inWord || i + 1 >= text.size() || (text[i + 1] != u'1' && text[i + 1] != u'2') ||
+                (i + 2 < text.size() && !text[i + 2].isSpace() && text[i + 2] != u'|'))
+                return refuse(c);
+            word = text.mid(i, 2);
+            inWord = true;
+            i += 2;
+        } else if (QStringView(u";&<>()`*?[]{}").contains(c) || (!inWord && (c == u'#' || c == u'~'))) {
+            return refuse(c);
+        } else {
+            word += c;
+            inWord = true;
+            ++i;
+        }
+    }
+    endWord();
+    QList<PipelineStage> stages;
+    for (QStringList& command : commands) {
+        if (command.isEmpty()) {
+            if (error)
+                *error = QStringLiteral("the mode file has an empty stage");
+            return std::nullopt;
+        }
+        PipelineStage stage{command.takeFirst(), command};
+        if (!stage.arguments.contains(QLatin1String("-z")))
+            stage.arguments.prepend(QStringLiteral("-z"));
+        stages.append(stage);
+    }
+    return stages;
+}
+
+QString FindFile(const QString& mode) {
+    QStringList folders;
+    const QString dataDir = qEnvironmentVariable("APERTIUM_DATADIR");
+    if (!dataDir.isEmpty())
+        folders << dataDir;
+    else
+        folders << QStringLiteral("/usr/local/share/apertium") << QStringLiteral("/usr/share/apertium");
+    for (const QString& folder : folders) {
+        const QString path = folder + QStringLiteral("/modes/") + mode + QStringLiteral(".mode");
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+Found Load(const QString& mode, QList<PipelineStage>* stages, QString* why) {
+    const QString path = FindFile(mode);
+    if (path.isEmpty()) {
+        *why = QStringLiteral("no mode %1").arg(mode);
+        return Found::Missing;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return Found::Unusable;
+    }
+    std::optional<QList<PipelineStage>> parsed = Parse(file.readAll(), why);
+    if (!parsed) {
+        *why = path + QStringLiteral(": ") + *why;
+        return Found::Unusable;
+    }
+    for (PipelineStage& stage : *parsed) {
+        const QString program = stage.program.contains(u'/')
+                                    ? (QFileInfo(stage.program).isExecutable() ? stage.program : QString())
+                                    : QStandardPaths::findExecutable(stage.program);
+        if (program.isEmpty()) {
+            *why = QStringLiteral("%1 is not installed").arg(stage.program);
+            return Found::Missing;
+        }
+        stage.program = program;
+    }
+    *stages = *parsed;
+    return Found::Ready;
+}
+
+} // namespace ApertiumMode
+
+ApertiumPipeline::ApertiumPipeline(QString mode, QObject* parent) : QObject(parent), m_mode(std::move(mode)) {
+    m_answerTimer.setSingleShot(true);
+    m_idleTimer.setSingleShot(true);
+    m_endTimer.setSingleShot(true);
+    m_endTimer.setInterval(100);
+    connect(&m_answerTimer, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("no answer for %1 seconds").arg(m_answerTimer.interval() / 1000.0, 0, 'g', 3));
+    });
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] {
+        if (m_nonce.isEmpty())
+            Stop();
+    });
+    connect(&m_endTimer, &QTimer::timeout, this, &ApertiumPipeline::ended);
+}
+
+ApertiumPipeline::~ApertiumPipeline() {
+    Stop();
+}
+
+void ApertiumPipeline::PostPrewarm() {
+    QCoreApplication::postEvent(this, new PrewarmEvent, Qt::LowEventPriority);
+}
+
+bool ApertiumPipeline::event(QEvent* event) {
+    if (event->type() != PrewarmEvent::type())
+        return QObject::event(event);
+    if (running()) {
+        if (m_nonce.isEmpty())
+            m_idleTimer.start(); // kept warm a while longer
+        return true;
+    }
+    QList<PipelineStage> stages;
+    QString why;
+    if (ApertiumMode::Load(m_mode, &stages, &why) != ApertiumMode::Found::Ready || !start(stages, &why))
+        return true; // a translation that needs the pipeline says why
+    // The warm-up goes through at once; its answer is not wanted.
+    send(warmUpPiece(m_mode));
+    m_wanted = false;
+    return true;
+}
+
+void ApertiumPipeline::Translate(quint64 request, const QList<PipelineStage>& stages,
+                                 const QByteArray& piece) {
+    QString why;
+    if (!running() && !start(stages, &why)) {
+        Q_EMIT Failed(request, why);
+        return;
+    }
+    m_request = request;
+    send(piece);
+}
+
+bool ApertiumPipeline::start(const QList<PipelineStage>& stages, QString* why) {
+    Stop();
+    if (stages.isEmpty()) {
+        *why = QStringLiteral("the mode has no stages");
+        return false;
+    }
+    for (qsizetype i = 0; i < stages.size(); ++i) {
+        auto* stage = new QProcess(this);
+        m_stages.append(stage);
+        m_names.append(QFileInfo(stages[i].program).fileName());
+        m_errors.append(QByteArray());
+        const int index = int(i);
+        connect(stage, &QProcess::finished, this, [this, index] { stageEnded(index); });
+        connect(stage, &QProcess::errorOccurred, this, [this, index](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                stageEnded(index);
+        });
+        connect(stage, &QProcess::readyReadStandardError, this, [this, stage, index] {
+            QByteArray& errors = m_errors[index];
+            errors += stage->readAllStandardError();
+            if (errors.size() > MaxErrorBytes)
+                errors.remove(0, errors.size() - MaxErrorBytes);
+        });
+    }
+    for (qsizetype i = 0; i + 1 < m_stages.size(); ++i)
+        m_stages[i]->setStandardOutputProcess(m_stages[i + 1]);
+    connect(m_stages.last(), &QProcess::readyReadStandardOutput, this, &ApertiumPipeline::received);
+    const pid_t parent = ::getpid();
+    for (qsizetype i = 0; i < m_stages.size(); ++i) {
+        QProcess* stage = m_stages[i];
+        // In the child, before the program runs: the first stage leads a new process group and the
+        // others join it; each is killed when the thread that started it ends.
+        const pid_t group = pid_t(m_group.load());
+        stage->setChildProcessModifier([group, parent] {
+            if (::setpgid(0, group) != 0)
+                ::_exit(127);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) // this process ended before the line above
+                ::_exit(127);
+        });
+        m_starting = true;
+        m_startFailed = false;
+        stage->start(stages[i].program, stages[i].arguments);
+        m_starting = false;
+        if (i == 0)
+            m_group = stage->processId();
+        if (m_group.load() <= 0 || m_startFailed) {
+            *why = QStringLiteral("%1 could not be started: %2").arg(m_names[i], stage->errorString());
+            Stop();
+            return false;
+        }
+    }
+    m_idleTimer.start();
+    return true;
+}
+
+void ApertiumPipeline::send(const QByteArray& piece) {
+    m_nonce = PipelineFraming::NewNonce();
+    m_wanted = true;
+    m_idleTimer.stop();
+    m_answerTimer.start();
+    m_stages.first()->write(PipelineFraming::Frame(piece, m_nonce));
+}
+
+void ApertiumPipeline::received() {
+    if (!running() || !m_ended.isEmpty())
+        return;
+    m_received += m_stages.last()->readAllStandardOutput();
+    if (m_nonce.isEmpty()) {
+        m_received.clear(); // nothing is expected: the NULs of a stage's end, say
+        return;
+    }
+    if (m_received.size() > MaxAnswerBytes) {
+        fail(QStringLiteral("an answer came back out of frame"));
+        return;
+    }
+    m_answerTimer.start(); // the stages are working
+    QByteArray answer;
+    switch (PipelineFraming::TakeAnswer(m_received, m_nonce, &answer)) {
+    case PipelineFraming::Status::Waiting:
+        return;
+    case PipelineFraming::Status::Broken:
+        fail(QStringLiteral("an answer came back out of frame"));
+        return;
+    case PipelineFraming::Status::Answered:
+        break;
+    }
+    m_nonce.clear();
+    m_answerTimer.stop();
+    m_idleTimer.start();
+    if (m_wanted) {
+        m_wanted = false;
+        Q_EMIT Answered(m_request, answer);
+    }
+}
+
+void ApertiumPipeline::stageEnded(int stage) {
+    if (stage >= m_stages.size() || m_ended.contains(stage))
+        return;
+    if (m_starting) {
+        m_startFailed = true; // start() stops the rest and says so
+        return;
+    }
+    m_ended.append(stage);
+    // The stages next to one that ended follow it (end of input, a broken pipe) and its words on
+    // standard error may still be on their way: what to say is decided once all have ended, or
+    // after a moment.
+    if (m_ended.size() == 1) {
+        m_answerTimer.stop();
+        m_endTimer.start();
+    }
+    if (m_ended.size() == m_stages.size())
+        ended();
+}
+
+void ApertiumPipeline::ended() {
+    m_endTimer.stop();
+    for (qsizetype i = 0; i < m_stages.size(); ++i)
+        m_errors[i] += m_stages[i]->readAllStandardError();
+    // A stage's own words say most.
+    for (const QByteArray& errors : std::as_const(m_errors)) {
+        const QString words = QString::fromUtf8(errors).trimmed();
+        if (!words.isEmpty()) {
+            fail(words.right(500));
+            return;
+        }
+    }
+    // Else the first stage that failed, or the first that ended.
+    int stage = m_ended.value(0);
+    for (const int i : std::as_const(m_ended)) {
+        const QProcess* process = m_stages[i];
+        if (process->error() == QProcess::FailedToStart || process->exitStatus() == QProcess::CrashExit ||
+            process->exitCode() != 0) {
+            stage = i;
+            break;
+        }
+    }
+    const QProcess* process = m_stages[stage];
+    const QString& name = m_names[stage];
+    if (process->error() == QProcess::FailedToStart)
+        fail(QStringLiteral("%1 could not be started: %2").arg(name, process->errorString()));
+    else if (process->exitStatus() == QProcess::CrashExit)
+        fail(QStringLiteral("%1 was ended by a signal").arg(name));
+    else
+        fail(QStringLiteral("%1 ended (exit status %2)").arg(name).arg(process->exitCode()));
+}
+
+void ApertiumPipeline::fail(const QString& detail) {
+    const quint64 request = m_wanted ? m_request : 0;
+    Stop();
+    Q_EMIT Failed(request, detail);
+}
+
+void ApertiumPipeline::Stop() {
+    m_answerTimer.stop();
+    m_idleTimer.stop();
+    m_endTimer.stop();
+    m_ended.clear();
+    killGroup(m_group.load());
+    m_group = 0;
+    const QList<QProcess*> stages = m_stages;
+    m_stages.clear();
+    m_names.clear();
+    m_errors.clear();
+    m_received.clear();
+    m_nonce.clear();
+    m_wanted = false;
+    for (QProcess* stage : stages) {
+        stage->disconnect(this);
+        // Killed with its group (a stage that failed to join it is killed by itself) and reaped
+        // here; the object goes once control is back in the event loop, as this may run in one of
+        // its signals.
+        stage->kill();
+        stage->waitForFinished(1000);
+        stage->deleteLater();
+    }
+}
+
+#include "moc_ApertiumPipeline.cpp"
