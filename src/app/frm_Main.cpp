@@ -41,6 +41,7 @@
 #include <QShowEvent>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrlQuery>
@@ -299,6 +300,19 @@ void TfrmMain::FormShow() {
     LoadSettings();
     ShowDirection();
     ApplyProxy();
+    // Off the start-up path: the window is up before the offline engine starts loading.
+    QTimer::singleShot(PrewarmDelayMs, this, [this] { PrewarmOffline(); });
+}
+
+void TfrmMain::PrewarmOffline() {
+    // The offline engine answers in milliseconds once its pipeline runs; it is started ahead when
+    // it is chosen or stands by for the service.
+    OfflineEngine* offline = m_session->Offline();
+    if (!offline || (m_settings.Engine != EngineChoice::Offline && !m_settings.OfflineFallback))
+        return;
+    const bool fromEnglish = m_settings.Direction == TranslationDirection::EnglishToSpanish;
+    offline->Prewarm(fromEnglish ? Language::English : Language::Spanish,
+                     fromEnglish ? Language::Spanish : Language::English);
 }
 
 void TfrmMain::FormActivate() {
@@ -408,6 +422,8 @@ void TfrmMain::rbEngToChnClick() {
     // The note speaks of a result in the other direction.
     if (!Translating())
         ClearNote();
+    if (m_shown)
+        PrewarmOffline();
     // Written last: the window shows the chosen direction whether or not the file takes it.
     ErrorReport::tryOrShow([this] {
         IniWriteInteger(m_settings.File, QStringLiteral("General"), QStringLiteral("Direction"),
@@ -698,6 +714,7 @@ void TfrmMain::miOptionsClick() {
         dialog->CopySettingsTo(m_settings);
     ShowDirection();
     ApplyProxy();
+    PrewarmOffline();
 }
 
 void TfrmMain::miAboutClick() {

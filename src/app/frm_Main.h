@@ -139,6 +139,10 @@ public:
     void ShowResult(const QString& translation);
     void FixEntities();
     void ApplyProxy();
+    // Starts the offline engine's pipeline for the direction in force when the offline engine is
+    // chosen or the fallback is on.
+    void PrewarmOffline();
+    static constexpr int PrewarmDelayMs = 2000;
     // Takes away the note beside the result (progress, the engine of the result, an error).
     void ClearNote();
 

@@ -8,7 +8,9 @@
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
 #include "support/TinyProxy.h"
+#include "translation/OfflineEngine.h"
 #include "translation/ServiceAddress.h"
+#include "translation/TranslationSession.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -539,6 +541,26 @@ TEST_F(TranslateCommand, WithoutTranslateAsITypeTypingAsksNothing) {
     QTest::keyClicks(form->E1, QStringLiteral("Hello"));
     QTest::qWait(1200);
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+// The offline engine's pipeline is started ahead when the offline engine is chosen or stands by
+// for the service, and not otherwise.
+TEST_F(TranslateCommand, TheOfflineEngineIsStartedAheadWhenItMayBeNeeded) {
+    if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
+        GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
+    OfflineEngine* offline = form->Session()->Offline();
+    ASSERT_NE(offline, nullptr);
+    appSettings.Engine = EngineChoice::Web;
+    appSettings.OfflineFallback = false;
+    form->PrewarmOffline();
+    QTest::qWait(300);
+    EXPECT_EQ(offline->ProcessGroup(Language::English, Language::Spanish), 0);
+    appSettings.OfflineFallback = true;
+    form->PrewarmOffline();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return offline->ProcessGroup(Language::English, Language::Spanish) > 0; }, 30000));
+    EXPECT_EQ(offline->ProcessGroup(Language::Spanish, Language::English), 0)
+        << "the direction in force only";
 }
 
 TEST_F(TranslateCommand, FixEntitiesCleansTheShownTextAsOneEdit) {

@@ -136,6 +136,16 @@ protected:
     OfflineEngine engine;
 };
 
+// What the user typed comes back as typed: markup and escapes are words to Apertium's stream.
+TEST_F(RealApertium, TypedMarkupAndEscapesComeBackAsTyped) {
+    const Result r = translate(engine, QStringLiteral("The house <br> is big &lt;br&gt; \\u0026 here."));
+    ASSERT_TRUE(r.translation) << r.error->detail.toStdString();
+    for (const char* typed : {"<br>", "&lt;br&gt;", "\\u0026"})
+        EXPECT_TRUE(r.translation->contains(QLatin1String(typed)))
+            << typed << " in " << r.translation->toStdString();
+    EXPECT_FALSE(r.translation->contains(u'\n'));
+}
+
 TEST_F(RealApertium, BothDirectionsLineByLine) {
     Result r = translate(engine, QStringLiteral("Hello world.\n\nThe house is big."));
     ASSERT_TRUE(r.translation) << r.error->detail.toStdString();
