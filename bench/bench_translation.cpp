@@ -220,14 +220,9 @@ void BM_SplitForRequests(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitForRequests)->Unit(benchmark::kMicrosecond);
 
-// The curl program fetching the same URL from the same kind of server with the same headers;
-// `range(0)` URLs per process, so the process start can be told apart from the request.
-void BM_CurlProgram(benchmark::State& state) {
-    FixedAnswerServer server(SmallAnswer);
-    const int perProcess = static_cast<int>(state.range(0));
-    QStringList arguments{QStringLiteral("-s"), QStringLiteral("-H"), QStringLiteral("Connection: close")};
-    for (int i = 0; i < perProcess; ++i)
-        arguments << QStringLiteral("-o") << QStringLiteral("/dev/null") << QString::fromLatin1(server.url());
+// Runs curl with `arguments` (`perProcess` requests) once an iteration; per_request_us is the
+// figure the ratios compare.
+void runCurl(benchmark::State& state, const QStringList& arguments, int perProcess) {
     QElapsedTimer elapsed;
     elapsed.start();
     for (auto _ : state) {
@@ -242,6 +237,17 @@ void BM_CurlProgram(benchmark::State& state) {
     state.counters["per_request_us"] =
         elapsed.nsecsElapsed() / 1000.0 /
         static_cast<double>(std::max<qint64>(1, state.iterations() * perProcess));
+}
+
+// The curl program fetching the same URL from the same kind of server with the same headers;
+// `range(0)` URLs per process, so the process start can be told apart from the request.
+void BM_CurlProgram(benchmark::State& state) {
+    FixedAnswerServer server(SmallAnswer);
+    const int perProcess = static_cast<int>(state.range(0));
+    QStringList arguments{QStringLiteral("-s"), QStringLiteral("-H"), QStringLiteral("Connection: close")};
+    for (int i = 0; i < perProcess; ++i)
+        arguments << QStringLiteral("-o") << QStringLiteral("/dev/null") << QString::fromLatin1(server.url());
+    runCurl(state, arguments, perProcess);
 }
 BENCHMARK(BM_CurlProgram)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -259,20 +265,7 @@ void BM_CurlPost(benchmark::State& state) {
                   << QStringLiteral("-o") << QStringLiteral("/dev/null")
                   << QString::fromLatin1(server.base()) + QStringLiteral("/translate");
     }
-    QElapsedTimer elapsed;
-    elapsed.start();
-    for (auto _ : state) {
-        QProcess curl;
-        curl.start(QStringLiteral("curl"), arguments);
-        if (!curl.waitForFinished(60000) || curl.exitCode() != 0) {
-            state.SkipWithError("curl failed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * perProcess);
-    state.counters["per_request_us"] =
-        elapsed.nsecsElapsed() / 1000.0 /
-        static_cast<double>(std::max<qint64>(1, state.iterations() * perProcess));
+    runCurl(state, arguments, perProcess);
 }
 BENCHMARK(BM_CurlPost)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
