@@ -79,8 +79,11 @@ void checkWellFormed(const QByteArray& bytes) {
         // Both array shapes, in turn.
         array += QLatin1String(i ? "," : "");
         array += i % 2 ? u'[' + quoted + QLatin1String(",\"en\"]") : quoted;
-        expected += text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        expected += text;
     }
+    // Line breaks are read in the joined text: a CR ending one sentence and an LF starting the
+    // next are one break.
+    expected.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     sentences += QLatin1String("],\"src\":\"en\"}");
     array += u']';
     QString translation;
