@@ -723,6 +723,8 @@ void TfrmMain::miAboutClick() {
 }
 
 void TfrmMain::btnTranslateClick() {
+    // The user's own Translate (or Cancel) stands for the pause the typing would have waited for.
+    m_liveTimer->stop();
     Translate();
 }
 

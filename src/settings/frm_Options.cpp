@@ -412,6 +412,7 @@ void TfrmOptions::rbNoProxyClick() {
 void TfrmOptions::btnDefaultClick() {
     chkAutoPaste->setChecked(false);
     chkAutoCopy->setChecked(false);
+    chkSystemClipboard->setChecked(true); // on unless the file says otherwise
     int english = -1;
     for (int i = 0; i < cmbLang->count(); ++i) {
         if (cmbLang->itemText(i).compare(u"English", Qt::CaseInsensitive) == 0) {

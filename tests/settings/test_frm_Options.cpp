@@ -825,8 +825,8 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
     const DefaultCase& c = GetParam();
     for (const QString& file : c.files)
         writeLanguage(file);
-    writeSettings("[General]\nAutoPaste=1\nAutoCopy=1\nDisplayLanguage=Deutsch\n"
-                  "[Connection]\nNoProxy=0\nAddress=proxy\nPort=81\n");
+    writeSettings("[General]\nAutoPaste=1\nAutoCopy=1\nSystemClipboard=0\nDisplayLanguage=Deutsch\n"
+                  "LiveTranslate=1\n[Connection]\nNoProxy=0\nAddress=proxy\nPort=81\n");
     start();
     const QString languageBefore = appSettings.LanguageFile;
     runOptions([&](TfrmOptions& d) {
@@ -835,6 +835,8 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
         click(d.btnDefault);
         EXPECT_FALSE(d.chkAutoPaste->isChecked());
         EXPECT_FALSE(d.chkAutoCopy->isChecked());
+        EXPECT_TRUE(d.chkSystemClipboard->isChecked()) << "its default is on";
+        EXPECT_FALSE(d.chkLiveTranslate->isChecked());
         if (c.selected) {
             EXPECT_EQ(d.cmbLang->currentText(), QLatin1String(c.selected));
         } else {
