@@ -3,13 +3,11 @@
 #include "BuildConfig.h"
 #include "app/TranslationSetup.h"
 #include "platform/AppPaths.h"
-#include "platform/HttpClient.h"
 #include "platform/IniFile.h"
 #include "settings/Settings.h"
 #include "translation/TranslationMessages.h"
 #include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
-#include "translation/WebEngine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

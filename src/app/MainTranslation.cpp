@@ -5,14 +5,11 @@
 #include "app/frm_Main.h"
 #include "platform/AppIdentity.h"
 #include "platform/Dialogs.h"
-#include "platform/HttpClient.h"
-#include "platform/IniFile.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "settings/Settings.h"
 #include "translation/TranslationMessages.h"
 #include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
-#include "translation/WebEngine.h"
 
 #include <QLabel>
 #include <QMovie>
