@@ -161,12 +161,9 @@ private:
 const QByteArray SmallAnswer =
     R"({"sentences":[{"trans":"Hola ","orig":"Hello "},{"trans":"mundo","orig":"world"}]})";
 
-// The same request through the web engine as the window uses it: started, answered through the
-// event loop, parsed.
-void BM_WebEngine(benchmark::State& state) {
-    FixedAnswerServer server(SmallAnswer);
-    qputenv(ServiceAddress::EnvironmentVariable, server.base());
-    WebEngine engine;
+// "Hello world" through `engine` once an iteration, as the window runs it: started, answered
+// through the event loop, parsed.
+void translateEachIteration(benchmark::State& state, TranslationEngine& engine) {
     QEventLoop loop;
     QString translation;
     QObject::connect(&engine, &TranslationEngine::Finished, &loop, [&](const QString& t) {
@@ -180,6 +177,14 @@ void BM_WebEngine(benchmark::State& state) {
     }
     if (translation != QStringLiteral("Hola mundo"))
         state.SkipWithError("no translation");
+}
+
+// The same request through the web engine as the window uses it.
+void BM_WebEngine(benchmark::State& state) {
+    FixedAnswerServer server(SmallAnswer);
+    qputenv(ServiceAddress::EnvironmentVariable, server.base());
+    WebEngine engine;
+    translateEachIteration(state, engine);
     qunsetenv(ServiceAddress::EnvironmentVariable);
 }
 BENCHMARK(BM_WebEngine)->Unit(benchmark::kMicrosecond);
@@ -190,19 +195,7 @@ void BM_LibreEngine(benchmark::State& state) {
     FixedAnswerServer server(R"({"translatedText":"Hola mundo"})");
     LibreTranslateEngine engine;
     engine.SetServer(QString::fromLatin1(server.base()), QString());
-    QEventLoop loop;
-    QString translation;
-    QObject::connect(&engine, &TranslationEngine::Finished, &loop, [&](const QString& t) {
-        translation = t;
-        loop.quit();
-    });
-    QObject::connect(&engine, &TranslationEngine::Failed, &loop, &QEventLoop::quit);
-    for (auto _ : state) {
-        engine.Start(QStringLiteral("Hello world"), Language::English, Language::Spanish);
-        loop.exec();
-    }
-    if (translation != QStringLiteral("Hola mundo"))
-        state.SkipWithError("no translation");
+    translateEachIteration(state, engine);
 }
 BENCHMARK(BM_LibreEngine)->Unit(benchmark::kMicrosecond);
 
