@@ -218,6 +218,7 @@ void TfrmMain::createControls() {
     Bar->setGeometry(0, 523, 528, 22);
     BarPanel = new QLabel(Bar);
     BarPanel->setTextFormat(Qt::PlainText);
+    BarPanel->setIndent(6); // a margin from the window edge
     Bar->addWidget(BarPanel, 1);
 
     // Each pane, then its buttons; the direction, Help and Translate last.
