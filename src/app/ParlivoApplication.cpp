@@ -127,6 +127,7 @@ int ParlivoApplication::runMainWindow() {
     connect(&window, &QDialog::rejected, this, &QCoreApplication::quit);
     StartupTrace::mark("window built");
     StartupTrace::quitWhenPainted(&window);
+    window.PlaceWindow();
     window.show();
     StartupTrace::mark("window shown");
     const int result = exec();

@@ -29,7 +29,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,15 +39,19 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -81,10 +87,10 @@ void setLabelCaption(QLabel* label, const QString& caption) {
 TfrmMain::TfrmMain(Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(528, 545);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     createControls();
+    createLayout();
+    resize(DefaultSize);
     createMenu();
     dgOpen = AddComponent(new QObject(this), "dgOpen", "TOpenDialog");
     createTranslation();
@@ -105,48 +111,42 @@ void TfrmMain::createControls() {
 
     E1 = AddComponent(new TProfDHTMLEdit2(this), "E1", "TProfDHTMLEdit2");
     E1->setTag(0);
-    E1->setGeometry(8, 37, 478, 180);
 
     labTo = AddComponent(makeLabel(this, QStringLiteral("Translate into :"), 9, 223), "labTo", "TLabel");
     labToLang = AddComponent(makeLabel(this, QStringLiteral("Spanish"), 108, 223), "labToLang", "TLabel");
 
     ImgLoad = AddComponent(new QLabel(this), "ImgLoad", "TImage");
     ImgLoad->setAlignment(Qt::AlignCenter);
-    ImgLoad->setGeometry(229, 223, 16, 13);
     labStatus = AddComponent(new QLabel(this), "labStatus", "TLabel");
     labStatus->setTextFormat(Qt::PlainText);
     labStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    labStatus->setGeometry(250, 221, 236, 17);
 
     e2 = AddComponent(new TProfDHTMLEdit2(this), "e2", "TProfDHTMLEdit2");
     e2->setTag(1);
-    e2->setGeometry(8, 245, 478, 180);
 
     struct PaneButton {
         QToolButton** field;
         const char* name;
         const char* hint;
         int tag; // -1: no pane
-        int top;
         const char* theme;
         const char* fallback;
         QKeySequence shortcut;
     };
     const PaneButton buttons[] = {
-        {&btnOpen, "btnOpen", "Open", 0, 52, "document-open", "open", QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {&btnClear, "btnClear", "Clear", 0, 82, "edit-clear", "clear", QKeySequence(Qt::CTRL | Qt::Key_L)},
-        {&btnSave, "btnSave", "Save", 0, 112, "document-save", "save",
+        {&btnOpen, "btnOpen", "Open", 0, "document-open", "open", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {&btnClear, "btnClear", "Clear", 0, "edit-clear", "clear", QKeySequence(Qt::CTRL | Qt::Key_L)},
+        {&btnSave, "btnSave", "Save", 0, "document-save", "save",
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-        {&btnCopy, "btnCopy", "Copy To Clipboard", 0, 142, "edit-copy", "copy", {}},
-        {&btnPaste, "btnPaste", "Paste From Clipboard", 0, 172, "edit-paste", "paste", {}},
-        {&btnSwap, "btnSwap", "Swap", -1, 215, "object-flip-vertical", "swap",
+        {&btnCopy, "btnCopy", "Copy To Clipboard", 0, "edit-copy", "copy", {}},
+        {&btnPaste, "btnPaste", "Paste From Clipboard", 0, "edit-paste", "paste", {}},
+        {&btnSwap, "btnSwap", "Swap", -1, "object-flip-vertical", "swap",
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X)},
-        {&btnClear2, "btnClear2", "Clear", 1, 260, "edit-clear", "clear", {}},
-        {&btnSave2, "btnSave2", "Save", 1, 290, "document-save", "save", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {&btnCopy2, "btnCopy2", "Copy To Clipboard", 1, 320, "edit-copy", "copy", {}},
-        {&btnPaste2, "btnPaste2", "Paste From Clipboard", 1, 350, "edit-paste", "paste", {}},
-        {&btnPrint, "btnPrint", "Print", -1, 380, "document-print", "print",
-         QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {&btnClear2, "btnClear2", "Clear", 1, "edit-clear", "clear", {}},
+        {&btnSave2, "btnSave2", "Save", 1, "document-save", "save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {&btnCopy2, "btnCopy2", "Copy To Clipboard", 1, "edit-copy", "copy", {}},
+        {&btnPaste2, "btnPaste2", "Paste From Clipboard", 1, "edit-paste", "paste", {}},
+        {&btnPrint, "btnPrint", "Print", -1, "document-print", "print", QKeySequence(Qt::CTRL | Qt::Key_P)},
     };
     for (const PaneButton& b : buttons) {
         auto* button = AddComponent(new QToolButton(this), b.name, "TSpeedButton");
@@ -158,7 +158,6 @@ void TfrmMain::createControls() {
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         button->setIcon(picture(b.theme, b.fallback));
         button->setToolTip(QLatin1String(b.hint));
-        button->setGeometry(491, b.top, 25, 25);
         if (b.tag >= 0)
             button->setProperty("Tag", b.tag);
         *b.field = button;
@@ -177,14 +176,11 @@ void TfrmMain::createControls() {
 
     rgDirection = AddComponent(new QGroupBox(QStringLiteral("Translation Direction"), this), "rgDirection",
                                "TGroupBox");
-    rgDirection->setGeometry(12, 429, 475, 48);
     rbEngToChn = AddComponent(new QRadioButton(QStringLiteral("Translate Englisth to Spanish"), rgDirection),
                               "rbEngToChn", "TRadioButton");
-    rbEngToChn->setGeometry(27, 20, 203, 17);
     rbEngToChn->setChecked(true);
     rbChnToEng = AddComponent(new QRadioButton(QStringLiteral("Translate Spanish to English"), rgDirection),
                               "rbChnToEng", "TRadioButton");
-    rbChnToEng->setGeometry(251, 20, 203, 17);
     // The handler runs whenever the checked button changes, from a click or from code, and not
     // for a click on the button that is already checked.
     for (QRadioButton* rb : {rbEngToChn, rbChnToEng}) {
@@ -196,13 +192,11 @@ void TfrmMain::createControls() {
 
     btnHelp = AddComponent(new QPushButton(picture("help-contents", "help"), QStringLiteral("&Help"), this),
                            "btnHelp", "TBitBtn");
-    btnHelp->setGeometry(13, 488, 88, 25);
     btnHelp->setAutoDefault(false);
     connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
     btnTranslate =
         AddComponent(new QPushButton(picture("go-next", "translate"), QStringLiteral("&Translate"), this),
                      "btnTranslate", "TBitBtn");
-    btnTranslate->setGeometry(373, 488, 113, 25);
     btnTranslate->setDefault(true);
     connect(btnTranslate, &QPushButton::clicked, this, [this] { btnTranslateClick(); });
     // Ctrl+Return translates from anywhere in the window (Return alone is a new line in a pane).
@@ -215,7 +209,6 @@ void TfrmMain::createControls() {
 
     Bar = AddComponent(new QStatusBar(this), "Bar", "TStatusBar");
     Bar->setSizeGripEnabled(false);
-    Bar->setGeometry(0, 523, 528, 22);
     BarPanel = new QLabel(Bar);
     BarPanel->setTextFormat(Qt::PlainText);
     BarPanel->setIndent(6); // a margin from the window edge
@@ -229,6 +222,106 @@ void TfrmMain::createControls() {
     setTabOrder(rbEngToChn, rbChnToEng);
     setTabOrder(rbChnToEng, btnHelp);
     setTabOrder(btnHelp, btnTranslate);
+}
+
+void TfrmMain::createLayout() {
+    // The panes take the room; the button column and everything below them keep their size. A
+    // splitter between the two halves lets the user share the height between the panes.
+    const auto row = [](std::initializer_list<QWidget*> widgets, int before) {
+        auto* layout = new QHBoxLayout;
+        layout->setSpacing(4);
+        layout->setContentsMargins(before, 0, 0, 0);
+        for (QWidget* w : widgets)
+            layout->addWidget(w);
+        return layout;
+    };
+    // The gaps of a button column give way before the buttons do, so a small window (a scale
+    // factor of 2 on a small screen) still fits; with room to spare the column keeps its gaps.
+    const auto buttonColumn = [](std::initializer_list<QToolButton*> buttons) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(0);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addSpacerItem(new QSpacerItem(0, 15, QSizePolicy::Minimum, QSizePolicy::Preferred));
+        for (QToolButton* b : buttons) {
+            if (b != *buttons.begin())
+                column->addSpacerItem(new QSpacerItem(0, 5, QSizePolicy::Minimum, QSizePolicy::Preferred));
+            b->setFixedSize(25, 25);
+            column->addWidget(b);
+        }
+        column->addStretch(1);
+        return column;
+    };
+    const auto half = [](QLayout* labels, QWidget* beside, TProfDHTMLEdit2* pane, QLayout* column,
+                         int labelGap) {
+        auto* widget = new QWidget;
+        auto* grid = new QGridLayout(widget);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(5);
+        grid->setVerticalSpacing(labelGap);
+        grid->addLayout(labels, 0, 0, Qt::AlignVCenter);
+        if (beside)
+            grid->addWidget(beside, 0, 1, Qt::AlignBottom);
+        pane->setMinimumSize(200, 40);
+        grid->addWidget(pane, 1, 0);
+        grid->addLayout(column, 1, 1);
+        grid->setRowStretch(1, 1);
+        grid->setColumnStretch(0, 1);
+        return widget;
+    };
+
+    QHBoxLayout* toRow = row({labTo, labToLang}, 1);
+    toRow->addSpacing(16);
+    ImgLoad->setFixedSize(16, 13);
+    toRow->addWidget(ImgLoad);
+    toRow->addWidget(labStatus, 1);
+    btnSwap->setFixedSize(25, 25);
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("splitPanes"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(4);
+    QHBoxLayout* fromRow = row({labFrom, labFromLang}, 1);
+    fromRow->addStretch();
+    m_splitter->addWidget(
+        half(fromRow, nullptr, E1, buttonColumn({btnOpen, btnClear, btnSave, btnCopy, btnPaste}), 10));
+    m_splitter->addWidget(
+        half(toRow, btnSwap, e2, buttonColumn({btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint}), 5));
+
+    auto* direction = new QHBoxLayout(rgDirection);
+    direction->setContentsMargins(24, 4, 14, 4);
+    direction->setSpacing(21);
+    for (QRadioButton* rb : {rbEngToChn, rbChnToEng}) {
+        rb->setMinimumWidth(203);
+        direction->addWidget(rb);
+    }
+    direction->addStretch();
+
+    auto* commands = new QHBoxLayout;
+    commands->setContentsMargins(5, 0, 30, 0);
+    btnHelp->setFixedSize(88, 25);
+    btnTranslate->setFixedSize(113, 25);
+    commands->addWidget(btnHelp);
+    commands->addStretch();
+    commands->addWidget(btnTranslate);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(8, 15, 12, 10);
+    body->setSpacing(0);
+    body->addWidget(m_splitter, 1);
+    body->addSpacing(4);
+    auto* directionRow = new QHBoxLayout;
+    directionRow->setContentsMargins(4, 0, 29, 0);
+    directionRow->addWidget(rgDirection);
+    body->addLayout(directionRow);
+    body->addSpacing(11);
+    body->addLayout(commands);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addLayout(body, 1);
+    Bar->setFixedHeight(22);
+    root->addWidget(Bar);
 }
 
 void TfrmMain::createMenu() {
@@ -298,6 +391,7 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::FormShow() {
+    m_shownGeometry = placementText(&m_shownPanes, &m_shownMaximized);
     LoadSettings();
     ShowDirection();
     ApplyProxy();
@@ -379,13 +473,97 @@ void TfrmMain::closeEvent(QCloseEvent* e) {
     // Nothing arrives for a window that is going away.
     if (Translating())
         CancelTranslation();
+    SavePlacement();
     TfrmRoot::closeEvent(e);
 }
 
-void TfrmMain::ArrangeLabels() {
-    labFromLang->move(labFrom->x() + labFrom->width() + 4, labFromLang->y());
-    labToLang->move(labTo->x() + labTo->width() + 4, labToLang->y());
-    ImgLoad->move(labToLang->x() + labToLang->width() + 20, ImgLoad->y());
+QRect TfrmMain::FitWithin(QRect frame, const QRect& available) {
+    // Never larger than the room, never with its top (the title bar) off it.
+    frame.setWidth(std::min(frame.width(), available.width()));
+    frame.setHeight(std::min(frame.height(), available.height()));
+    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() - frame.width() + 1));
+    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() - frame.height() + 1));
+    return frame;
+}
+
+namespace {
+const QString GeneralSection = QStringLiteral("General");
+const QString GeometryKey = QStringLiteral("WindowGeometry");   // "left,top,width,height" of the frame
+const QString MaximizedKey = QStringLiteral("WindowMaximized"); // 1 when it was closed maximized
+const QString PanesKey = QStringLiteral("PaneHeights");         // "source,result" in pixels
+
+QList<int> numbers(const QString& text, qsizetype count) {
+    QList<int> values;
+    for (const QString& part : text.split(u',')) {
+        bool ok = false;
+        values.append(part.trimmed().toInt(&ok));
+        if (!ok)
+            return {};
+    }
+    return values.size() == count ? values : QList<int>();
+}
+} // namespace
+
+QString TfrmMain::placementText(QSize* panes, bool* maximized) const {
+    const QRect client = isMaximized() ? normalGeometry() : geometry();
+    const QList<int> sizes = m_splitter->sizes();
+    if (panes)
+        *panes = sizes.size() == 2 ? QSize(sizes[0], sizes[1]) : QSize();
+    if (maximized)
+        *maximized = isMaximized();
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(client.left())
+        .arg(client.top())
+        .arg(client.width())
+        .arg(client.height());
+}
+
+void TfrmMain::PlaceWindow() {
+    // The size, place and pane split the user left it at, on a screen it is on, else the default
+    // size in the middle of the primary screen; fitted into the screen's available area in both
+    // cases (a scale factor of 2 on a small screen, a screen that is gone), title bar included.
+    const QList<int> g = numbers(IniReadString(m_settings.File, GeneralSection, GeometryKey), 4);
+    const QRect saved = g.isEmpty() ? QRect() : QRect(g[0], g[1], g[2], g[3]);
+    QScreen* screen = saved.isValid() ? QGuiApplication::screenAt(saved.center()) : nullptr;
+    const bool onScreen = screen != nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QMargins frame(0, TitleBarAllowance, 0, 0);
+    // A place off every screen (a screen that is gone) keeps its size and comes to the middle.
+    QRect outer = (saved.isValid() ? saved : QRect(QPoint(), DefaultSize)).marginsAdded(frame);
+    if (!onScreen)
+        outer.moveCenter(available.center());
+    setGeometry(FitWithin(outer, available).marginsRemoved(frame));
+    if (const QList<int> panes = numbers(IniReadString(m_settings.File, GeneralSection, PanesKey), 2);
+        !panes.isEmpty() && panes[0] > 0 && panes[1] > 0)
+        m_splitter->setSizes(panes);
+    if (IniReadString(m_settings.File, GeneralSection, MaximizedKey) == u"1")
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmMain::SavePlacement() {
+    // Written on close, and only what the user changed since the window was shown, so that a
+    // settings file nobody asked to change is never written.
+    if (!m_shown)
+        return;
+    QSize panes;
+    bool maximized = false;
+    const QString geometryText = placementText(&panes, &maximized);
+    ErrorReport::tryOrShow([&] {
+        if (geometryText != m_shownGeometry)
+            IniWriteString(m_settings.File, GeneralSection, GeometryKey, geometryText);
+        if (panes != m_shownPanes && panes.isValid())
+            IniWriteString(m_settings.File, GeneralSection, PanesKey,
+                           QStringLiteral("%1,%2").arg(panes.width()).arg(panes.height()));
+        if (maximized != m_shownMaximized)
+            IniWriteBool(m_settings.File, GeneralSection, MaximizedKey, maximized);
+    });
+    m_shownGeometry = geometryText;
+    m_shownPanes = panes;
+    m_shownMaximized = maximized;
 }
 
 void TfrmMain::LoadSettings() {
@@ -419,7 +597,6 @@ void TfrmMain::rbEngToChnClick() {
     m_settings.Direction = rbEngToChn->isChecked() ? TranslationDirection::EnglishToSpanish
                                                    : TranslationDirection::SpanishToEnglish;
     ShowDirection();
-    ArrangeLabels();
     // The note speaks of a result in the other direction.
     if (!Translating())
         ClearNote();
@@ -440,7 +617,6 @@ void TfrmMain::ApplyLanguage() {
     smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
     smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
     smlMenuLangRes1->setLangFileName(m_settings.LanguageFile);
-    ArrangeLabels();
     BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
     // Qt's own texts follow: the language file names its locale.
     QtTranslations::Use(GetMsg(QStringLiteral("strLocale")));

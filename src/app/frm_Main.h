@@ -2,6 +2,7 @@
 
 #include "localization/frm_Root.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
 class QStatusBar;
 class QTimer;
 class QToolButton;
@@ -34,6 +36,15 @@ public:
     ~TfrmMain() override;
 
     Settings& AppSettings() const { return m_settings; }
+    // The size the window opens at without a saved one.
+    static constexpr QSize DefaultSize{528, 545};
+    // Places the window before it is first shown: where the user left it ([General]
+    // WindowGeometry, WindowMaximized, PaneHeights), fitted into the available area of a screen.
+    void PlaceWindow();
+    // Writes the place, size and pane split when they changed since PlaceWindow (on close).
+    void SavePlacement();
+    // `frame` moved and if need be shrunk so that it lies inside `available`, its top first.
+    static QRect FitWithin(QRect frame, const QRect& available);
 
     // The components, each field named as its objectName: the name the language files know it by
     // (section [TfrmMain], keys <name>_Caption, <name>_Hint), so the names stay as they are. What
@@ -90,7 +101,6 @@ public:
     void FormActivate();
     // Follows the program going to the background and coming back (QGuiApplication's state).
     void ApplicationStateChanged(Qt::ApplicationState state);
-    void ArrangeLabels();
     void LoadSettings();
     void ShowDirection();
     void ApplyLanguage();
@@ -175,6 +185,14 @@ private:
     QString translationText(const char* name) const;
     void createControls();
     void createMenu();
+    void createLayout();
+    QSplitter* m_splitter = nullptr; // between the two panes
+    // The placement when the window was first shown, so that only changes are written.
+    QString placementText(QSize* panes, bool* maximized) const;
+    QString m_shownGeometry;
+    QSize m_shownPanes;
+    bool m_shownMaximized = false;
+    static constexpr int TitleBarAllowance = 30; // kept free above the window for its title bar
     void createLanguageResources();
     void updateAccessibility();
     TProfDHTMLEdit2* paneByTag(QObject* sender) const;

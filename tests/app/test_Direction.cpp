@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "support/Layouts.h"
 #include "support/MainWindowFixture.h"
 
 #include <QFile>
@@ -62,6 +63,7 @@ TEST_F(Direction, ClickingTheOtherButtonWritesAndSwapsTheNames) {
               QStringLiteral("1"));
     EXPECT_EQ(w.labFromLang->text(), QStringLiteral("Spanish"));
     EXPECT_EQ(w.labToLang->text(), QStringLiteral("English"));
+    SettleLayouts();
     EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
     EXPECT_EQ(w.labToLang->x(), toLangBefore) << "the caption before it did not change";
     EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
@@ -91,6 +93,7 @@ TEST_F(Direction, ARefusedWriteIsShownOnceAndTheWindowShowsTheChoice) {
     EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
     EXPECT_EQ(w.labFromLang->text(), QStringLiteral("Spanish"));
     EXPECT_EQ(w.labToLang->text(), QStringLiteral("English"));
+    SettleLayouts();
     EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
     EXPECT_EQ(settings(), before);
     QTest::mouseClick(w.rbEngToChn, Qt::LeftButton);

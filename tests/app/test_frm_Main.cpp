@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "settings/Settings.h"
+#include "support/Layouts.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -13,9 +14,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -43,8 +46,8 @@ TEST_F(MainWindow, WindowPropertiesAndStatusBar) {
     EXPECT_EQ(w.ClassName(), QStringLiteral("TfrmMain"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("FREE Parlivo"));
     EXPECT_EQ(w.size(), QSize(528, 545));
-    EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "the window is not resizable";
-    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_LT(w.minimumSizeHint().height(), 545) << "the window can be made smaller and larger";
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(w.font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(w.font().pixelSize(), 12);
@@ -60,7 +63,9 @@ TEST_F(MainWindow, WindowPropertiesAndStatusBar) {
 TEST_F(MainWindow, ControlsTable) {
     // The design texts, before any language file replaces them.
     QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
-    create();
+    create().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->size(), TfrmMain::DefaultSize);
     struct Row {
         const char* name;
         const char* vclClass;
@@ -103,13 +108,20 @@ TEST_F(MainWindow, ControlsTable) {
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(object->property("vclClass").toString(), QLatin1String(row.vclClass));
         EXPECT_EQ(widget->toolTip(), QLatin1String(row.hint));
-        // A left of -1: placed behind its caption when the language is applied.
+        // Laid out at the default size as the window was designed, within a few pixels; a left
+        // of -1: behind its caption, wherever that ends. Inside the direction box, relative to it.
+        QWidget* frame = widget->parentWidget() == window->rgDirection
+                             ? static_cast<QWidget*>(window->rgDirection)
+                             : window.get();
+        const QPoint at = widget == frame ? QPoint() : widget->mapTo(frame, QPoint(0, 0));
+        constexpr int Slack = 4;
         if (row.geometry.left() >= 0) {
-            EXPECT_EQ(widget->pos(), row.geometry.topLeft());
+            EXPECT_NEAR(at.x(), row.geometry.left(), Slack);
         }
-        EXPECT_EQ(widget->y(), row.geometry.top());
+        EXPECT_NEAR(at.y(), row.geometry.top(), Slack);
         if (row.geometry.width() > 0) {
-            EXPECT_EQ(widget->size(), row.geometry.size());
+            EXPECT_NEAR(widget->width(), row.geometry.width(), Slack);
+            EXPECT_NEAR(widget->height(), row.geometry.height(), Slack);
         }
         if (row.caption) {
             if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -137,7 +149,8 @@ TEST_F(MainWindow, ControlsTable) {
             EXPECT_TRUE(label->font().bold());
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << "captions are never read as markup";
             EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0x80, 0, 0));
-            EXPECT_EQ(label->size(), label->sizeHint()) << "labels fit their caption";
+            EXPECT_GE(label->width(), label->sizeHint().width()) << "labels fit their caption";
+            EXPECT_GE(label->height(), label->sizeHint().height());
         }
     }
     EXPECT_FALSE(window->btnHelp->icon().isNull());
@@ -198,18 +211,100 @@ TEST_F(MainWindow, WebSiteAndContactOpenTheirAddresses) {
     EXPECT_EQ(recorder.urls[1], QUrl(QLatin1String(BuildConfig::HomePageUrl)));
 }
 
-TEST_F(MainWindow, ArrangeLabelsPlacesNamesBehindTheirCaptions) {
+TEST_F(MainWindow, NamesFollowTheirCaptions) {
     TfrmMain& w = createAndShow();
+    SettleLayouts();
     EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
-    EXPECT_EQ(w.labToLang->x(), w.labTo->x() + w.labTo->width() + 4);
     EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
     const int before = w.labFromLang->x();
     w.labFrom->setText(QStringLiteral("A much longer caption for translate from :"));
-    w.labFrom->adjustSize();
-    w.ArrangeLabels();
+    SettleLayouts();
     EXPECT_GT(w.labFromLang->x(), before);
     EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
-    EXPECT_EQ(w.labFromLang->y(), 17) << "tops do not change";
+    EXPECT_GE(w.labFrom->width(), w.labFrom->sizeHint().width());
+}
+
+// Resized, the panes take the room; the button column, the direction box and the buttons below
+// keep their size and stay beside and below the panes.
+TEST_F(MainWindow, PanesGrowWithTheWindow) {
+    TfrmMain& w = createAndShow();
+    SettleLayouts();
+    const QSize paneBefore = w.E1->size();
+    const int directionHeight = w.rgDirection->height();
+    w.resize(900, 800);
+    SettleLayouts();
+    for (TProfDHTMLEdit2* pane : {w.E1, w.e2}) {
+        EXPECT_EQ(pane->width(), paneBefore.width() + 900 - 528) << pane->objectName().toStdString();
+        EXPECT_GT(pane->height(), paneBefore.height() + 100);
+    }
+    EXPECT_NEAR(w.E1->height(), w.e2->height(), 30) << "the panes share the height";
+    const QPoint open = w.btnOpen->mapTo(&w, QPoint());
+    EXPECT_EQ(w.btnOpen->size(), QSize(25, 25));
+    EXPECT_EQ(open.x(), w.E1->mapTo(&w, QPoint()).x() + w.E1->width() + 5);
+    EXPECT_EQ(w.rgDirection->height(), directionHeight);
+    EXPECT_EQ(w.btnTranslate->size(), QSize(113, 25));
+    EXPECT_EQ(w.Bar->mapTo(&w, QPoint()).y() + w.Bar->height(), 800) << "the status bar at the bottom";
+    EXPECT_GT(w.rgDirection->mapTo(&w, QPoint()).y(), w.e2->mapTo(&w, QPoint()).y() + w.e2->height());
+}
+
+TEST(WindowPlacement, FitWithinTheAvailableArea) {
+    const QRect screen(0, 0, 1280, 1024);
+    const struct {
+        QRect frame;
+        QRect fitted;
+    } rows[] = {
+        {{100, 100, 528, 575}, {100, 100, 528, 575}},   // fits: stays
+        {{-400, -300, 528, 575}, {0, 0, 528, 575}},     // off the top left: brought back, title bar first
+        {{3000, 2000, 528, 575}, {752, 449, 528, 575}}, // off the bottom right
+        {{0, 0, 1056, 1120}, {0, 0, 1056, 1024}},       // taller than the screen (scale factor 2)
+        {{50, 50, 2000, 2000}, {0, 0, 1280, 1024}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(TfrmMain::FitWithin(row.frame, screen), row.fitted)
+            << row.frame.x() << "," << row.frame.y();
+    EXPECT_EQ(TfrmMain::FitWithin({0, 0, 528, 575}, {1280, 24, 1024, 744}), QRect(1280, 24, 528, 575))
+        << "the area of a second screen";
+}
+
+// The place, size and pane split are kept across runs, written only when they changed; one off
+// every screen comes back onto the screen.
+TEST_F(MainWindow, PlacementIsKeptAndBroughtBackOnScreen) {
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
+    {
+        TfrmMain& w = create();
+        w.PlaceWindow();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QByteArray before = settings();
+        w.close();
+        EXPECT_EQ(settings(), before) << "nothing changed, nothing written";
+        window.reset();
+    }
+    {
+        TfrmMain& w = create();
+        w.PlaceWindow();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.setGeometry(40, 60, 700, 650);
+        SettleLayouts();
+        w.close();
+        window.reset();
+    }
+    EXPECT_TRUE(settings().contains("WindowGeometry=40,60,700,650")) << settings().toStdString();
+    EXPECT_TRUE(settings().contains("PaneHeights=")) << settings().toStdString();
+    {
+        TfrmMain& w = create();
+        w.PlaceWindow();
+        EXPECT_EQ(w.geometry(), QRect(40, 60, 700, 650));
+        window.reset();
+    }
+    dir.write(QStringLiteral("Parlivo.ini"),
+              "[General]\nDisplayLanguage=English\nWindowGeometry=-5000,-5000,600,500\n");
+    TfrmMain& w = create();
+    w.PlaceWindow();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w.geometry())) << "brought back on screen";
+    EXPECT_EQ(w.size(), QSize(600, 500));
 }
 
 TEST_F(MainWindow, TabOrder) {

@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "platform/Published.h"
 #include "settings/Settings.h"
+#include "support/Layouts.h"
 
 #include <QFileInfo>
 
@@ -57,6 +58,8 @@ TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
     chooseLanguage(dir, "English");
     Settings settings;
     TfrmMain w(settings);
+    w.show();
+    SettleLayouts();
     ASSERT_EQ(settings.LanguageFile, QStringLiteral("./Languages/English.lng"));
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Translate from :"));
     EXPECT_EQ(w.rbEngToChn->text(), QStringLiteral("Translate English to Spanish"));
@@ -82,7 +85,8 @@ TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
     EXPECT_EQ(w.GetMsg(QStringLiteral("STRSPANISH")), QStringLiteral("Español"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("FREE Parlivo")); // never taken from the file
 
-    // The labels fit their new captions, and ArrangeLabels placed what follows them.
+    // The labels fit their new captions, and the layout placed what follows them.
+    SettleLayouts();
     EXPECT_EQ(w.labFrom->width(), w.labFrom->sizeHint().width());
     EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
     EXPECT_EQ(w.labToLang->x(), w.labTo->x() + w.labTo->width() + 4);
@@ -91,6 +95,7 @@ TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
     // Back to English: every text the Spanish file set is replaced again.
     settings.LanguageFile = QStringLiteral("./Languages/English.lng");
     w.ApplyLanguage();
+    SettleLayouts();
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Translate from :"));
     EXPECT_EQ(w.btnHelp->text(), QStringLiteral("&Help"));
     EXPECT_EQ(w.miOptions->text(), QStringLiteral("Options"));
