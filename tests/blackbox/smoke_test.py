@@ -3,7 +3,9 @@
 against a local translation service on 127.0.0.1, types text, presses Alt+T and checks the request
 the service received; then checks start-up effects on the settings file from outside."""
 import os
+import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -14,6 +16,29 @@ from xsession import (Program, Service, Xvfb, program_env, read, report, run, wa
 
 SKIP = 77
 BUILD_DIR = sys.argv[1]
+
+
+def check_scale_factor_two(parlivo, app, tmp, failures):
+    """At a scale factor of 2 on a 1280x1024 screen the main window opens whole on the screen."""
+    big = Xvfb(screen="1280x1024")
+    try:
+        env = program_env(big.display, XDG_CONFIG_HOME=os.path.join(tmp, "config"), QT_SCALE_FACTOR="2")
+        program = Program(parlivo, env, app)
+        time.sleep(0.5)
+        out = subprocess.run(["xdotool", "getwindowgeometry", program.window], env=env, capture_output=True,
+                             text=True).stdout
+        position = re.search(r"Position: (-?\d+),(-?\d+)", out)
+        size = re.search(r"Geometry: (\d+)x(\d+)", out)
+        if not position or not size:
+            failures.append("no geometry for the window at scale factor 2: " + out)
+        else:
+            x, y = int(position.group(1)), int(position.group(2))
+            w, h = int(size.group(1)), int(size.group(2))
+            if x < 0 or y < 0 or x + w > 1280 or y + h > 1024:
+                failures.append("at scale factor 2 the window is %dx%d at %d,%d on a 1280x1024 screen" % (w, h, x, y))
+        program.close()
+    finally:
+        big.close()
 
 
 def main():
@@ -73,6 +98,8 @@ def main():
                 failures.append("the main window did not close with a read-only settings file")
             if read(ini) != before:
                 failures.append("the read-only settings file changed")
+            os.chmod(ini, 0o644)
+            check_scale_factor_two(parlivo, app, tmp, failures)
     finally:
         Program.kill_all()
         xvfb.close()

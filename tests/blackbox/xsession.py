@@ -49,9 +49,9 @@ class Xvfb:
     the same moment by other test runs never collide. -noreset keeps it from restarting (and
     refusing connections for a moment) each time its last client leaves. Stopped by close()."""
 
-    def __init__(self, verbose=False):
+    def __init__(self, verbose=False, screen="1024x768"):
         read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen + "x24",
                                       "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
                                      stderr=None if verbose else subprocess.DEVNULL)
         os.close(write_end)
