@@ -9,12 +9,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
-QLabel* makeInfoLabel(QWidget* parent, const QRect& geometry) {
+QLabel* makeInfoLabel(QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setGeometry(geometry);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
 }
@@ -29,7 +29,9 @@ void setBoldTahoma(QLabel* label, int pixelHeight) {
 } // namespace
 
 TfrmAbout::TfrmAbout(const Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
-    SetUpFixedDialog(QStringLiteral("frmAbout"), QStringLiteral("About"), QSize(362, 190));
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("About"));
     createControls();
     createLanguageResources();
     RunFormCreate([this] { FormCreate(); });
@@ -37,19 +39,39 @@ TfrmAbout::TfrmAbout(const Settings& settings, QWidget* parent) : TfrmRoot(paren
 
 void TfrmAbout::createControls() {
     btnOk = AddComponent(new QPushButton(QStringLiteral("OK"), this), "btnOk", "TButton");
-    btnOk->setGeometry(146, 164, 75, 25);
+    btnOk->setFixedSize(75, 25);
     // The cancel button, not a default one: Esc presses it (keyPressEvent), Enter only when it
     // has the focus.
     btnOk->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
     GroupBox1 = AddComponent(new QGroupBox(this), "GroupBox1", "TGroupBox");
-    GroupBox1->setGeometry(8, 8, 352, 145);
-    labProduct = AddComponent(makeInfoLabel(GroupBox1, QRect(7, 25, 336, 21)), "labProduct", "TLabel");
+    labProduct = AddComponent(makeInfoLabel(GroupBox1), "labProduct", "TLabel");
     setBoldTahoma(labProduct, 16);
-    labVer = AddComponent(makeInfoLabel(GroupBox1, QRect(11, 64, 332, 14)), "labVer", "TLabel");
+    labVer = AddComponent(makeInfoLabel(GroupBox1), "labVer", "TLabel");
     setBoldTahoma(labVer, 12);
-    labCopy = AddComponent(makeInfoLabel(GroupBox1, QRect(11, 116, 332, 14)), "labCopy", "TLabel");
+    labCopy = AddComponent(makeInfoLabel(GroupBox1), "labCopy", "TLabel");
+    // A copyright line longer than the box breaks into lines; the box grows to hold them.
+    labCopy->setWordWrap(true);
+
+    auto* info = new QVBoxLayout(GroupBox1);
+    info->setContentsMargins(4, 17, 6, 15);
+    labProduct->setMinimumHeight(21);
+    info->setSpacing(0);
+    info->addWidget(labProduct);
+    info->addSpacing(18);
+    info->addWidget(labVer);
+    info->addStretch(1);
+    info->addWidget(labCopy);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 8, 2, 1);
+    root->setSpacing(11);
+    root->addWidget(GroupBox1, 1);
+    root->addWidget(btnOk, 0, Qt::AlignHCenter);
+    // Not resizable: as large as its texts need, and never smaller than its design size.
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    GroupBox1->setMinimumSize(352, 145);
 
     setTabOrder(btnOk, GroupBox1);
 }
@@ -71,18 +93,6 @@ void TfrmAbout::FormCreate() {
     labProduct->setText(QStringLiteral("FREE Parlivo"));
     labVer->setText(QStringLiteral("Ver 2.0.0"));
     labCopy->setText(AppIdentity::copyrightLine(smlMsgLangRes1->GetMsg(QStringLiteral("strCopyright"))));
-    fitCopyright();
-}
-
-void TfrmAbout::fitCopyright() {
-    // A line longer than the label breaks into lines that grow upwards, into the free space
-    // above it, so the group box still holds it and nothing is cut.
-    if (labCopy->sizeHint().width() <= labCopy->width())
-        return;
-    labCopy->setWordWrap(true);
-    QRect bounds = labCopy->geometry();
-    bounds.setTop(bounds.bottom() + 1 - labCopy->heightForWidth(bounds.width()));
-    labCopy->setGeometry(bounds);
 }
 
 void TfrmAbout::ApplyLanguage() {

@@ -36,6 +36,5 @@ protected:
 private:
     void createControls();
     void createLanguageResources();
-    void fitCopyright();
     const Settings& m_settings;
 };

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "settings/Settings.h"
 #include "settings/frm_About.h"
+#include "support/Layouts.h"
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
 
@@ -37,8 +38,14 @@ TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
     EXPECT_EQ(dialog.objectName(), u"frmAbout");
     EXPECT_EQ(dialog.ClassName(), u"TfrmAbout");
     EXPECT_EQ(dialog.windowTitle(), u"About");
-    EXPECT_EQ(dialog.minimumSize(), QSize(362, 190));
-    EXPECT_EQ(dialog.maximumSize(), QSize(362, 190));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    SettleLayouts();
+    // Laid out at its design size, within a few pixels, and not resizable.
+    constexpr int Slack = 4;
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_NEAR(dialog.width(), 362, Slack);
+    EXPECT_NEAR(dialog.height(), 190, Slack);
 
     struct Row {
         QObject* control;
@@ -65,7 +72,15 @@ TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
         if (!rows[i].geometry.isEmpty()) {
             auto* widget = qobject_cast<QWidget*>(components[i]);
             ASSERT_NE(widget, nullptr);
-            EXPECT_EQ(widget->geometry(), rows[i].geometry);
+            const QRect at(widget->mapTo(widget->parentWidget() == dialog.GroupBox1
+                                             ? static_cast<QWidget*>(dialog.GroupBox1)
+                                             : &dialog,
+                                         QPoint()),
+                           widget->size());
+            EXPECT_NEAR(at.x(), rows[i].geometry.x(), Slack);
+            EXPECT_NEAR(at.y(), rows[i].geometry.y(), Slack);
+            EXPECT_NEAR(at.width(), rows[i].geometry.width(), Slack);
+            EXPECT_NEAR(at.height(), rows[i].geometry.height(), Slack);
         }
     }
 
