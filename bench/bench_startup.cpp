@@ -54,7 +54,7 @@ BENCHMARK(BM_SmallFileRead)->Unit(benchmark::kMicrosecond);
 // range(0): a key near the end of the TfrmMain section, or one the file lacks (a whole scan).
 void BM_LanguageKeyRead(benchmark::State& state) {
     const LanguageFolder folder;
-    const QString section = QStringLiteral("TfrmMain");
+    const QString section = QLatin1String(TfrmMain::LanguageSection);
     const QString key = state.range(0) ? QStringLiteral("btnPrint_Hint") : QStringLiteral("NoSuchKey");
     QString value;
     for (auto _ : state) {
@@ -71,7 +71,7 @@ void BM_LanguageKeyReadMissingFile(benchmark::State& state) {
     const LanguageFolder folder;
     const QString path = folder.dir() + QStringLiteral("/English.ini");
     for (auto _ : state) {
-        QString value = IniFile::readString(path, QStringLiteral("TfrmMain"),
+        QString value = IniFile::readString(path, QLatin1String(TfrmMain::LanguageSection),
                                             QStringLiteral("labFrom_Caption"), QString());
         benchmark::DoNotOptimize(value);
     }

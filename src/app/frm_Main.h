@@ -35,6 +35,10 @@ public:
     explicit TfrmMain(Settings& settings, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
+    // The window's section in the language files; it also holds the program's messages, which
+    // the command line reads too.
+    static constexpr char LanguageSection[] = "TfrmMain";
+
     Settings& AppSettings() const { return m_settings; }
     // The size the window opens at without a saved one.
     static constexpr QSize DefaultSize{528, 545};
@@ -47,8 +51,8 @@ public:
     static QRect FitWithin(QRect frame, const QRect& available);
 
     // The components, each field named as its objectName: the name the language files know it by
-    // (section [TfrmMain], keys <name>_Caption, <name>_Hint), so the names stay as they are. What
-    // each one is:
+    // (section [TfrmMain], keys <name>_Caption, <name>_Hint), so the names stay as they are, also
+    // where they mislead. What each one is:
     QLabel* labFrom = nullptr;           // "Translate from :"
     QLabel* labFromLang = nullptr;       // the source language, placed after labFrom
     TProfDHTMLEdit2* E1 = nullptr;       // the source pane (upper), Tag 0
@@ -69,7 +73,7 @@ public:
     QToolButton* btnPaste2 = nullptr;    // target pane: paste
     QToolButton* btnPrint = nullptr;     // print the target pane
     QGroupBox* rgDirection = nullptr;    // the translation direction
-    QRadioButton* rbEngToChn = nullptr;  // English to Spanish
+    QRadioButton* rbEngToChn = nullptr;  // English to Spanish: the key's "Chn" stands for Spanish
     QRadioButton* rbChnToEng = nullptr;  // Spanish to English
     QPushButton* btnHelp = nullptr;      // pops up pmHelp
     QPushButton* btnTranslate = nullptr; // Translate, "Cancel" while a translation runs

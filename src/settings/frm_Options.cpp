@@ -41,7 +41,8 @@ QLineEdit* makeEdit(QWidget* parent, const QRect& geometry) {
 
 } // namespace
 
-TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
+TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent)
+    : TfrmRoot(LanguageSection, parent), m_settings(settings) {
     SetUpFixedDialog(QStringLiteral("frmOptions"), QStringLiteral("Options"), QSize(457, 307));
     createControls();
     createLanguageResources();
@@ -229,7 +230,6 @@ void TfrmOptions::createLanguageResources() {
 }
 
 void TfrmOptions::FormCreate() {
-    FixPanelBackgrounds();
     PageControl1->setCurrentIndex(0);
     cmbLang->addItems(ListLanguages());
     // A list box that gets its first entries selects one by itself; nothing is chosen yet.
