@@ -329,11 +329,8 @@ int Parsed::Names::add(qsizetype begin, qsizetype size, const QByteArray& conten
     m_spans.append({begin, size});
     const QByteArrayView name(content.constData() + begin, size);
     if (isAscii(name)) {
-        QByteArray lowered(name.toByteArray());
-        for (char& c : lowered)
-            c = asciiLower(c);
-        if (!m_ascii.contains(lowered)) // a later spelling of the same name never wins
-            m_ascii.insert(lowered, index);
+        if (!m_ascii.contains(AsciiName{name})) // a later spelling of the same name never wins
+            m_ascii.insert(AsciiName{name}, index);
     } else {
         m_other.append(index);
     }
@@ -354,10 +351,8 @@ int Parsed::Names::find(const QString& wanted, const QByteArray& content) const 
         }
         return -1;
     }
-    QByteArray lowered = wanted.toLatin1();
-    for (char& c : lowered)
-        c = asciiLower(c);
-    int first = m_ascii.value(lowered, -1);
+    const QByteArray ascii = wanted.toLatin1();
+    const int first = m_ascii.value(AsciiName{ascii}, -1);
     // A name that is not ASCII in the file can still fold to an ASCII one (the Kelvin sign to "k");
     // the earlier of the two is the one a reader from the top meets.
     for (const int i : m_other) {

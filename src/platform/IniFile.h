@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -45,9 +47,24 @@ private:
         int add(qsizetype begin, qsizetype size, const QByteArray& content);
         int find(const QString& wanted, const QByteArray& content) const; // -1 when none
     private:
+        // An ASCII name, compared and hashed without regard to case; a view into the content,
+        // which is never changed, or into the name looked for.
+        struct AsciiName {
+            QByteArrayView bytes;
+            static char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+            friend bool operator==(AsciiName a, AsciiName b) {
+                return std::equal(a.bytes.begin(), a.bytes.end(), b.bytes.begin(), b.bytes.end(),
+                                  [](char x, char y) { return lower(x) == lower(y); });
+            }
+            friend size_t qHash(AsciiName name, size_t seed) {
+                for (const char c : name.bytes)
+                    seed = seed * 31 + static_cast<unsigned char>(lower(c));
+                return seed;
+            }
+        };
         QList<Span> m_spans;
-        QHash<QByteArray, int> m_ascii; // ASCII names in lower case, each to its first index
-        QList<int> m_other;             // the indices of the names that are not ASCII
+        QHash<AsciiName, int> m_ascii; // each ASCII name to its first index
+        QList<int> m_other;            // the indices of the names that are not ASCII
     };
     struct Section {
         Names keys;
