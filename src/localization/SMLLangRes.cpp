@@ -61,7 +61,7 @@ void TsmlLangRes::UpdateLanguage() {
         return;
     m_file = file ? std::move(*file) : IniFile::Parsed();
     ++m_passDepth;
-    // A refused write ends the pass with an exception; the file read for it goes all the same.
+    // A refused write ends the pass with an exception; what the pass read is dropped all the same.
     struct EndPass {
         TsmlLangRes& res;
         ~EndPass() {
