@@ -14,7 +14,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,27 +24,30 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const QString& caption, const QRect& geometry, Qt::Alignment horizontal) {
+QLabel* makeLabel(QWidget* parent, const QString& caption) {
     auto* label = new QLabel(caption, parent);
     label->setTextFormat(Qt::PlainText); // captions from a language file are text, never markup
-    label->setGeometry(geometry);
-    label->setAlignment(horizontal | Qt::AlignTop);
     return label;
 }
 
-QLineEdit* makeEdit(QWidget* parent, const QRect& geometry) {
+// An edit named by its label, for screen readers and the label's mnemonic.
+QLineEdit* makeEdit(QWidget* parent, QLabel* label) {
     auto* edit = new QLineEdit(parent);
-    edit->setGeometry(geometry);
+    edit->setMinimumWidth(100);
+    label->setBuddy(edit);
     return edit;
 }
 
 } // namespace
 
 TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
-    SetUpFixedDialog(QStringLiteral("frmOptions"), QStringLiteral("Options"), QSize(457, 307));
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Options"));
     createControls();
     createLanguageResources();
     RunFormCreate([this] { FormCreate(); });
@@ -50,49 +55,58 @@ TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent) : TfrmRoot(parent)
 
 void TfrmOptions::createControls() {
     PageControl1 = AddComponent(new QTabWidget(this), "PageControl1", "TPageControl");
-    PageControl1->setGeometry(8, 14, 438, 250);
 
     tsGeneral = AddComponent(new QWidget, "tsGeneral", "TTabSheet");
     PageControl1->addTab(tsGeneral, QStringLiteral("General"));
     chkAutoPaste = AddComponent(
         new QCheckBox(QStringLiteral("Auto paste from clipboard in source language."), tsGeneral),
         "chkAutoPaste", "TCheckBox");
-    chkAutoPaste->setGeometry(10, 12, 407, 17);
     chkAutoCopy =
         AddComponent(new QCheckBox(QStringLiteral("Auto copy to clipboard in target language."), tsGeneral),
                      "chkAutoCopy", "TCheckBox");
-    chkAutoCopy->setGeometry(10, 35, 407, 17);
     chkSystemClipboard =
         AddComponent(new QCheckBox(QStringLiteral("Copy and paste through the system clipboard."), tsGeneral),
                      "chkSystemClipboard", "TCheckBox");
-    chkSystemClipboard->setGeometry(10, 58, 407, 17);
     rgLang = AddComponent(new QGroupBox(QStringLiteral("Infterface language setting"), tsGeneral), "rgLang",
                           "TGroupBox");
-    rgLang->setGeometry(10, 90, 407, 55);
-    labLang = AddComponent(makeLabel(rgLang, QStringLiteral("Please select a default Language :"),
-                                     QRect(12, 27, 187, 14), Qt::AlignLeft),
-                           "labLang", "TLabel");
+    labLang = AddComponent(makeLabel(rgLang, QStringLiteral("Please select a default Language :")), "labLang",
+                           "TLabel");
     // A drop-down list: the user picks an entry and cannot type; entries keep their order.
     cmbLang = AddComponent(new QComboBox(rgLang), "cmbLang", "TComboBox");
     cmbLang->setEditable(false);
-    cmbLang->setGeometry(253, 23, 136, 22);
+    cmbLang->setMinimumWidth(136);
+    labLang->setBuddy(cmbLang);
     // Only a pick by the user is a change; selecting from code writes nothing.
     connect(cmbLang, &QComboBox::activated, this, [this] { cmbLangChange(); });
+
+    auto* language = new QHBoxLayout(rgLang);
+    language->setContentsMargins(9, 4, 18, 8);
+    labLang->setMinimumWidth(187);
+    language->addWidget(labLang, 0, Qt::AlignVCenter);
+    language->addStretch(1);
+    language->addSpacing(6);
+    language->addWidget(cmbLang);
+    auto* general = new QVBoxLayout(tsGeneral);
+    general->setContentsMargins(10, 12, 17, 6);
+    general->setSpacing(5);
+    general->addWidget(chkAutoPaste);
+    general->addWidget(chkAutoCopy);
+    general->addWidget(chkSystemClipboard);
+    general->addSpacing(9);
+    general->addWidget(rgLang);
+    general->addStretch(1);
 
     tsConnection = AddComponent(new QWidget, "tsConnection", "TTabSheet");
     PageControl1->addTab(tsConnection, QStringLiteral("Connection"));
     rgProxySettings = AddComponent(new QGroupBox(QStringLiteral("Proxy Settings"), tsConnection),
                                    "rgProxySettings", "TGroupBox");
-    rgProxySettings->setGeometry(10, 7, 407, 178);
     rbNoProxy =
         AddComponent(new QRadioButton(QStringLiteral("No Proxy (direct connection)"), rgProxySettings),
                      "rbNoProxy", "TRadioButton");
-    rbNoProxy->setGeometry(29, 32, 218, 17);
     rbNoProxy->setChecked(true);
     rbManuallyProxy =
         AddComponent(new QRadioButton(QStringLiteral("Manually enter proxy settings"), rgProxySettings),
                      "rbManuallyProxy", "TRadioButton");
-    rbManuallyProxy->setGeometry(29, 68, 218, 17);
     // The handler runs whenever the checked button changes, from a click or from code.
     for (QRadioButton* rb : {rbNoProxy, rbManuallyProxy}) {
         connect(rb, &QRadioButton::toggled, this, [this](bool checked) {
@@ -100,86 +114,146 @@ void TfrmOptions::createControls() {
                 rbNoProxyClick();
         });
     }
-    labAddress = AddComponent(
-        makeLabel(rgProxySettings, QStringLiteral("Address :"), QRect(28, 103, 51, 14), Qt::AlignRight),
-        "labAddress", "TLabel");
-    edtAddress = AddComponent(makeEdit(rgProxySettings, QRect(85, 100, 121, 22)), "edtAddress", "TEdit");
-    labPort = AddComponent(
-        makeLabel(rgProxySettings, QStringLiteral("Port :"), QRect(240, 103, 31, 14), Qt::AlignLeft),
-        "labPort", "TLabel");
-    edtPort = AddComponent(makeEdit(rgProxySettings, QRect(277, 100, 121, 22)), "edtPort", "TEdit");
-    labUserName = AddComponent(
-        makeLabel(rgProxySettings, QStringLiteral("User name :"), QRect(13, 140, 66, 14), Qt::AlignRight),
-        "labUserName", "TLabel");
-    edtUserName = AddComponent(makeEdit(rgProxySettings, QRect(85, 136, 121, 22)), "edtUserName", "TEdit");
-    labPassword = AddComponent(
-        makeLabel(rgProxySettings, QStringLiteral("Password :"), QRect(212, 140, 59, 14), Qt::AlignLeft),
-        "labPassword", "TLabel");
-    edtPassword = AddComponent(makeEdit(rgProxySettings, QRect(277, 136, 121, 22)), "edtPassword", "TEdit");
+    labAddress =
+        AddComponent(makeLabel(rgProxySettings, QStringLiteral("Address :")), "labAddress", "TLabel");
+    edtAddress = AddComponent(makeEdit(rgProxySettings, labAddress), "edtAddress", "TEdit");
+    labPort = AddComponent(makeLabel(rgProxySettings, QStringLiteral("Port :")), "labPort", "TLabel");
+    edtPort = AddComponent(makeEdit(rgProxySettings, labPort), "edtPort", "TEdit");
+    labUserName =
+        AddComponent(makeLabel(rgProxySettings, QStringLiteral("User name :")), "labUserName", "TLabel");
+    edtUserName = AddComponent(makeEdit(rgProxySettings, labUserName), "edtUserName", "TEdit");
+    labPassword =
+        AddComponent(makeLabel(rgProxySettings, QStringLiteral("Password :")), "labPassword", "TLabel");
+    edtPassword = AddComponent(makeEdit(rgProxySettings, labPassword), "edtPassword", "TEdit");
     edtPassword->setEchoMode(QLineEdit::Password);
     edtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+
+    // Each label sits right before its edit, whatever the length of its caption.
+    auto* proxyFields = new QGridLayout;
+    proxyFields->setHorizontalSpacing(6);
+    proxyFields->setVerticalSpacing(14);
+    proxyFields->setColumnMinimumWidth(0, 66);
+    proxyFields->setColumnMinimumWidth(2, 59);
+    proxyFields->setColumnStretch(1, 1);
+    proxyFields->setColumnStretch(3, 1);
+    QLabel* labels[2][2] = {{labAddress, labPort}, {labUserName, labPassword}};
+    QLineEdit* edits[2][2] = {{edtAddress, edtPort}, {edtUserName, edtPassword}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            labels[row][column]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            proxyFields->addWidget(labels[row][column], row, 2 * column, Qt::AlignRight | Qt::AlignVCenter);
+            proxyFields->addWidget(edits[row][column], row, 2 * column + 1);
+        }
+    }
+    auto* proxy = new QVBoxLayout(rgProxySettings);
+    proxy->setContentsMargins(10, 14, 9, 18);
+    proxy->setSpacing(19);
+    for (QRadioButton* rb : {rbNoProxy, rbManuallyProxy}) {
+        auto* indented = new QHBoxLayout;
+        indented->addSpacing(16);
+        rb->setMinimumWidth(218);
+        indented->addWidget(rb, 0, Qt::AlignLeft);
+        proxy->addLayout(indented);
+    }
+    proxy->addSpacing(-4);
+    proxy->addLayout(proxyFields);
+    auto* connection = new QVBoxLayout(tsConnection);
+    connection->setContentsMargins(10, 7, 17, 6);
+    connection->addWidget(rgProxySettings);
+    connection->addStretch(1);
 
     tsEngine = AddComponent(new QWidget, "tsEngine", "TTabSheet");
     PageControl1->addTab(tsEngine, QStringLiteral("Translation"));
     rgEngine =
         AddComponent(new QGroupBox(QStringLiteral("Translation engine"), tsEngine), "rgEngine", "TGroupBox");
-    rgEngine->setGeometry(10, 4, 407, 90);
     rbEngineWeb = AddComponent(
         new QRadioButton(QStringLiteral("Web translation service (needs the Internet)"), rgEngine),
         "rbEngineWeb", "TRadioButton");
-    rbEngineWeb->setGeometry(20, 20, 380, 17);
     rbEngineWeb->setChecked(true);
     rbEngineOffline = AddComponent(
         new QRadioButton(QStringLiteral("Offline on this computer (Apertium: a literal translation)"),
                          rgEngine),
         "rbEngineOffline", "TRadioButton");
-    rbEngineOffline->setGeometry(20, 42, 380, 17);
     rbEngineLibre = AddComponent(
         new QRadioButton(QStringLiteral("LibreTranslate server (run by you or your organisation)"), rgEngine),
         "rbEngineLibre", "TRadioButton");
-    rbEngineLibre->setGeometry(20, 64, 380, 17);
-    labLibreUrl =
-        AddComponent(makeLabel(tsEngine, QStringLiteral("Server :"), QRect(12, 104, 80, 14), Qt::AlignLeft),
-                     "labLibreUrl", "TLabel");
-    edtLibreUrl = AddComponent(makeEdit(tsEngine, QRect(96, 100, 240, 22)), "edtLibreUrl", "TEdit");
+    labLibreUrl = AddComponent(makeLabel(tsEngine, QStringLiteral("Server :")), "labLibreUrl", "TLabel");
+    edtLibreUrl = AddComponent(makeEdit(tsEngine, labLibreUrl), "edtLibreUrl", "TEdit");
     edtLibreUrl->setPlaceholderText(QStringLiteral("https://libretranslate.example.org"));
     btnLibreTest = AddComponent(new QPushButton(QStringLiteral("Test"), tsEngine), "btnLibreTest", "TButton");
-    btnLibreTest->setGeometry(342, 99, 75, 24);
+    btnLibreTest->setMinimumSize(75, 24);
     btnLibreTest->setAutoDefault(false);
     connect(btnLibreTest, &QPushButton::clicked, this, [this] { btnLibreTestClick(); });
-    labLibreKey =
-        AddComponent(makeLabel(tsEngine, QStringLiteral("API key :"), QRect(12, 130, 80, 14), Qt::AlignLeft),
-                     "labLibreKey", "TLabel");
-    edtLibreKey = AddComponent(makeEdit(tsEngine, QRect(96, 126, 240, 22)), "edtLibreKey", "TEdit");
+    labLibreKey = AddComponent(makeLabel(tsEngine, QStringLiteral("API key :")), "labLibreKey", "TLabel");
+    edtLibreKey = AddComponent(makeEdit(tsEngine, labLibreKey), "edtLibreKey", "TEdit");
     edtLibreKey->setEchoMode(QLineEdit::Password);
     // A click of the user only: choosing a missing engine says what to install.
     connect(rbEngineOffline, &QRadioButton::clicked, this, [this] { rbEngineOfflineClick(); });
     chkOfflineFallback = AddComponent(
         new QCheckBox(QStringLiteral("When the web service cannot be reached, translate offline."), tsEngine),
         "chkOfflineFallback", "TCheckBox");
-    chkOfflineFallback->setGeometry(10, 154, 407, 17);
     chkOfflineFallback->setChecked(true);
     chkLiveTranslate = AddComponent(new QCheckBox(QStringLiteral("Translate as I type"), tsEngine),
                                     "chkLiveTranslate", "TCheckBox");
-    chkLiveTranslate->setGeometry(10, 177, 407, 17);
-    labOfflineState = AddComponent(makeLabel(tsEngine, QString(), QRect(10, 198, 407, 28), Qt::AlignLeft),
-                                   "labOfflineState", "TLabel");
+    labOfflineState = AddComponent(makeLabel(tsEngine, QString()), "labOfflineState", "TLabel");
     labOfflineState->setWordWrap(true);
+    labOfflineState->setMinimumHeight(24);
+
+    auto* engines = new QVBoxLayout(rgEngine);
+    engines->setContentsMargins(17, 2, 4, 3);
+    engines->setSpacing(4);
+    for (QRadioButton* rb : {rbEngineWeb, rbEngineOffline, rbEngineLibre})
+        engines->addWidget(rb);
+    auto* libre = new QGridLayout;
+    libre->setContentsMargins(2, 0, 0, 0);
+    libre->setHorizontalSpacing(6);
+    libre->setVerticalSpacing(4);
+    libre->setColumnMinimumWidth(0, 78);
+    libre->setColumnStretch(1, 1);
+    libre->addWidget(labLibreUrl, 0, 0, Qt::AlignVCenter);
+    libre->addWidget(edtLibreUrl, 0, 1);
+    libre->addWidget(btnLibreTest, 0, 2);
+    libre->addWidget(labLibreKey, 1, 0, Qt::AlignVCenter);
+    libre->addWidget(edtLibreKey, 1, 1);
+    auto* engine = new QVBoxLayout(tsEngine);
+    engine->setContentsMargins(10, 4, 17, 0);
+    engine->setSpacing(5);
+    engine->addWidget(rgEngine);
+    engine->addLayout(libre);
+    engine->addWidget(chkOfflineFallback);
+    engine->addWidget(chkLiveTranslate);
+    engine->addWidget(labOfflineState);
+    engine->addStretch(1);
 
     // Neither button is a default button: without autoDefault a dialog never promotes one, and
     // keyPressEvent lets Enter press only the button that has the focus.
     btnDefault = AddComponent(new QPushButton(QStringLiteral("Default"), this), "btnDefault", "TButton");
-    btnDefault->setGeometry(12, 270, 75, 25);
     btnDefault->setAutoDefault(false);
     connect(btnDefault, &QPushButton::clicked, this, [this] { btnDefaultClick(); });
     btnCancel = AddComponent(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", "TButton");
-    btnCancel->setGeometry(284, 270, 75, 25);
     btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
     btnOk = AddComponent(new QPushButton(QStringLiteral("&OK"), this), "btnOk", "TButton");
-    btnOk->setGeometry(365, 270, 75, 25);
     btnOk->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 0, 6, 0);
+    buttons->setSpacing(6);
+    for (QPushButton* button : {btnDefault, btnCancel, btnOk}) {
+        button->setMinimumSize(75, 25); // a longer caption widens its button
+        buttons->addWidget(button);
+        if (button == btnDefault)
+            buttons->addStretch(1);
+    }
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 14, 11, 12);
+    root->setSpacing(6);
+    root->addWidget(PageControl1, 1);
+    root->addLayout(buttons);
+    // Not resizable: as large as its texts need, never smaller than its design size.
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    PageControl1->setMinimumSize(438, 250);
 
     setTabOrder(PageControl1, chkAutoPaste);
     setTabOrder(chkAutoPaste, chkAutoCopy);
@@ -242,7 +316,6 @@ void TfrmOptions::FormCreate() {
 void TfrmOptions::ApplyLanguage() {
     smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
     smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
-    fitLabels();
     ShowOfflineState(m_offlineState);
 }
 
@@ -280,29 +353,6 @@ void TfrmOptions::rbEngineOfflineClick() {
     if (m_offlineState == OfflineState::Missing) {
         Dialogs::showMessage(this, AppIdentity::title(),
                              smlMsgLangRes1->GetMsg(QStringLiteral("strOfflineMissing")));
-    }
-}
-
-void TfrmOptions::fitLabels() {
-    // The labels size themselves to their captions, which another language may make longer. A
-    // label before an edit keeps its right edge and grows away from the edit; the language label
-    // grows to the right, towards the list.
-    for (QLabel* label : {labLang, labAddress, labPort, labUserName, labPassword}) {
-        const int needed = label->sizeHint().width();
-        QRect bounds = label->geometry();
-        if (needed <= bounds.width())
-            continue;
-        if (label != labLang)
-            bounds.setLeft(bounds.right() + 1 - needed);
-        else
-            bounds.setWidth(needed);
-        label->setGeometry(bounds);
-    }
-    // A label of the second column that reaches into the edit before it takes room from that edit.
-    for (auto [label, edit] : {std::pair{labPort, edtAddress}, std::pair{labPassword, edtUserName}}) {
-        const int right = label->x() - 6;
-        if (edit->geometry().right() > right)
-            edit->resize(right + 1 - edit->x(), edit->height());
     }
 }
 

@@ -122,7 +122,6 @@ private:
     EngineChoice chosenEngine() const;
     // Stores a secret (the proxy password, the API key) protected with the user's key.
     void writeProtected(const QString& section, const QString& key, const QString& plain);
-    void fitLabels();
     void saveReporting(); // SaveSettings; a refusal is shown and noted in m_unsaved
     Settings& m_settings;
     bool m_placed = false;

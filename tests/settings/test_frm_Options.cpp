@@ -7,6 +7,7 @@
 #include "platform/HttpClient.h"
 #include "settings/Settings.h"
 #include "settings/frm_Options.h"
+#include "support/Layouts.h"
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
 
@@ -134,6 +135,7 @@ struct ControlRow {
     QRect geometry;   // empty: not checked (tab pages)
 };
 
+// Qt's styles make a push button with a caption at least 80 pixels wide.
 TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     start();
     TfrmOptions dialog(appSettings, window.get());
@@ -172,20 +174,29 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"rbEngineLibre", "TRadioButton", "rgEngine",
          "LibreTranslate server (run by you or your organisation)", QRect(20, 64, 380, 17)},
         {"labLibreUrl", "TLabel", "tsEngine", "Server :", QRect(12, 104, 80, 14)},
-        {"edtLibreUrl", "TEdit", "tsEngine", "", QRect(96, 100, 240, 22)},
-        {"btnLibreTest", "TButton", "tsEngine", "Test", QRect(342, 99, 75, 24)},
+        {"edtLibreUrl", "TEdit", "tsEngine", "", QRect(96, 100, 235, 22)},
+        {"btnLibreTest", "TButton", "tsEngine", "Test", QRect(337, 99, 80, 24)},
         {"labLibreKey", "TLabel", "tsEngine", "API key :", QRect(12, 130, 80, 14)},
-        {"edtLibreKey", "TEdit", "tsEngine", "", QRect(96, 126, 240, 22)},
+        {"edtLibreKey", "TEdit", "tsEngine", "", QRect(96, 126, 235, 22)},
         {"chkOfflineFallback", "TCheckBox", "tsEngine",
          "When the web service cannot be reached, translate offline.", QRect(10, 154, 407, 17)},
         {"chkLiveTranslate", "TCheckBox", "tsEngine", "Translate as I type", QRect(10, 177, 407, 17)},
         {"labOfflineState", "TLabel", "tsEngine", nullptr, QRect(10, 198, 407, 28)},
-        {"btnDefault", "TButton", "frmOptions", "Default", QRect(12, 270, 75, 25)},
-        {"btnCancel", "TButton", "frmOptions", "Cancel", QRect(284, 270, 75, 25)},
-        {"btnOk", "TButton", "frmOptions", "&OK", QRect(365, 270, 75, 25)},
+        {"btnDefault", "TButton", "frmOptions", "Default", QRect(12, 270, 80, 25)},
+        {"btnCancel", "TButton", "frmOptions", "Cancel", QRect(274, 270, 80, 25)},
+        {"btnOk", "TButton", "frmOptions", "&OK", QRect(360, 270, 80, 25)},
         {"smlFormLangRes1", "TsmlFormLangRes", nullptr, nullptr, QRect()},
         {"smlMsgLangRes1", "TsmlMsgLangRes", nullptr, nullptr, QRect()},
     };
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (int page = dialog.PageControl1->count() - 1; page >= 0; --page) {
+        dialog.PageControl1->setCurrentIndex(page);
+        SettleLayouts();
+    }
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "not resizable";
+    EXPECT_NEAR(dialog.width(), 457, 4);
+    EXPECT_NEAR(dialog.height(), 307, 4);
     const QList<QObject*> components = dialog.Components();
     ASSERT_EQ(components.size(), qsizetype(std::size(rows)));
     for (qsizetype i = 0; i < components.size(); ++i) {
@@ -200,7 +211,19 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
             EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(row.parent));
         }
         if (!row.geometry.isEmpty()) {
-            EXPECT_EQ(w->geometry(), row.geometry);
+            // Laid out at the design size within a few pixels.
+            constexpr int Slack = 4;
+            const QRect at = w->geometry();
+            SCOPED_TRACE(QStringLiteral("at %1,%2 %3x%4")
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(at.width())
+                             .arg(at.height())
+                             .toStdString());
+            EXPECT_NEAR(at.x(), row.geometry.x(), Slack);
+            EXPECT_NEAR(at.y(), row.geometry.y(), Slack);
+            EXPECT_NEAR(at.width(), row.geometry.width(), Slack);
+            EXPECT_NEAR(at.height(), row.geometry.height(), Slack);
         }
         if (row.text) {
             QString text;
@@ -218,8 +241,6 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     EXPECT_EQ(dialog.objectName(), u"frmOptions");
     EXPECT_EQ(dialog.ClassName(), u"TfrmOptions");
     EXPECT_EQ(dialog.windowTitle(), u"Options");
-    EXPECT_EQ(dialog.minimumSize(), QSize(457, 307));
-    EXPECT_EQ(dialog.maximumSize(), QSize(457, 307));
     EXPECT_EQ(dialog.PageControl1->count(), 3);
     EXPECT_EQ(dialog.PageControl1->widget(0), dialog.tsGeneral);
     EXPECT_EQ(dialog.PageControl1->widget(1), dialog.tsConnection);
@@ -944,13 +965,17 @@ TEST_F(OptionsDialog, PickedLanguageAppliesToTheDialogAtOnceAndToTheMainWindowAf
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
         EXPECT_EQ(d.PageControl1->tabText(1), u"Verbindung");
-        // Longer captions widen their labels: the right-aligned one keeps its right edge.
+        // Longer captions widen their labels, each still right before its edit, and the dialog
+        // grows when the page needs more room.
+        d.PageControl1->setCurrentIndex(1);
+        SettleLayouts();
         EXPECT_EQ(d.labAddress->text(), u"Adresse des Proxyservers :");
-        EXPECT_GE(d.labAddress->width(), d.labAddress->sizeHint().width());
-        EXPECT_EQ(d.labAddress->geometry().right(), QRect(28, 103, 51, 14).right());
-        EXPECT_GE(d.labPort->width(), d.labPort->sizeHint().width());
-        EXPECT_EQ(d.labPort->geometry().right(), QRect(240, 103, 31, 14).right())
-            << "it grows away from its edit";
+        for (auto [label, edit] : {std::pair{d.labAddress, d.edtAddress}, std::pair{d.labPort, d.edtPort}}) {
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_NEAR(label->geometry().right() + 7, edit->x(), 2);
+        }
+        EXPECT_LT(d.edtAddress->geometry().right(), d.labPort->x());
+        EXPECT_LE(d.rgProxySettings->geometry().right(), d.tsConnection->width());
         EXPECT_EQ(d.windowTitle(), u"Optionen"); // the title follows the language
         EXPECT_EQ(window->labFrom->text(), u"Translate from :");
         click(d.btnOk);
