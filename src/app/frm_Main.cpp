@@ -785,7 +785,14 @@ void TfrmMain::btnPrintClick() {
 }
 
 QPoint TfrmMain::HelpMenuPosition() const {
-    return mapToGlobal(QPoint(btnHelp->x(), btnHelp->y() + btnHelp->height() + 2));
+    // Below the button; above it when the screen has no room below (a window that fills the
+    // screen's height at a large scale factor).
+    const QPoint below = btnHelp->mapToGlobal(QPoint(0, btnHelp->height() + 2));
+    const QScreen* screen = btnHelp->screen();
+    const int height = pmHelp->sizeHint().height();
+    if (screen && below.y() + height > screen->availableGeometry().bottom() + 1)
+        return btnHelp->mapToGlobal(QPoint(0, -2 - height));
+    return below;
 }
 
 void TfrmMain::btnHelpClick() {

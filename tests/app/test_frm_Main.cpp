@@ -176,6 +176,18 @@ TEST_F(MainWindow, HelpMenuEntriesAndPosition) {
     w.btnHelpClick();
     EXPECT_TRUE(w.pmHelp->isVisible());
     w.pmHelp->hide();
+
+    // With no room below the button (a window down to the screen's bottom), it opens above it.
+    const QRect screen = w.screen()->availableGeometry();
+    w.move(w.x(), screen.bottom() - w.frameGeometry().height() + 1 + (w.y() - w.frameGeometry().y()) - 5);
+    SettleLayouts();
+    const QPoint above = w.HelpMenuPosition();
+    EXPECT_EQ(above.y() + w.pmHelp->sizeHint().height() + 2, w.btnHelp->mapToGlobal(QPoint()).y());
+    w.btnHelpClick();
+    EXPECT_TRUE(w.pmHelp->isVisible());
+    EXPECT_TRUE(screen.contains(w.pmHelp->geometry()));
+    EXPECT_EQ(w.pmHelp->activeAction(), w.miOptions);
+    w.pmHelp->hide();
 }
 
 class UrlRecorder : public QObject {

@@ -28,7 +28,7 @@ SKIP = 77
 SOURCE_DIR, BUILD_DIR = sys.argv[1], sys.argv[2]
 DESKTOP_ID = "net.parlivo.Parlivo"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
-SCREENSHOTS = ("main-window.png", "options.png")
+SCREENSHOTS = ("main-window.png", "options.png", "main-window-2x-chinese.png", "options-2x-chinese.png")
 # The main categories of freedesktop.org's application menus; an entry with two shows in two menus.
 MAIN_CATEGORIES = {"AudioVideo", "Audio", "Video", "Development", "Education", "Game", "Graphics", "Network",
                    "Office", "Science", "Settings", "System", "Utility"}
@@ -129,7 +129,7 @@ def check_tree(root, version, failures):
     info = read(metainfo)
     if '<release version="%s"' % version not in info:
         failures.append("metainfo has no release entry for version " + version)
-    for name in SCREENSHOTS:
+    for name in SCREENSHOTS[:2]:  # the English ones
         if "screenshots/" + name not in info:
             failures.append("metainfo does not show " + name)
 
@@ -248,6 +248,65 @@ def run_program(root, tmp, service, failures):
         failures.append("HOME's config folder holds " + ", ".join(configs))
 
 
+def window_geometry(env, window):
+    """(x, y, width, height) of `window` on the screen."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", window], env=env, capture_output=True, text=True).stdout
+    position = re.search(r"Position: (-?\d+),(-?\d+)", out)
+    size = re.search(r"Geometry: (\d+)x(\d+)", out)
+    if not position or not size:
+        raise AssertionError("no geometry for window %s: %s" % (window, out))
+    return tuple(int(v) for v in position.groups() + size.groups())
+
+
+def run_scaled_chinese(root, tmp, service, failures):
+    """At scale factor 2 on a 1280x1024 screen, in Chinese: the main window opens on the screen,
+    follows a resize with its panes, and Options opens whole; both are screenshots."""
+    binary = os.path.join(root, "usr/bin/parlivo")
+    home = os.path.join(tmp, "home-2x")
+    config = os.path.join(home, ".config/parlivo")
+    os.makedirs(config)
+    with open(os.path.join(config, "Parlivo.ini"), "w", encoding="utf-8") as f:
+        f.write("[General]\nDisplayLanguage=Chinese-Simp\n")
+    shots = os.path.join(BUILD_DIR, "screenshots")
+    screen = (1280, 1024)
+    xvfb = xsession.Xvfb(screen="%dx%d" % screen)
+    env = xsession.program_env(xvfb.display, HOME=home, PARLIVO_SERVICE_URL=service.url, QT_SCALE_FACTOR="2")
+    try:
+        program = Program(binary, env, tmp)
+        x, y, w, h = window_geometry(env, program.window)
+        if x < 0 or y < 0 or x + w > screen[0] or y + h > screen[1]:
+            failures.append("at 2x the main window is %dx%d at %d,%d on a 1280x1024 screen" % (w, h, x, y))
+        # Narrower and shorter than the screen, wider than it opened: the panes take the change.
+        wanted = (1240, 900)
+        run(["xdotool", "windowmove", "--sync", program.window, "0", "0"], env=env)
+        run(["xdotool", "windowsize", "--sync", program.window, str(wanted[0]), str(wanted[1])], env=env)
+        run(["xdotool", "mousemove", "--window", program.window, "300", "250", "click", "1"], env=env)
+        run(["xdotool", "type", "--delay", "15", "Hello, world. How are you?"], env=env)
+        requests = len(service.requests)
+        program.key("ctrl+Return")
+        xsession.wait_for(lambda: len(service.requests) > requests, 30, "the translation request at 2x")
+        time.sleep(1)
+        size = xsession.screenshot(env, program.window, os.path.join(shots, SCREENSHOTS[2]))
+        if size != wanted:
+            failures.append("at 2x the resized main window is %s, not %s" % (size, wanted))
+
+        program.key("F1")
+        time.sleep(0.5)
+        run(["xdotool", "key", "Return"], env=env)
+        options = xsession.wait_for(lambda: xsession.find_window(env, "选项"), 15, "Options in Chinese at 2x")
+        time.sleep(0.5)
+        x, y, w, h = window_geometry(env, options)
+        if x < 0 or y < 0 or x + w > screen[0] or y + h > screen[1] or w < 2 * 457 or h < 2 * 307:
+            failures.append("at 2x Options is %dx%d at %d,%d" % (w, h, x, y))
+        xsession.screenshot(env, options, os.path.join(shots, SCREENSHOTS[3]))
+        run(["xdotool", "windowfocus", "--sync", options, "key", "Escape"], env=env)
+        xsession.wait_for(lambda: not xsession.find_window(env, "选项"), 10, "Options to close")
+        program.close()
+    finally:
+        Program.kill_all()
+        xvfb.close()
+
+
 def check_screenshots(failures):
     committed = os.path.join(SOURCE_DIR, "docs/screenshots")
     for name in SCREENSHOTS:
@@ -295,6 +354,7 @@ def main():
             check_tree(root, fields["Version"], failures)
             check_docs(root, fields["Version"], failures)
             run_program(root, tmp, service, failures)
+            run_scaled_chinese(root, tmp, service, failures)
         check_screenshots(failures)
     finally:
         service.close()
