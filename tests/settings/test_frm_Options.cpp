@@ -11,6 +11,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -993,6 +995,67 @@ TEST_F(OptionsDialog, OpeningResolvesTheLanguageFile) {
     IniWriteString(dir.settingsFile(), General, QStringLiteral("DisplayLanguage"), QStringLiteral("Deutsch"));
     runOptions([&](TfrmOptions& d) {
         EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
+        d.close();
+    });
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard and screen readers.
+
+// Tab goes through the shown page's controls, then the buttons, and back to the page tabs.
+TEST_F(OptionsDialog, TabOrderOfEachPage) {
+    start();
+    runOptions([&](TfrmOptions& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        const QList<QList<QWidget*>> pages = {
+            {d.chkAutoPaste, d.chkAutoCopy, d.chkSystemClipboard, d.cmbLang},
+            {d.rbNoProxy, d.edtAddress, d.edtPort, d.edtUserName, d.edtPassword},
+            {d.rbEngineWeb, d.edtLibreUrl, d.btnLibreTest, d.edtLibreKey, d.chkOfflineFallback,
+             d.chkLiveTranslate},
+        };
+        for (int page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE(page);
+            d.PageControl1->setCurrentIndex(page);
+            d.PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+            QList<QWidget*> expected = pages[page];
+            expected << d.btnDefault << d.btnCancel << d.btnOk << d.PageControl1->tabBar();
+            for (QWidget* next : expected) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+            }
+        }
+        d.close();
+    });
+}
+
+// Edits and the list are named by their labels, buttons and boxes by their captions.
+TEST_F(OptionsDialog, ScreenReadersReadEachControlByItsCaption) {
+    start();
+    runOptions([&](TfrmOptions& d) {
+        const std::pair<QWidget*, const char*> rows[] = {
+            {d.cmbLang, "Please select a default Language :"},
+            {d.edtAddress, "Address :"},
+            {d.edtPort, "Port :"},
+            {d.edtUserName, "User name :"},
+            {d.edtPassword, "Password :"},
+            {d.edtLibreUrl, "Server :"},
+            {d.edtLibreKey, "API key :"},
+            {d.chkAutoPaste, "Auto paste from clipboard in source language."},
+            {d.rbManuallyProxy, "Manually enter proxy settings"},
+            {d.btnLibreTest, "Test"},
+            {d.btnOk, "OK"},
+        };
+        for (auto [control, name] : rows) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(name))
+                << control->objectName().toStdString();
+        }
         d.close();
     });
 }
