@@ -13,6 +13,7 @@
 #include "platform/PrintSupport.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "platform/QtTranslations.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
@@ -487,10 +488,6 @@ QRect TfrmMain::FitWithin(QRect frame, const QRect& available) {
 }
 
 namespace {
-const QString GeneralSection = QStringLiteral("General");
-const QString GeometryKey = QStringLiteral("WindowGeometry");   // "left,top,width,height" of the frame
-const QString MaximizedKey = QStringLiteral("WindowMaximized"); // 1 when it was closed maximized
-const QString PanesKey = QStringLiteral("PaneHeights");         // "source,result" in pixels
 
 QList<int> numbers(const QString& text, qsizetype count) {
     QList<int> values;
@@ -522,7 +519,7 @@ void TfrmMain::PlaceWindow() {
     // The size, place and pane split the user left it at, on a screen it is on, else the default
     // size in the middle of the primary screen; fitted into the screen's available area in both
     // cases (a scale factor of 2 on a small screen, a screen that is gone), title bar included.
-    const QList<int> g = numbers(IniReadString(m_settings.File, GeneralSection, GeometryKey), 4);
+    const QList<int> g = numbers(SettingKeys::readText(m_settings.File, SettingKeys::WindowGeometry), 4);
     const QRect saved = g.isEmpty() ? QRect() : QRect(g[0], g[1], g[2], g[3]);
     QScreen* screen = saved.isValid() ? QGuiApplication::screenAt(saved.center()) : nullptr;
     const bool onScreen = screen != nullptr;
@@ -537,10 +534,10 @@ void TfrmMain::PlaceWindow() {
     if (!onScreen)
         outer.moveCenter(available.center());
     setGeometry(FitWithin(outer, available).marginsRemoved(frame));
-    if (const QList<int> panes = numbers(IniReadString(m_settings.File, GeneralSection, PanesKey), 2);
+    if (const QList<int> panes = numbers(SettingKeys::readText(m_settings.File, SettingKeys::PaneHeights), 2);
         !panes.isEmpty() && panes[0] > 0 && panes[1] > 0)
         m_splitter->setSizes(panes);
-    if (IniReadString(m_settings.File, GeneralSection, MaximizedKey) == u"1")
+    if (SettingKeys::readBool(m_settings.File, SettingKeys::WindowMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -554,12 +551,12 @@ void TfrmMain::SavePlacement() {
     const QString geometryText = placementText(&panes, &maximized);
     ErrorReport::tryOrShow([&] {
         if (geometryText != m_shownGeometry)
-            IniWriteString(m_settings.File, GeneralSection, GeometryKey, geometryText);
+            SettingKeys::writeText(m_settings.File, SettingKeys::WindowGeometry, geometryText);
         if (panes != m_shownPanes && panes.isValid())
-            IniWriteString(m_settings.File, GeneralSection, PanesKey,
-                           QStringLiteral("%1,%2").arg(panes.width()).arg(panes.height()));
+            SettingKeys::writeText(m_settings.File, SettingKeys::PaneHeights,
+                                   QStringLiteral("%1,%2").arg(panes.width()).arg(panes.height()));
         if (maximized != m_shownMaximized)
-            IniWriteBool(m_settings.File, GeneralSection, MaximizedKey, maximized);
+            SettingKeys::writeBool(m_settings.File, SettingKeys::WindowMaximized, maximized);
     });
     m_shownGeometry = geometryText;
     m_shownPanes = panes;
@@ -604,8 +601,7 @@ void TfrmMain::rbEngToChnClick() {
         PrewarmOffline();
     // Written last: the window shows the chosen direction whether or not the file takes it.
     ErrorReport::tryOrShow([this] {
-        IniWriteInteger(m_settings.File, QStringLiteral("General"), QStringLiteral("Direction"),
-                        FileValue(m_settings.Direction));
+        SettingKeys::writeInteger(m_settings.File, SettingKeys::Direction, FileValue(m_settings.Direction));
     });
 }
 

@@ -7,6 +7,7 @@
 #include "platform/DataProtection.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent) : TfrmRoot(parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Options"));
     createControls();
+    bindSettings();
     createLanguageResources();
     RunFormCreate([this] { FormCreate(); });
 }
@@ -278,6 +280,117 @@ void TfrmOptions::createControls() {
     setTabOrder(btnCancel, btnOk);
 }
 
+void TfrmOptions::bindSettings() {
+    using namespace SettingKeys;
+    // In the order the file is written.
+    m_bindings.append({.show = [](const Settings&) {},
+                       .save = [](const QString& file) { writeInteger(file, Translator, 0); },
+                       .copy = [](Settings&) {},
+                       .reset = nullptr});
+    bindCheck(chkAutoPaste, AutoPaste, &Settings::AutoPaste);
+    bindCheck(chkAutoCopy, AutoCopy, &Settings::AutoCopy);
+    bindCheck(chkSystemClipboard, SystemClipboard, &Settings::SystemClipboard);
+    // The language list: the saved name selected (no entry when its file is missing); a save with
+    // no entry chosen keeps the saved choice; Default picks English.
+    m_bindings.append({
+        .show =
+            [this](const Settings& settings) {
+                cmbLang->setCurrentIndex(languageIndex(settings.DisplayLanguage));
+            },
+        .save =
+            [this](const QString& file) {
+                if (cmbLang->currentIndex() >= 0)
+                    writeText(file, DisplayLanguage, cmbLang->currentText());
+            },
+        .copy =
+            [this](Settings& settings) {
+                if (cmbLang->currentIndex() >= 0)
+                    settings.DisplayLanguage = cmbLang->currentText();
+            },
+        .reset = [this] { cmbLang->setCurrentIndex(languageIndex(QStringLiteral("English"))); },
+    });
+    bindChoice({rbManuallyProxy, rbNoProxy}, NoProxy, &Settings::NoProxy);
+    // Addresses, names and secrets have no default to go back to: Default leaves what was typed.
+    bindText(edtAddress, Address, &Settings::Address);
+    bindText(edtPort, Port, &Settings::Port);
+    bindText(edtUserName, UserName, &Settings::UserName);
+    bindText(edtPassword, Password, &Settings::Password);
+    bindChoice({rbEngineWeb, rbEngineOffline, rbEngineLibre}, Engine, &Settings::Engine);
+    bindCheck(chkOfflineFallback, OfflineFallback, &Settings::OfflineFallback);
+    bindCheck(chkLiveTranslate, LiveTranslate, &Settings::LiveTranslate);
+    bindText(edtLibreUrl, LibreUrl, &Settings::LibreUrl, Qt::SkipEmptyParts);
+    bindText(edtLibreKey, LibreApiKey, &Settings::LibreApiKey);
+}
+
+void TfrmOptions::bindCheck(QCheckBox* box, const SettingKeys::Key& key, bool Settings::*field) {
+    m_bindings.append({
+        .show = [box, field](const Settings& settings) { box->setChecked(settings.*field); },
+        .save = [box, &key](const QString& file) { SettingKeys::writeBool(file, key, box->isChecked()); },
+        .copy = [box, field](Settings& settings) { settings.*field = box->isChecked(); },
+        .reset = [box, &key] { box->setChecked(key.defaultNumber != 0); },
+    });
+}
+
+void TfrmOptions::bindText(QLineEdit* edit, const SettingKeys::Key& key, QString Settings::*field,
+                           Qt::SplitBehavior trim) {
+    // An address is saved without the blanks around it; other texts exactly as typed.
+    const auto text = [edit, trim] {
+        return trim == Qt::SkipEmptyParts ? edit->text().trimmed() : edit->text();
+    };
+    m_bindings.append({
+        .show = [edit, field](const Settings& settings) { edit->setText(settings.*field); },
+        .save = [text, &key](const QString& file) { SettingKeys::writeText(file, key, text()); },
+        .copy = [text, field](Settings& settings) { settings.*field = text(); },
+        .reset = nullptr,
+    });
+}
+
+template <class Value>
+void TfrmOptions::bindChoice(const QList<QRadioButton*>& buttons, const SettingKeys::Key& key,
+                             Value Settings::*field) {
+    // The buttons stand for the file values 0, 1, 2… in order.
+    const auto toValue = [](int number) {
+        if constexpr (std::is_same_v<Value, EngineChoice>)
+            return EngineOfFileValue(number);
+        else
+            return Value(number);
+    };
+    const auto toNumber = [](Value value) {
+        if constexpr (std::is_same_v<Value, EngineChoice>)
+            return int(FileValue(value));
+        else
+            return int(value);
+    };
+    const auto chosen = [buttons] {
+        for (int i = 0; i < buttons.size(); ++i) {
+            if (buttons[i]->isChecked())
+                return i;
+        }
+        return 0;
+    };
+    const auto check = [buttons](int number) { buttons.value(number, buttons.first())->setChecked(true); };
+    m_bindings.append({
+        .show = [check, field, toNumber](const Settings& settings) { check(toNumber(settings.*field)); },
+        .save =
+            [chosen, &key](const QString& file) {
+                if (key.type == SettingKeys::Type::Bool)
+                    SettingKeys::writeBool(file, key, chosen() != 0);
+                else
+                    SettingKeys::writeInteger(file, key, chosen());
+            },
+        .copy = [chosen, field, toValue](Settings& settings) { settings.*field = toValue(chosen()); },
+        .reset = [check, &key] { check(key.defaultNumber); },
+    });
+}
+
+int TfrmOptions::languageIndex(const QString& name) const {
+    for (int i = 0; i < cmbLang->count(); ++i) {
+        if (cmbLang->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 void TfrmOptions::createLanguageResources() {
     // labOfflineState shows a message the dialog chooses at run time.
     smlFormLangRes1 = AddFormLangRes({QStringLiteral("Caption")}, {QStringLiteral("labOfflineState")});
@@ -407,37 +520,12 @@ void TfrmOptions::FormShow() {
 }
 
 void TfrmOptions::ShowSettings() {
-    chkAutoPaste->setChecked(m_settings.AutoPaste);
-    chkAutoCopy->setChecked(m_settings.AutoCopy);
-    chkSystemClipboard->setChecked(m_settings.SystemClipboard);
-    (m_settings.Engine == EngineChoice::Offline ? rbEngineOffline
-     : m_settings.Engine == EngineChoice::Libre ? rbEngineLibre
-                                                : rbEngineWeb)
-        ->setChecked(true);
-    chkOfflineFallback->setChecked(m_settings.OfflineFallback);
-    chkLiveTranslate->setChecked(m_settings.LiveTranslate);
-    edtLibreUrl->setText(m_settings.LibreUrl);
-    edtLibreKey->setText(m_settings.LibreApiKey);
-
-    int selected = -1;
-    for (int i = 0; i < cmbLang->count(); ++i) {
-        if (cmbLang->itemText(i).compare(m_settings.DisplayLanguage, Qt::CaseInsensitive) == 0) {
-            selected = i;
-            break;
-        }
-    }
-    cmbLang->setCurrentIndex(selected);
-
+    for (const Binding& binding : std::as_const(m_bindings))
+        binding.show(m_settings);
+    // Without a manual proxy the dialog shows no proxy values; saving then writes them empty.
     if (m_settings.NoProxy) {
-        rbNoProxy->setChecked(true);
         for (QLineEdit* edit : {edtAddress, edtPort, edtUserName, edtPassword})
             edit->clear();
-    } else {
-        rbManuallyProxy->setChecked(true);
-        edtAddress->setText(m_settings.Address);
-        edtPort->setText(m_settings.Port);
-        edtUserName->setText(m_settings.UserName);
-        edtPassword->setText(m_settings.Password);
     }
     rbNoProxyClick();
 }
@@ -460,21 +548,10 @@ void TfrmOptions::rbNoProxyClick() {
 }
 
 void TfrmOptions::btnDefaultClick() {
-    chkAutoPaste->setChecked(false);
-    chkAutoCopy->setChecked(false);
-    chkSystemClipboard->setChecked(true); // on unless the file says otherwise
-    int english = -1;
-    for (int i = 0; i < cmbLang->count(); ++i) {
-        if (cmbLang->itemText(i).compare(u"English", Qt::CaseInsensitive) == 0) {
-            english = i;
-            break;
-        }
+    for (const Binding& binding : std::as_const(m_bindings)) {
+        if (binding.reset)
+            binding.reset();
     }
-    cmbLang->setCurrentIndex(english);
-    rbNoProxy->setChecked(true);
-    rbEngineWeb->setChecked(true);
-    chkOfflineFallback->setChecked(true);
-    chkLiveTranslate->setChecked(false);
 }
 
 void TfrmOptions::cmbLangChange() {
@@ -509,72 +586,13 @@ bool TfrmOptions::Validate() {
 }
 
 void TfrmOptions::SaveSettings() {
-    const QString general = QStringLiteral("General");
-    const QString connection = QStringLiteral("Connection");
-    IniWriteInteger(m_settings.File, general, QStringLiteral("Translator"), 0);
-    IniWriteBool(m_settings.File, general, QStringLiteral("AutoPaste"), chkAutoPaste->isChecked());
-    IniWriteBool(m_settings.File, general, QStringLiteral("AutoCopy"), chkAutoCopy->isChecked());
-    IniWriteBool(m_settings.File, general, QStringLiteral("SystemClipboard"),
-                 chkSystemClipboard->isChecked());
-    // No entry chosen (an empty list, a saved language whose file is missing): the saved choice stays.
-    if (cmbLang->currentIndex() >= 0)
-        IniWriteString(m_settings.File, general, QStringLiteral("DisplayLanguage"), cmbLang->currentText());
-    IniWriteBool(m_settings.File, connection, QStringLiteral("NoProxy"), rbNoProxy->isChecked());
-    IniWriteString(m_settings.File, connection, QStringLiteral("Address"), edtAddress->text());
-    IniWriteString(m_settings.File, connection, QStringLiteral("Port"), edtPort->text());
-    IniWriteString(m_settings.File, connection, QStringLiteral("UserName"), edtUserName->text());
-    writeProtected(connection, QStringLiteral("Password"), edtPassword->text());
-    IniWriteInteger(m_settings.File, general, QStringLiteral("Engine"), FileValue(chosenEngine()));
-    IniWriteBool(m_settings.File, general, QStringLiteral("OfflineFallback"),
-                 chkOfflineFallback->isChecked());
-    // Keys newer than the file are written only once there is something to write, so a file
-    // without them (also a read-only one) stays as it is while nothing changes.
-    if (chkLiveTranslate->isChecked() ||
-        !IniReadString(m_settings.File, general, QStringLiteral("LiveTranslate")).isEmpty())
-        IniWriteBool(m_settings.File, general, QStringLiteral("LiveTranslate"),
-                     chkLiveTranslate->isChecked());
-    const QString libre = QStringLiteral("LibreTranslate");
-    if (!edtLibreUrl->text().isEmpty() ||
-        !IniReadString(m_settings.File, libre, QStringLiteral("URL")).isEmpty())
-        IniWriteString(m_settings.File, libre, QStringLiteral("URL"), edtLibreUrl->text().trimmed());
-    if (!edtLibreKey->text().isEmpty() ||
-        !IniReadString(m_settings.File, libre, QStringLiteral("ApiKey")).isEmpty())
-        writeProtected(libre, QStringLiteral("ApiKey"), edtLibreKey->text());
-}
-
-EngineChoice TfrmOptions::chosenEngine() const {
-    return rbEngineOffline->isChecked() ? EngineChoice::Offline
-           : rbEngineLibre->isChecked() ? EngineChoice::Libre
-                                        : EngineChoice::Web;
-}
-
-void TfrmOptions::writeProtected(const QString& section, const QString& key, const QString& plain) {
-    // Nothing needs no key: an empty value is stored empty. An unchanged value keeps its stored
-    // form, so saving it writes nothing.
-    const QString stored = IniReadString(m_settings.File, section, key);
-    const bool unchanged = DataProtection::isProtected(stored) && DataProtection::unprotect(stored) == plain;
-    IniWriteString(m_settings.File, section, key,
-                   plain.isEmpty() ? QString()
-                   : unchanged     ? stored
-                                   : DataProtection::protect(plain));
+    for (const Binding& binding : std::as_const(m_bindings))
+        binding.save(m_settings.File);
 }
 
 void TfrmOptions::CopySettingsTo(Settings& settings) const {
-    settings.AutoPaste = chkAutoPaste->isChecked();
-    settings.AutoCopy = chkAutoCopy->isChecked();
-    settings.SystemClipboard = chkSystemClipboard->isChecked();
-    if (cmbLang->currentIndex() >= 0)
-        settings.DisplayLanguage = cmbLang->currentText();
-    settings.NoProxy = rbNoProxy->isChecked();
-    settings.Address = edtAddress->text();
-    settings.Port = edtPort->text();
-    settings.UserName = edtUserName->text();
-    settings.Password = edtPassword->text();
-    settings.Engine = chosenEngine();
-    settings.OfflineFallback = chkOfflineFallback->isChecked();
-    settings.LiveTranslate = chkLiveTranslate->isChecked();
-    settings.LibreUrl = edtLibreUrl->text().trimmed();
-    settings.LibreApiKey = edtLibreKey->text();
+    for (const Binding& binding : m_bindings)
+        binding.copy(settings);
 }
 
 void TfrmOptions::btnOkClick() {

@@ -849,7 +849,8 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
     for (const QString& file : c.files)
         writeLanguage(file);
     writeSettings("[General]\nAutoPaste=1\nAutoCopy=1\nSystemClipboard=0\nDisplayLanguage=Deutsch\n"
-                  "LiveTranslate=1\n[Connection]\nNoProxy=0\nAddress=proxy\nPort=81\n");
+                  "LiveTranslate=1\nEngine=2\nOfflineFallback=0\n[Connection]\nNoProxy=0\nAddress=proxy\n"
+                  "Port=81\n[LibreTranslate]\nURL=https://lt.lan\n");
     start();
     const QString languageBefore = appSettings.LanguageFile;
     runOptions([&](TfrmOptions& d) {
@@ -869,6 +870,20 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
         EXPECT_FALSE(d.rbManuallyProxy->isChecked());
         EXPECT_TRUE(looksReadOnly(d.edtAddress));
         EXPECT_EQ(d.edtAddress->text(), u"proxy");
+        // Every setting with a default takes it; addresses and names stay as typed.
+        Settings defaults(dir.path() + QStringLiteral("/absent.ini"));
+        defaults.Load();
+        Settings shown(appSettings.File);
+        d.CopySettingsTo(shown);
+        EXPECT_EQ(shown.AutoPaste, defaults.AutoPaste);
+        EXPECT_EQ(shown.AutoCopy, defaults.AutoCopy);
+        EXPECT_EQ(shown.SystemClipboard, defaults.SystemClipboard);
+        EXPECT_EQ(shown.LiveTranslate, defaults.LiveTranslate);
+        EXPECT_EQ(shown.Engine, defaults.Engine);
+        EXPECT_EQ(shown.OfflineFallback, defaults.OfflineFallback);
+        EXPECT_EQ(shown.NoProxy, defaults.NoProxy);
+        EXPECT_EQ(shown.Port, u"81");
+        EXPECT_EQ(shown.LibreUrl, u"https://lt.lan");
         EXPECT_EQ(settingsBytes(), before); // nothing written yet
         EXPECT_EQ(appSettings.LanguageFile, languageBefore);
         click(d.btnOk);
