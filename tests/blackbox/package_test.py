@@ -209,10 +209,7 @@ def run_program(root, tmp, service, failures):
             failures.append("main window screenshot is %s" % (size,))
 
         # Options, from the Help menu: Alt+H opens it with its first entry ready for Enter.
-        program.key("alt+h")
-        time.sleep(0.5)
-        run(["xdotool", "key", "Return"], env=env)
-        options = xsession.wait_for(lambda: xsession.find_window(env, "Options"), 15, "the Options dialog")
+        options = open_options(program, "alt+h", "Options")
         time.sleep(0.5)
         if not xsession.has_icon(env, options):
             failures.append("the Options dialog has no icon")
@@ -246,6 +243,20 @@ def run_program(root, tmp, service, failures):
     configs = sorted(os.listdir(os.path.join(home, ".config")))
     if configs != ["parlivo"]:
         failures.append("HOME's config folder holds " + ", ".join(configs))
+
+
+def open_options(program, key, title):
+    """Opens Options from the Help menu (`key`, then Enter on its first item). A loaded machine may
+    show the menu later than Enter comes: then the two keys go again."""
+    for _ in range(3):
+        program.key(key)
+        time.sleep(1)
+        run(["xdotool", "key", "Return"], env=program.env)
+        try:
+            return xsession.wait_for(lambda: xsession.find_window(program.env, title), 10, "Options")
+        except AssertionError:
+            pass
+    raise AssertionError("Options did not open with %s, Enter" % key)
 
 
 def window_geometry(env, window):
@@ -290,10 +301,7 @@ def run_scaled_chinese(root, tmp, service, failures):
         if size != wanted:
             failures.append("at 2x the resized main window is %s, not %s" % (size, wanted))
 
-        program.key("F1")
-        time.sleep(0.5)
-        run(["xdotool", "key", "Return"], env=env)
-        options = xsession.wait_for(lambda: xsession.find_window(env, "选项"), 15, "Options in Chinese at 2x")
+        options = open_options(program, "F1", "选项")
         time.sleep(0.5)
         x, y, w, h = window_geometry(env, options)
         if x < 0 or y < 0 or x + w > screen[0] or y + h > screen[1] or w < 2 * 457 or h < 2 * 307:
