@@ -52,11 +52,13 @@ def check_control(deb, failures):
     if fields["Package"] != "parlivo":
         failures.append("package name is " + fields["Package"])
     depends = [d.split()[0] for d in fields["Depends"].split(", ")]
-    for needed in ("libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libcurl4", "libsodium23", "libc6"):
+    for needed in ("libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libcurl4", "libsodium23", "libc6",
+                   "libqt6texttospeech6"):
         if needed not in depends:
             failures.append("Depends lacks %s: %s" % (needed, fields["Depends"]))
     recommends = [r.strip() for r in fields["Recommends"].split(",")]
-    for wanted in ("apertium", "apertium-eng-spa", "fonts-wine", "qt6-translations-l10n"):
+    for wanted in ("apertium", "apertium-eng-spa", "fonts-wine", "qt6-translations-l10n",
+                   "qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng", "espeak-ng"):
         if wanted not in recommends:
             failures.append("Recommends lacks %s: %s" % (wanted, fields["Recommends"]))
     control = subprocess.run(["dpkg-deb", "--ctrl-tarfile", deb], check=True, capture_output=True).stdout
