@@ -1,20 +1,13 @@
 #pragma once
 
+#include "app/SpeechVoice.h"
+
 #include <QList>
 #include <QLocale>
 #include <QObject>
 #include <QString>
 
 #include <optional>
-
-// One voice of a speech engine, as the engine names it, and the locale it speaks.
-struct SpeechVoice {
-    QString name;
-    QLocale locale;
-    friend bool operator==(const SpeechVoice& a, const SpeechVoice& b) {
-        return a.name == b.name && a.locale == b.locale;
-    }
-};
 
 // The locale a text of `language` is read in: the user's own country when the system locale is of
 // that language (a British user hears British English), else the language's main one (en_US, es_ES).
@@ -37,6 +30,7 @@ public:
         Starting,  // Start() was called, the engine is not up yet
         Ready,     // up, not speaking
         Speaking,  // reading a text
+        NoLibrary, // Qt TextToSpeech (libqt6texttospeech6) or the program's speech module is missing
         NoPlugin,  // Qt has no speech plug-in (qt6-speech-speechd-plugin missing)
         NoService, // the plug-in cannot reach a speech service (speech-dispatcher missing)
         NoAnswer,  // the speech service does not answer
@@ -54,9 +48,10 @@ public:
     virtual void Say(const QString& text, const SpeechVoice& voice) = 0;
     virtual void Stop() = 0;
 
-    // Whether the engine cannot read at all: the three states after a failed start.
+    // Whether the engine cannot read at all: the states after a failed start.
     static bool Unavailable(State state) {
-        return state == State::NoPlugin || state == State::NoService || state == State::NoAnswer;
+        return state == State::NoLibrary || state == State::NoPlugin || state == State::NoService ||
+               state == State::NoAnswer;
     }
 
 Q_SIGNALS:

@@ -1,64 +1,44 @@
 #include "app/SystemSpeech.h"
 
-#include <QTextToSpeech>
+#include "app/SpeechSupport.h"
+#include "platform/AppPaths.h"
+
 #include <QThread>
 #include <QTimer>
-#include <QVoice>
 
-// The engine's side, on the speech thread: it makes the QTextToSpeech there, so that whatever the
-// speech service makes it wait for holds only this thread.
+// The engine's side, on the speech thread: the module is loaded and the engine made there, so that
+// whatever the speech service makes them wait for holds only this thread.
 class SpeechWorker : public QObject {
     Q_OBJECT
 public:
+    explicit SpeechWorker(QString modulePath) : m_modulePath(std::move(modulePath)) {}
+    ~SpeechWorker() override {
+        if (m_engine)
+            m_module->close(m_engine);
+    }
+
     void start() {
         using State = SpeechBackend::State;
-        if (QTextToSpeech::availableEngines().isEmpty()) {
-            Q_EMIT Started(State::NoPlugin, {});
+        m_module = SpeechSupport::load(m_modulePath);
+        if (!m_module) {
+            Q_EMIT Started(State::NoLibrary, {});
             return;
         }
-        m_engine = new QTextToSpeech(this);
-        if (m_engine->engine().isEmpty()) {
-            Q_EMIT Started(State::NoPlugin, {});
-            return;
-        }
-        // A failed connection is an initialisation error; a service without a speech module (or
-        // without a voice for the default locale) is a configuration error: it is up, with no
-        // voice to offer, which the voice choice reports.
-        if (m_engine->state() == QTextToSpeech::Error &&
-            m_engine->errorReason() == QTextToSpeech::ErrorReason::Initialization) {
-            Q_EMIT Started(State::NoService, {});
-            return;
-        }
+        SpeechSupport::Opened opened = SpeechSupport::Opened::NoService;
         QList<SpeechVoice> voices;
-        for (const QLocale& locale : m_engine->availableLocales()) {
-            if (locale.language() != QLocale::English && locale.language() != QLocale::Spanish)
-                continue;
-            m_engine->setLocale(locale);
-            for (const QVoice& voice : m_engine->availableVoices())
-                voices.append({voice.name(), locale});
-        }
-        connect(m_engine, &QTextToSpeech::stateChanged, this,
-                [this](QTextToSpeech::State state) { Q_EMIT Speaking(state == QTextToSpeech::Speaking); });
-        Q_EMIT Started(State::Ready, voices);
+        m_engine = m_module->open(&opened, &voices, &SpeechWorker::speaking, this);
+        Q_EMIT Started(opened == SpeechSupport::Opened::Ready      ? State::Ready
+                       : opened == SpeechSupport::Opened::NoPlugin ? State::NoPlugin
+                                                                   : State::NoService,
+                       voices);
     }
-
     void say(const QString& text, const SpeechVoice& voice) {
-        if (!m_engine)
-            return;
-        m_engine->stop();
-        m_engine->setLocale(voice.locale);
-        for (const QVoice& candidate : m_engine->availableVoices()) {
-            if (candidate.name() == voice.name) {
-                m_engine->setVoice(candidate);
-                break;
-            }
-        }
-        m_engine->say(text);
+        if (m_engine)
+            m_module->say(m_engine, text, voice);
     }
-
     void stop() {
         if (m_engine)
-            m_engine->stop();
+            m_module->stop(m_engine);
     }
 
 Q_SIGNALS:
@@ -66,7 +46,12 @@ Q_SIGNALS:
     void Speaking(bool speaking);
 
 private:
-    QTextToSpeech* m_engine = nullptr; // a child: destroyed with the worker, on its thread
+    static void speaking(void* context, bool speaking) {
+        Q_EMIT static_cast<SpeechWorker*>(context)->Speaking(speaking);
+    }
+    QString m_modulePath;
+    const SpeechSupport* m_module = nullptr;
+    void* m_engine = nullptr;
 };
 
 SystemSpeech::SystemSpeech(int startTimeoutMs, QObject* parent)
@@ -89,7 +74,7 @@ void SystemSpeech::Start() {
         return;
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("speech"));
-    m_worker = new SpeechWorker;
+    m_worker = new SpeechWorker(AppPaths::pluginDirectory() + SpeechSupport::moduleName());
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_thread, &QThread::started, m_worker, &SpeechWorker::start);

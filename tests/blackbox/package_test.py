@@ -74,7 +74,7 @@ def check_control(deb, failures):
 def check_tree(root, version, failures):
     usr = os.path.join(root, "usr")
     needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL", "lib/parlivo/imageformats/libqgif.so",
-              "lib/parlivo/modules/parlivo-print.so",
+              "lib/parlivo/modules/parlivo-print.so", "lib/parlivo/modules/parlivo-speech.so",
               "share/applications/%s.desktop" % DESKTOP_ID, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID,
               "share/icons/hicolor/scalable/apps/%s.svg" % DESKTOP_ID, "share/doc/parlivo/copyright",
               "share/doc/parlivo/changelog.gz", "share/man/man1/parlivo.1.gz"]
