@@ -245,8 +245,9 @@ void TfrmMain::createLayout() {
         auto* layout = new QHBoxLayout;
         layout->setSpacing(4);
         layout->setContentsMargins(before, 0, 0, 0);
+        // Centred in the row, which a speaker button makes taller than the captions.
         for (QWidget* w : widgets)
-            layout->addWidget(w);
+            layout->addWidget(w, 0, Qt::AlignVCenter);
         return layout;
     };
     // The gaps of a button column give way before the buttons do, so a small window (a scale
