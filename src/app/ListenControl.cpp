@@ -33,7 +33,8 @@ QStringList ListenControl::MessageDefaults() {
 
 ListenControl::ListenControl(TfrmMain& window) : QObject(&window), m_window(window) {}
 
-// The engine goes first: it may still report while the members it reports to are taken down.
+// The engine ends with the members; what it reports while it ends (the reading stopping) reaches
+// no one.
 ListenControl::~ListenControl() {
     if (m_backend)
         m_backend->disconnect(this);
