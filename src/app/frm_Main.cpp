@@ -1,6 +1,7 @@
 #include "app/frm_Main.h"
 
 #include "BuildConfig.h"
+#include "app/ListenControl.h"
 #include "app/TranslationSetup.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMenuLangRes.h"
@@ -81,6 +82,9 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
 void setLabelCaption(QLabel* label, const QString& caption) {
     label->setText(caption);
     label->adjustSize();
+    // What follows the label in its row (a speaker button) moves along now, not at the next paint.
+    if (QLayout* layout = label->parentWidget()->layout())
+        layout->activate();
 }
 
 } // namespace
@@ -148,6 +152,10 @@ void TfrmMain::createControls() {
         {&btnCopy2, "btnCopy2", "Copy To Clipboard", 1, "edit-copy", "copy", {}},
         {&btnPaste2, "btnPaste2", "Paste From Clipboard", 1, "edit-paste", "paste", {}},
         {&btnPrint, "btnPrint", "Print", -1, "document-print", "print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {&btnListen, "btnListen", "Listen", 0, "audio-volume-high", "listen",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
+        {&btnListen2, "btnListen2", "Listen", 1, "audio-volume-high", "listen",
+         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L)},
     };
     for (const PaneButton& b : buttons) {
         auto* button = AddComponent(new QToolButton(this), b.name, "TSpeedButton");
@@ -174,6 +182,12 @@ void TfrmMain::createControls() {
         connect(b, &QToolButton::clicked, this, [this, b] { btnPasteClick(b); });
     connect(btnSwap, &QToolButton::clicked, this, [this] { btnSwapClick(); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
+    // The speaker buttons show as pressed while their pane is read.
+    m_listen = new ListenControl(*this);
+    for (QToolButton* b : {btnListen, btnListen2}) {
+        b->setCheckable(true);
+        connect(b, &QToolButton::clicked, this, [this, b] { m_listen->Toggle(b->property("Tag").toInt()); });
+    }
 
     rgDirection = AddComponent(new QGroupBox(QStringLiteral("Translation Direction"), this), "rgDirection",
                                "TGroupBox");
@@ -232,8 +246,9 @@ void TfrmMain::createLayout() {
         auto* layout = new QHBoxLayout;
         layout->setSpacing(4);
         layout->setContentsMargins(before, 0, 0, 0);
+        // Centred in the row, which a speaker button makes taller than the captions.
         for (QWidget* w : widgets)
-            layout->addWidget(w);
+            layout->addWidget(w, 0, Qt::AlignVCenter);
         return layout;
     };
     // The gaps of a button column give way before the buttons do, so a small window (a scale
@@ -270,7 +285,10 @@ void TfrmMain::createLayout() {
         return widget;
     };
 
-    QHBoxLayout* toRow = row({labTo, labToLang}, 1);
+    // The speaker buttons follow the language they read.
+    for (QToolButton* b : {btnListen, btnListen2})
+        b->setFixedSize(20, 20);
+    QHBoxLayout* toRow = row({labTo, labToLang, btnListen2}, 1);
     toRow->addSpacing(16);
     ImgLoad->setFixedSize(16, 13);
     toRow->addWidget(ImgLoad);
@@ -281,12 +299,20 @@ void TfrmMain::createLayout() {
     m_splitter->setObjectName(QStringLiteral("splitPanes"));
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(4);
-    QHBoxLayout* fromRow = row({labFrom, labFromLang}, 1);
+    QHBoxLayout* fromRow = row({labFrom, labFromLang, btnListen}, 1);
     fromRow->addStretch();
+    // The speaker button makes the caption row 8 pixels taller than the captions, which the gap
+    // below it gives back: the pane stays where it was.
     m_splitter->addWidget(
-        half(fromRow, nullptr, E1, buttonColumn({btnOpen, btnClear, btnSave, btnCopy, btnPaste}), 10));
+        half(fromRow, nullptr, E1, buttonColumn({btnOpen, btnClear, btnSave, btnCopy, btnPaste}), 2));
     m_splitter->addWidget(
         half(toRow, btnSwap, e2, buttonColumn({btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint}), 5));
+    // Each speaker button comes last of its pane's buttons, set once the rows hold them (moving into
+    // a row takes a control's place in the order with it).
+    setTabOrder(btnPaste, btnListen);
+    setTabOrder(btnListen, btnSwap);
+    setTabOrder(btnPrint, btnListen2);
+    setTabOrder(btnListen2, rbEngToChn);
 
     auto* direction = new QHBoxLayout(rgDirection);
     direction->setContentsMargins(24, 4, 14, 4);
@@ -368,7 +394,7 @@ void TfrmMain::createLanguageResources() {
                                    "and open it yourself."),
                     QStringLiteral("strLiveOff=The service is limiting requests: translating as you type is "
                                    "off until Parlivo starts again.")} +
-        TranslationMessages::Defaults());
+        TranslationMessages::Defaults() + ListenControl::MessageDefaults());
 
     smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
     smlMenuLangRes1->setLangFileName(QStringLiteral("English.ini"));
@@ -802,7 +828,11 @@ QString TfrmMain::ToolTipText(const QWidget* control) {
     QString shortcut = button ? button->shortcut().toString(QKeySequence::NativeText) : QString();
     if (shortcut.isEmpty() && control)
         shortcut = control->property("shortcutText").toString();
-    const QString hint = control ? control->toolTip() : QString();
+    // A control in a state of its own (a speaker button that is reading, or cannot) says so
+    // instead of its hint.
+    QString hint = control ? control->property("stateHint").toString() : QString();
+    if (hint.isEmpty() && control)
+        hint = control->toolTip();
     return shortcut.isEmpty() || hint.isEmpty() ? hint : hint + QStringLiteral(" (") + shortcut + u')';
 }
 
@@ -820,10 +850,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
 void TfrmMain::updateAccessibility() {
     // A screen reader reads the icon-only buttons by what they do, and the panes by their captions.
     for (QToolButton* b : {btnOpen, btnClear, btnSave, btnCopy, btnPaste, btnSwap, btnClear2, btnSave2,
-                           btnCopy2, btnPaste2, btnPrint}) {
+                           btnCopy2, btnPaste2, btnPrint, btnListen, btnListen2}) {
         b->setAccessibleName(b->toolTip());
         b->setAccessibleDescription(ToolTipText(b));
     }
+    // The speaker buttons' tips follow the language and the panes' languages.
+    m_listen->Refresh();
     E1->setAccessibleName(labFrom->text() + u' ' + labFromLang->text());
     e2->setAccessibleName(labTo->text() + u' ' + labToLang->text());
     btnTranslate->setAccessibleDescription(ToolTipText(btnTranslate));

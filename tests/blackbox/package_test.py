@@ -52,11 +52,13 @@ def check_control(deb, failures):
     if fields["Package"] != "parlivo":
         failures.append("package name is " + fields["Package"])
     depends = [d.split()[0] for d in fields["Depends"].split(", ")]
-    for needed in ("libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libcurl4", "libsodium23", "libc6"):
+    for needed in ("libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libcurl4", "libsodium23", "libc6",
+                   "libqt6texttospeech6"):
         if needed not in depends:
             failures.append("Depends lacks %s: %s" % (needed, fields["Depends"]))
     recommends = [r.strip() for r in fields["Recommends"].split(",")]
-    for wanted in ("apertium", "apertium-eng-spa", "fonts-wine", "qt6-translations-l10n"):
+    for wanted in ("apertium", "apertium-eng-spa", "fonts-wine", "qt6-translations-l10n",
+                   "qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng", "espeak-ng"):
         if wanted not in recommends:
             failures.append("Recommends lacks %s: %s" % (wanted, fields["Recommends"]))
     control = subprocess.run(["dpkg-deb", "--ctrl-tarfile", deb], check=True, capture_output=True).stdout
@@ -72,7 +74,7 @@ def check_control(deb, failures):
 def check_tree(root, version, failures):
     usr = os.path.join(root, "usr")
     needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL", "lib/parlivo/imageformats/libqgif.so",
-              "lib/parlivo/modules/parlivo-print.so",
+              "lib/parlivo/modules/parlivo-print.so", "lib/parlivo/modules/parlivo-speech.so",
               "share/applications/%s.desktop" % DESKTOP_ID, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID,
               "share/icons/hicolor/scalable/apps/%s.svg" % DESKTOP_ID, "share/doc/parlivo/copyright",
               "share/doc/parlivo/changelog.gz", "share/man/man1/parlivo.1.gz"]
