@@ -24,14 +24,16 @@ QImage render(const QIcon& icon, int size) {
     return icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-TEST(ApplicationIcon, IdAndScalableIcon) {
+// The window's icon comes in the hicolor sizes up to 256 pixels; the desktop draws larger ones from
+// the installed SVG drawing.
+TEST(ApplicationIcon, IdAndIconSizes) {
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("net.parlivo.Parlivo"));
     const QIcon icon = AppIdentity::icon();
     ASSERT_FALSE(icon.isNull());
-    for (int size : {16, 48, 256, 512}) {
+    for (int size : {16, 20, 48, 256}) {
         SCOPED_TRACE(size);
         const QImage image = render(icon, size);
-        EXPECT_EQ(image.size(), QSize(size, size)) << "drawn to any size from the scalable picture";
+        EXPECT_EQ(image.size(), QSize(size, size));
         EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255) << "not blank";
     }
     EXPECT_EQ(render(QApplication::windowIcon(), 64), render(icon, 64))
