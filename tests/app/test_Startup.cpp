@@ -1,3 +1,4 @@
+#include "app/GifResource.h"
 #include "platform/CurlLibrary.h"
 #include "platform/Dialogs.h"
 #include "platform/PrintSupport.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QPrinter>
 #include <QRawFont>
 #include <QTest>
@@ -45,6 +48,29 @@ TEST_F(Startup, HttpLibraryIsLoadedByTheFirstTranslationOnly) {
     EXPECT_TRUE(CurlLibrary::isLoaded());
 }
 
+// The window with its pictures and group boxes, shown and painted, loads no image-format plug-in:
+// each would bring its library (WebP, TIFF, JPEG, ...). The busy animation's GIF reader comes from
+// Qt's own plug-in folder with the first translation.
+TEST_F(Startup, ImagePluginsComeWithTheBusyAnimationOnly) {
+    const auto loaded = [](const QString& part) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(part));
+    };
+    const auto imagePluginLoaded = [&loaded] { return loaded(QStringLiteral("/imageformats/")); };
+    if (imagePluginLoaded())
+        GTEST_SKIP()
+            << "an earlier test in this process loaded an image plug-in (ctest runs each test alone)";
+    TfrmMain& w = createAndShow();
+    w.grab();
+    EXPECT_FALSE(imagePluginLoaded());
+    auto* busy = w.findChild<QLabel*>(QStringLiteral("ImgLoad"));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(LoadGifResource(busy, QStringLiteral("bar")), QString());
+    EXPECT_TRUE(
+        loaded(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats/libqgif.so")));
+    ClearImage(busy);
+}
+
 // QtPrintSupport comes with the print module when the user first prints, and the page is printed.
 TEST_F(Startup, PrintingLoadsItsModuleWhenFirstUsed) {
     if (PrintSupport::isLoaded())
@@ -77,7 +103,8 @@ TEST_F(Startup, PrintWithoutTheModuleSaysSoInTheInterfaceLanguage) {
     QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("btnPrint")), Qt::LeftButton);
     EXPECT_FALSE(asked);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral(": No se puede imprimir: "))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral(": No se puede imprimir: ")))
+        << messages.first().toStdString();
     EXPECT_TRUE(messages.first().contains(PrintSupport::moduleName())) << messages.first().toStdString();
 }
 

@@ -71,7 +71,7 @@ def check_control(deb, failures):
 
 def check_tree(root, version, failures):
     usr = os.path.join(root, "usr")
-    needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL", "lib/parlivo/imageformats/libqgif.so",
+    needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL",
               "lib/parlivo/modules/parlivo-print.so",
               "share/applications/%s.desktop" % DESKTOP_ID, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID,
               "share/icons/hicolor/scalable/apps/%s.svg" % DESKTOP_ID, "share/doc/parlivo/copyright",
