@@ -77,7 +77,7 @@ QString writeErrorText(const EIniFileException& error) {
 ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
     DesktopServices::KeepQtSettingsInProgramFolder();
     // Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in.
-    AppFonts::RegisterTahoma(nullptr, AppPaths::dataDirectory() + QStringLiteral("fonts"));
+    AppFonts::UseTahoma();
     setStyle(new AppStyle);
     setDesktopFileName(QLatin1String(AppIdentity::DesktopId));
     setWindowIcon(AppIdentity::icon());

@@ -95,12 +95,6 @@ def check_tree(root, version, failures):
     for late in ("libcurl", "libQt6PrintSupport"):
         if late in dynamic:
             failures.append("/usr/bin/parlivo links %s" % late)
-    # Tahoma's links point into fonts-wine, relatively, within the package's /usr.
-    for face in ("tahoma.ttf", "tahomabd.ttf"):
-        link = os.path.join(usr, "share/parlivo/fonts", face)
-        target = os.readlink(link) if os.path.islink(link) else None
-        if target != "../../wine/fonts/" + face:
-            failures.append("/usr/share/parlivo/fonts/%s links to %s" % (face, target))
 
     desktop = os.path.join(usr, "share/applications/%s.desktop" % DESKTOP_ID)
     r = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)
