@@ -10,7 +10,6 @@
 #include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
-#include "platform/PrintSupport.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "platform/QtTranslations.h"
 #include "settings/Settings.h"
@@ -354,9 +353,7 @@ void TfrmMain::createLanguageResources() {
     smlMsgLangRes1 = AddMsgLangRes(
         QStringList{QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
                     QStringLiteral("strSpanish=Spanish"),
-                    QStringLiteral("strUnableToWrite=Unable to write to %s"),
-                    QStringLiteral("strPrintUnavailable=Printing is not available: %s"),
-                    QStringLiteral("strLocale=en"),
+                    QStringLiteral("strUnableToWrite=Unable to write to %s"), QStringLiteral("strLocale=en"),
                     QStringLiteral("strCopyright=Copyright (C) %1 %2. All rights reserved."),
                     QStringLiteral("strOpenTitle=Open"), QStringLiteral("strSaveTitle=Save As"),
                     QStringLiteral("strTextFiles=Text documents"), QStringLiteral("strHtmlFiles=HTML files"),
@@ -772,15 +769,6 @@ bool TfrmMain::SavesAsHtml(const QString& fileName, int chosenFilter) {
 }
 
 void TfrmMain::btnPrintClick() {
-    // Printing needs the print module beside the program; without it (a damaged installation)
-    // the user is told why instead of getting no dialog.
-    QString reason;
-    if (!PrintSupport::load(&reason)) {
-        Dialogs::showMessage(
-            this, AppIdentity::title(),
-            GetMsg(QStringLiteral("strPrintUnavailable")).replace(QStringLiteral("%s"), reason));
-        return;
-    }
     e2->PrintDocument();
 }
 

@@ -1,7 +1,6 @@
 #include "app/GifResource.h"
 #include "platform/CurlLibrary.h"
 #include "platform/Dialogs.h"
-#include "platform/PrintSupport.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
@@ -13,7 +12,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLibraryInfo>
-#include <QPrinter>
 #include <QRawFont>
 #include <QTest>
 #include <QToolButton>
@@ -69,43 +67,6 @@ TEST_F(Startup, ImagePluginsComeWithTheBusyAnimationOnly) {
     EXPECT_TRUE(
         loaded(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats/libqgif.so")));
     ClearImage(busy);
-}
-
-// QtPrintSupport comes with the print module when the user first prints, and the page is printed.
-TEST_F(Startup, PrintingLoadsItsModuleWhenFirstUsed) {
-    if (PrintSupport::isLoaded())
-        GTEST_SKIP() << "an earlier test in this process printed (ctest runs each test alone)";
-    TfrmMain& w = createAndShow();
-    EXPECT_FALSE(PrintSupport::isLoaded());
-    const QString pdf = dir.file(QStringLiteral("printed.pdf"));
-    Dialogs::setPrintHook([&pdf](QWidget*, QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
-    w.findChild<TProfDHTMLEdit2*>(QStringLiteral("e2"))->SetPlainText(QStringLiteral("Hola"));
-    QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("btnPrint")), Qt::LeftButton);
-    EXPECT_TRUE(PrintSupport::isLoaded());
-    QFile printed(pdf);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(printed.readAll().startsWith("%PDF"));
-}
-
-// Without its print module (a damaged installation) Print says so in the interface language.
-TEST_F(Startup, PrintWithoutTheModuleSaysSoInTheInterfaceLanguage) {
-    if (PrintSupport::isLoaded())
-        GTEST_SKIP() << "an earlier test in this process printed (ctest runs each test alone)";
-    ASSERT_TRUE(QFile::remove(dir.file(PrintSupport::moduleName())));
-    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Spanish\n");
-    bool asked = false;
-    Dialogs::setPrintHook([&asked](QWidget*, QPrinter&) { return asked = true; });
-    TfrmMain& w = createAndShow();
-    QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("btnPrint")), Qt::LeftButton);
-    EXPECT_FALSE(asked);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral(": No se puede imprimir: ")))
-        << messages.first().toStdString();
-    EXPECT_TRUE(messages.first().contains(PrintSupport::moduleName())) << messages.first().toStdString();
 }
 
 // The windows are laid out for Tahoma; where the system lacks it, the application object (the

@@ -72,7 +72,6 @@ def check_control(deb, failures):
 def check_tree(root, version, failures):
     usr = os.path.join(root, "usr")
     needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL",
-              "lib/parlivo/modules/parlivo-print.so",
               "share/applications/%s.desktop" % DESKTOP_ID, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID,
               "share/icons/hicolor/scalable/apps/%s.svg" % DESKTOP_ID, "share/doc/parlivo/copyright",
               "share/doc/parlivo/changelog.gz", "share/man/man1/parlivo.1.gz"]
@@ -90,11 +89,10 @@ def check_tree(root, version, failures):
             failures.append("package ships a settings file in " + folder)
     if not os.access(os.path.join(usr, "bin/parlivo"), os.X_OK):
         failures.append("/usr/bin/parlivo is not executable")
-    # libcurl and QtPrintSupport come when first needed, not with the program.
+    # libcurl comes with the first request, not with the program.
     dynamic = run(["readelf", "-d", os.path.join(usr, "bin/parlivo")]).stdout
-    for late in ("libcurl", "libQt6PrintSupport"):
-        if late in dynamic:
-            failures.append("/usr/bin/parlivo links %s" % late)
+    if "libcurl" in dynamic:
+        failures.append("/usr/bin/parlivo links libcurl")
 
     desktop = os.path.join(usr, "share/applications/%s.desktop" % DESKTOP_ID)
     r = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)

@@ -150,7 +150,6 @@ TEST(AppPaths, PortableLayoutKeepsEverythingBesideTheProgram) {
     env.set("XDG_DATA_HOME", dir.file(QStringLiteral("data")));
     ASSERT_EQ(AppPaths::layout(), AppPaths::Layout::Portable);
     EXPECT_EQ(AppPaths::dataDirectory(), dir.path());
-    EXPECT_EQ(AppPaths::pluginDirectory(), dir.path());
     EXPECT_EQ(AppPaths::settingsFile(), dir.settingsFile());
     EXPECT_EQ(AppPaths::languageFolders(), QStringList{dir.file(QStringLiteral("Languages/"))});
     // Exactly the path the language components always built, "./" and all.
@@ -166,7 +165,6 @@ TEST(AppPaths, InstalledFoldersAreFoundRelativeToTheProgram) {
     InstalledTree installed;
     EXPECT_EQ(AppDirectory::path(), installed.tree() + QStringLiteral("bin/"));
     EXPECT_EQ(AppPaths::dataDirectory(), installed.shipped());
-    EXPECT_EQ(AppPaths::pluginDirectory(), installed.tree() + QStringLiteral("lib/parlivo/"));
     EXPECT_EQ(AppPaths::languageFolders(),
               (QStringList{installed.userLanguages(), installed.shipped() + QStringLiteral("Languages/")}));
     EXPECT_EQ(AppPaths::resolveDataFile(QStringLiteral("English.ini")),
