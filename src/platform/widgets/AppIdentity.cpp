@@ -3,6 +3,8 @@
 #include "BuildConfig.h"
 #include "platform/PngImage.h"
 
+#include <QGuiApplication>
+#include <QList>
 #include <QPixmap>
 
 namespace AppIdentity {
@@ -10,8 +12,9 @@ namespace {
 
 // The pictures are PNG renderings of the SVG drawings (scripts/icons) at a few sizes: drawing the
 // SVG files would load QtSvg and its icon engine. Read through ReadPng, not QIcon::addFile, which
-// guesses the format and so loads every image-format plug-in.
-QIcon fromPngs(const QString& pathPattern, std::initializer_list<int> sizes) {
+// guesses the format and so loads every image-format plug-in. Each size is read when the icon is
+// made (about 125 instructions a pixel), so only the sizes used are listed.
+QIcon fromPngs(const QString& pathPattern, const QList<int>& sizes) {
     QIcon icon;
     for (const int size : sizes)
         icon.addPixmap(QPixmap::fromImage(ReadPng(pathPattern.arg(size))));
@@ -27,13 +30,18 @@ QString title() {
 QIcon icon() {
     return fromPngs(QStringLiteral(":/resources/icons/hicolor/%1x%1/apps/") + QLatin1String(DesktopId) +
                         QStringLiteral(".png"),
-                    {16, 22, 24, 32, 48, 64, 128, 256});
+                    {16, 22, 24, 32, 48, 64});
 }
 
-QIcon picture(const char* name) {
-    return fromPngs(QStringLiteral(":/resources/icons/png/") + QLatin1String(name) +
-                        QStringLiteral("-%1.png"),
-                    {16, 32, 48});
+QIcon picture(const char* name, qreal devicePixelRatio) {
+    QList<int> sizes;
+    for (const int size : {16, 32, 48}) {
+        sizes.append(size);
+        if (size >= 16 * devicePixelRatio)
+            break;
+    }
+    return fromPngs(
+        QStringLiteral(":/resources/icons/png/") + QLatin1String(name) + QStringLiteral("-%1.png"), sizes);
 }
 
 QString copyrightLine(const QString& pattern) {
