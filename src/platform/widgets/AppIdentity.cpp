@@ -3,7 +3,6 @@
 #include "BuildConfig.h"
 #include "platform/PngImage.h"
 
-#include <QGuiApplication>
 #include <QList>
 #include <QPixmap>
 
