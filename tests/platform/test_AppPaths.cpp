@@ -77,7 +77,7 @@ QMap<QString, QString> snapshot(const QString& root) {
     return files;
 }
 
-// An installed tree, <root>/tree/{bin,share/parlivo,lib/parlivo}, with the built language files
+// An installed tree, <root>/tree/{bin,share/parlivo}, with the built language files
 // and resource bundle, and a HOME of its own without XDG variables; the layout is "installed"
 // while it lives.
 class InstalledTree {
@@ -85,7 +85,6 @@ public:
     InstalledTree() {
         const QString build = TempAppDir::buildDirectory();
         QDir().mkpath(tree() + QStringLiteral("bin"));
-        QDir().mkpath(tree() + QStringLiteral("lib/parlivo"));
         QDir().mkpath(home());
         const QDir languages(build + QStringLiteral("/Languages"));
         for (const QString& name : languages.entryList({QStringLiteral("*.lng")}, QDir::Files))
