@@ -1,5 +1,4 @@
-# The installed layout: bin/parlivo, its read-only files in share/parlivo/, its plug-ins in
-# lib/parlivo/, and the desktop entry, icons and metainfo where desktops look for them. The
+# The installed layout: bin/parlivo, its read-only files in share/parlivo/, and the desktop entry, icons and metainfo where desktops look for them. The
 # program finds everything relative to itself, so the tree works wherever it is unpacked. CPack
 # turns the tree (the install component "desktop") into the Debian package (scripts/package).
 set(PARLIVO_DESKTOP_ID net.parlivo.Parlivo)
@@ -8,12 +7,6 @@ set(PARLIVO_DESKTOP_DIR ${CMAKE_CURRENT_SOURCE_DIR}/resources/desktop)
 install(TARGETS parlivo RUNTIME DESTINATION bin ${PARLIVO_DESKTOP_INSTALL})
 install(FILES ${PARLIVO_LANGUAGE_FILES} DESTINATION share/parlivo/Languages ${PARLIVO_DESKTOP_INSTALL})
 install(FILES ${PARLIVO_BUNDLE} DESTINATION share/parlivo ${PARLIVO_DESKTOP_INSTALL})
-install(FILES ${PARLIVO_INSTALLED_FONT_LINKS} DESTINATION share/parlivo/fonts ${PARLIVO_DESKTOP_INSTALL})
-install(TARGETS parlivo_print LIBRARY DESTINATION lib/parlivo/modules ${PARLIVO_DESKTOP_INSTALL})
-install(TARGETS parlivo_speech LIBRARY DESTINATION lib/parlivo/modules ${PARLIVO_DESKTOP_INSTALL})
-if(PARLIVO_QT_GIF_PLUGIN)
-  install(FILES ${PARLIVO_QT_GIF_PLUGIN} DESTINATION lib/parlivo/imageformats ${PARLIVO_DESKTOP_INSTALL})
-endif()
 
 install(FILES ${PARLIVO_DESKTOP_DIR}/${PARLIVO_DESKTOP_ID}.desktop DESTINATION share/applications ${PARLIVO_DESKTOP_INSTALL})
 configure_file(${PARLIVO_DESKTOP_DIR}/${PARLIVO_DESKTOP_ID}.metainfo.xml.in
@@ -61,9 +54,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Parlivo Software <${PARLIVO_SUPPORT_MAIL}>"
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PARLIVO_HOME_PAGE})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# Depends: the libraries the binary and its plug-in link, found by dpkg-shlibdeps; Qt's SVG
-# plug-ins, which draw the icons but which no linked library names; and libcurl, which the program
-# loads when it first translates (curl_multi_poll and curl_multi_wakeup need 7.68).
+# Depends: the libraries the binary links, found by dpkg-shlibdeps; Qt's SVG plug-ins, which no
+# linked library names but which draw the desktop's icon themes (mostly SVG) in Qt's file and
+# message dialogs; and libcurl, which the program loads when it first translates
+# (curl_multi_poll and curl_multi_wakeup need 7.68).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcurl4 (>= 7.68.0)")
 # The offline translation engine, the Tahoma the windows are laid out for, Qt's own texts

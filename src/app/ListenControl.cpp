@@ -12,7 +12,6 @@
 
 namespace {
 // The packages that bring what is missing, named in the messages.
-constexpr const char* LibraryPackage = "libqt6texttospeech6";
 constexpr const char* PluginPackage = "qt6-speech-speechd-plugin";
 constexpr const char* ServicePackage = "speech-dispatcher";
 constexpr const char* VoicePackage = "speech-dispatcher-espeak-ng";
@@ -147,10 +146,8 @@ void ListenControl::reportUnavailable(int pane) {
     using State = SpeechBackend::State;
     const State state = m_backend ? m_backend->state() : State::Idle;
     QString text;
-    if (state == State::NoLibrary || state == State::NoPlugin || state == State::NoService) {
-        const char* package = state == State::NoLibrary  ? LibraryPackage
-                              : state == State::NoPlugin ? PluginPackage
-                                                         : ServicePackage;
+    if (state == State::NoPlugin || state == State::NoService) {
+        const char* package = state == State::NoPlugin ? PluginPackage : ServicePackage;
         text = TranslationMessages::Fill(m_window.GetMsg(QStringLiteral("strListenNoEngine")),
                                          {QLatin1String(package)});
     } else if (state == State::NoAnswer) {
@@ -182,7 +179,7 @@ void ListenControl::Refresh() {
         QString note;
         if (reading) {
             note = m_window.GetMsg(QStringLiteral("strListenStop"));
-        } else if (state == State::NoLibrary || state == State::NoPlugin || state == State::NoService) {
+        } else if (state == State::NoPlugin || state == State::NoService) {
             note = TranslationMessages::Fill(m_window.GetMsg(QStringLiteral("strListenNoEngineTip")),
                                              {b->toolTip()});
         } else if (state == State::NoAnswer) {

@@ -75,11 +75,9 @@ QString writeErrorText(const EIniFileException& error) {
 } // namespace
 
 ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    // Plugins shipped with the program (the GIF reader of the busy animation) come first.
-    addLibraryPath(AppPaths::pluginDirectory());
     DesktopServices::KeepQtSettingsInProgramFolder();
     // Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in.
-    AppFonts::RegisterTahoma(nullptr, AppPaths::dataDirectory() + QStringLiteral("fonts"));
+    AppFonts::UseTahoma();
     setStyle(new AppStyle);
     setDesktopFileName(QLatin1String(AppIdentity::DesktopId));
     setWindowIcon(AppIdentity::icon());

@@ -30,7 +30,6 @@ public:
         Starting,  // Start() was called, the engine is not up yet
         Ready,     // up, not speaking
         Speaking,  // reading a text
-        NoLibrary, // Qt TextToSpeech (libqt6texttospeech6) or the program's speech module is missing
         NoPlugin,  // Qt has no speech plug-in (qt6-speech-speechd-plugin missing)
         NoService, // the plug-in cannot reach a speech service (speech-dispatcher missing)
         NoAnswer,  // the speech service does not answer
@@ -50,7 +49,7 @@ public:
 
     // Whether the engine cannot read at all: the states after a failed start.
     static bool Unavailable(State state) {
-        return state == State::NoLibrary || state == State::NoPlugin || state == State::NoService ||
+        return state == State::NoPlugin || state == State::NoService ||
                state == State::NoAnswer;
     }
 

@@ -1,44 +1,65 @@
 #include "app/SystemSpeech.h"
 
-#include "app/SpeechSupport.h"
-#include "platform/AppPaths.h"
-
+#include <QTextToSpeech>
 #include <QThread>
 #include <QTimer>
+#include <QVoice>
 
-// The engine's side, on the speech thread: the module is loaded and the engine made there, so that
-// whatever the speech service makes them wait for holds only this thread.
+#include <memory>
+
+// The engine's side, on the speech thread: the engine is made there, so that whatever the speech
+// service makes it wait for holds only this thread.
 class SpeechWorker : public QObject {
     Q_OBJECT
 public:
-    explicit SpeechWorker(QString modulePath) : m_modulePath(std::move(modulePath)) {}
-    ~SpeechWorker() override {
-        if (m_engine)
-            m_module->close(m_engine);
-    }
-
     void start() {
         using State = SpeechBackend::State;
-        m_module = SpeechSupport::load(m_modulePath);
-        if (!m_module) {
-            Q_EMIT Started(State::NoLibrary, {});
+        if (QTextToSpeech::availableEngines().isEmpty()) {
+            Q_EMIT Started(State::NoPlugin, {});
             return;
         }
-        SpeechSupport::Opened opened = SpeechSupport::Opened::NoService;
+        auto engine = std::make_unique<QTextToSpeech>();
+        if (engine->engine().isEmpty()) {
+            Q_EMIT Started(State::NoPlugin, {});
+            return;
+        }
+        // A failed connection is an initialisation error. A service without a speech module (or
+        // without a voice for the default locale) is up with no voice to offer, which the choice of
+        // voice reports.
+        if (engine->state() == QTextToSpeech::Error &&
+            engine->errorReason() == QTextToSpeech::ErrorReason::Initialization) {
+            Q_EMIT Started(State::NoService, {});
+            return;
+        }
         QList<SpeechVoice> voices;
-        m_engine = m_module->open(&opened, &voices, &SpeechWorker::speaking, this);
-        Q_EMIT Started(opened == SpeechSupport::Opened::Ready      ? State::Ready
-                       : opened == SpeechSupport::Opened::NoPlugin ? State::NoPlugin
-                                                                   : State::NoService,
-                       voices);
+        for (const QLocale& locale : engine->availableLocales()) {
+            if (locale.language() != QLocale::English && locale.language() != QLocale::Spanish)
+                continue;
+            engine->setLocale(locale);
+            for (const QVoice& voice : engine->availableVoices())
+                voices.append({voice.name(), locale});
+        }
+        connect(engine.get(), &QTextToSpeech::stateChanged, this,
+                [this](QTextToSpeech::State state) { Q_EMIT Speaking(state == QTextToSpeech::Speaking); });
+        m_engine = std::move(engine);
+        Q_EMIT Started(State::Ready, voices);
     }
     void say(const QString& text, const SpeechVoice& voice) {
-        if (m_engine)
-            m_module->say(m_engine, text, voice);
+        if (!m_engine)
+            return;
+        m_engine->stop();
+        m_engine->setLocale(voice.locale);
+        for (const QVoice& candidate : m_engine->availableVoices()) {
+            if (candidate.name() == voice.name) {
+                m_engine->setVoice(candidate);
+                break;
+            }
+        }
+        m_engine->say(text);
     }
     void stop() {
         if (m_engine)
-            m_module->stop(m_engine);
+            m_engine->stop();
     }
 
 Q_SIGNALS:
@@ -46,12 +67,7 @@ Q_SIGNALS:
     void Speaking(bool speaking);
 
 private:
-    static void speaking(void* context, bool speaking) {
-        Q_EMIT static_cast<SpeechWorker*>(context)->Speaking(speaking);
-    }
-    QString m_modulePath;
-    const SpeechSupport* m_module = nullptr;
-    void* m_engine = nullptr;
+    std::unique_ptr<QTextToSpeech> m_engine;
 };
 
 SystemSpeech::SystemSpeech(int startTimeoutMs, QObject* parent)
@@ -74,7 +90,7 @@ void SystemSpeech::Start() {
         return;
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("speech"));
-    m_worker = new SpeechWorker(AppPaths::pluginDirectory() + SpeechSupport::moduleName());
+    m_worker = new SpeechWorker;
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_thread, &QThread::started, m_worker, &SpeechWorker::start);

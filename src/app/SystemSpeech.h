@@ -6,8 +6,8 @@ class QThread;
 class QTimer;
 class SpeechWorker;
 
-// The system's speech engine through Qt TextToSpeech (on Debian its speech-dispatcher plug-in), in
-// the program's speech module (SpeechSupport). The engine lives on a thread of its own: connecting
+// The system's speech engine through Qt TextToSpeech (on Debian its speech-dispatcher plug-in). The
+// engine lives on a thread of its own: connecting
 // to speech-dispatcher starts the service when it is not running (seconds), and a service that
 // hangs would hold whatever thread asked it. Nothing is loaded or made before Start(), so the
 // program's start-up never pays for it.

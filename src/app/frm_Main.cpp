@@ -11,7 +11,6 @@
 #include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
-#include "platform/PrintSupport.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "platform/QtTranslations.h"
 #include "settings/SettingKeys.h"
@@ -58,8 +57,14 @@
 
 namespace {
 
-// The desktop theme's picture where it has one, else the program's own.
+// The desktop theme's picture where it has one, else the program's own. Without a desktop icon
+// theme Qt names "hicolor", the theme every other one falls back on, which holds application icons
+// only: looking an action up there reads its index and tries each of its folders to find nothing
+// (on an X server without a desktop, two thirds of the instructions that make the main window).
 QIcon picture(const char* themeName, const char* fallback) {
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QIcon::fallbackThemeName())
+        return AppIdentity::picture(fallback);
     return QIcon::fromTheme(QLatin1String(themeName), AppIdentity::picture(fallback));
 }
 
@@ -383,9 +388,7 @@ void TfrmMain::createLanguageResources() {
     smlMsgLangRes1 = AddMsgLangRes(
         QStringList{QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
                     QStringLiteral("strSpanish=Spanish"),
-                    QStringLiteral("strUnableToWrite=Unable to write to %s"),
-                    QStringLiteral("strPrintUnavailable=Printing is not available: %s"),
-                    QStringLiteral("strLocale=en"),
+                    QStringLiteral("strUnableToWrite=Unable to write to %s"), QStringLiteral("strLocale=en"),
                     QStringLiteral("strCopyright=Copyright (C) %1 %2. All rights reserved."),
                     QStringLiteral("strOpenTitle=Open"), QStringLiteral("strSaveTitle=Save As"),
                     QStringLiteral("strTextFiles=Text documents"), QStringLiteral("strHtmlFiles=HTML files"),
@@ -796,15 +799,6 @@ bool TfrmMain::SavesAsHtml(const QString& fileName, int chosenFilter) {
 }
 
 void TfrmMain::btnPrintClick() {
-    // Printing needs the print module beside the program; without it (a damaged installation)
-    // the user is told why instead of getting no dialog.
-    QString reason;
-    if (!PrintSupport::load(&reason)) {
-        Dialogs::showMessage(
-            this, AppIdentity::title(),
-            GetMsg(QStringLiteral("strPrintUnavailable")).replace(QStringLiteral("%s"), reason));
-        return;
-    }
     e2->PrintDocument();
 }
 

@@ -24,14 +24,16 @@ QImage render(const QIcon& icon, int size) {
     return icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-TEST(ApplicationIcon, IdAndScalableIcon) {
+// The window's icon comes in the hicolor sizes up to 64 pixels; the desktop draws larger ones from
+// the installed icon.
+TEST(ApplicationIcon, IdAndIconSizes) {
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("net.parlivo.Parlivo"));
     const QIcon icon = AppIdentity::icon();
     ASSERT_FALSE(icon.isNull());
-    for (int size : {16, 48, 256, 512}) {
+    for (int size : {16, 20, 48, 64}) {
         SCOPED_TRACE(size);
         const QImage image = render(icon, size);
-        EXPECT_EQ(image.size(), QSize(size, size)) << "drawn to any size from the scalable picture";
+        EXPECT_EQ(image.size(), QSize(size, size));
         EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255) << "not blank";
     }
     EXPECT_EQ(render(QApplication::windowIcon(), 64), render(icon, 64))
@@ -55,8 +57,10 @@ TEST_F(WindowIcons, EveryWindowShowsTheApplicationIcon) {
 
 // A picture is sharp at a scale when the icon yields a pixmap with that many more device pixels,
 // instead of a small one the screen would have to blow up.
-void expectSharp(const QIcon& icon, const QSize& logical) {
+void expectSharp(const QIcon& icon, const QSize& logical, qreal highest = qApp->devicePixelRatio()) {
     for (qreal scale : {1.0, 2.0, 3.0}) {
+        if (scale > highest)
+            break;
         SCOPED_TRACE(scale);
         const QPixmap pixmap = icon.pixmap(logical, scale);
         EXPECT_EQ(pixmap.size(), logical * scale);
@@ -74,6 +78,24 @@ TEST(Pictures, EveryBuiltInPictureIsScalable) {
         ++count;
     }
     EXPECT_EQ(count, 16) << "fifteen button and menu pictures and the application icon";
+}
+
+// A picture holds the renderings up to the screens' scale, and only those (each is read when the
+// picture is made).
+TEST(Pictures, SharpUpToTheScaleAskedFor) {
+    const struct {
+        qreal scale;
+        QList<QSize> sizes;
+    } rows[] = {{1.0, {QSize(16, 16)}},
+                {1.5, {QSize(16, 16), QSize(32, 32)}},
+                {2.0, {QSize(16, 16), QSize(32, 32)}},
+                {3.0, {QSize(16, 16), QSize(32, 32), QSize(48, 48)}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.scale);
+        const QIcon icon = AppIdentity::picture("copy", row.scale);
+        EXPECT_EQ(icon.availableSizes(), row.sizes);
+        expectSharp(icon, QSize(16, 16), row.scale);
+    }
 }
 
 TEST_F(WindowIcons, PaneButtonsMenuAndButtonsAreSharpWhenScaled) {

@@ -2,7 +2,6 @@
 // speech engine, and the system's engine when it has nothing to speak with.
 #include "app/ListenControl.h"
 #include "app/Speech.h"
-#include "app/SpeechSupport.h"
 #include "app/SystemSpeech.h"
 #include "app/frm_Main.h"
 #include "platform/ProfDHTMLEdit2.h"
@@ -258,11 +257,6 @@ TEST_F(Listen, WhatIsMissingIsNamedWithItsPackage) {
         const char* message; // the message box, the pane's language and package filled in
         const char* tip;     // the result pane's tip, before its key
     } rows[] = {
-        {"English", State::NoLibrary, true,
-         "No speech engine is available to read the text aloud. Install the package libqt6texttospeech6, "
-         "then "
-         "start Parlivo again.",
-         "Listen: no speech engine is installed"},
         {"English", State::NoPlugin, true,
          "No speech engine is available to read the text aloud. Install the package "
          "qt6-speech-speechd-plugin, then start Parlivo again.",
@@ -348,19 +342,8 @@ protected:
     // them and those with them cannot share a process (ctest runs each test alone).
     enum class PluginLookup { None, WithPlugins, WithoutPlugins };
     static inline PluginLookup lookup = PluginLookup::None;
-    TempAppDir dir; // the program's folder, with its speech module
     QTemporaryDir tmp;
 };
-
-// Without its speech module, or without Qt TextToSpeech, which the module links. Once loaded, the
-// module stays for the rest of the process.
-TEST_F(SystemSpeechWithout, TheSpeechModule) {
-    if (lookup != PluginLookup::None)
-        GTEST_SKIP() << "an earlier test in this process loaded the speech module";
-    ASSERT_TRUE(QFile::remove(dir.file(SpeechSupport::moduleName())));
-    SystemSpeech speech;
-    EXPECT_EQ(startAndWait(speech), State::NoLibrary);
-}
 
 TEST_F(SystemSpeechWithout, TheQtPlugin) {
     if (lookup == PluginLookup::WithPlugins)

@@ -1,6 +1,6 @@
+#include "app/GifResource.h"
 #include "platform/CurlLibrary.h"
 #include "platform/Dialogs.h"
-#include "platform/PrintSupport.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
@@ -10,7 +10,8 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
-#include <QPrinter>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QRawFont>
 #include <QTest>
 #include <QToolButton>
@@ -45,40 +46,27 @@ TEST_F(Startup, HttpLibraryIsLoadedByTheFirstTranslationOnly) {
     EXPECT_TRUE(CurlLibrary::isLoaded());
 }
 
-// QtPrintSupport comes with the print module when the user first prints, and the page is printed.
-TEST_F(Startup, PrintingLoadsItsModuleWhenFirstUsed) {
-    if (PrintSupport::isLoaded())
-        GTEST_SKIP() << "an earlier test in this process printed (ctest runs each test alone)";
+// The window with its pictures and group boxes, shown and painted, loads no image-format plug-in:
+// each would bring its library (WebP, TIFF, JPEG, ...). The busy animation's GIF reader comes from
+// Qt's own plug-in folder with the first translation.
+TEST_F(Startup, ImagePluginsComeWithTheBusyAnimationOnly) {
+    const auto loaded = [](const QString& part) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(QFile::encodeName(part));
+    };
+    const auto imagePluginLoaded = [&loaded] { return loaded(QStringLiteral("/imageformats/")); };
+    if (imagePluginLoaded())
+        GTEST_SKIP()
+            << "an earlier test in this process loaded an image plug-in (ctest runs each test alone)";
     TfrmMain& w = createAndShow();
-    EXPECT_FALSE(PrintSupport::isLoaded());
-    const QString pdf = dir.file(QStringLiteral("printed.pdf"));
-    Dialogs::setPrintHook([&pdf](QWidget*, QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
-    w.findChild<TProfDHTMLEdit2*>(QStringLiteral("e2"))->SetPlainText(QStringLiteral("Hola"));
-    QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("btnPrint")), Qt::LeftButton);
-    EXPECT_TRUE(PrintSupport::isLoaded());
-    QFile printed(pdf);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(printed.readAll().startsWith("%PDF"));
-}
-
-// Without its print module (a damaged installation) Print says so in the interface language.
-TEST_F(Startup, PrintWithoutTheModuleSaysSoInTheInterfaceLanguage) {
-    if (PrintSupport::isLoaded())
-        GTEST_SKIP() << "an earlier test in this process printed (ctest runs each test alone)";
-    ASSERT_TRUE(QFile::remove(dir.file(PrintSupport::moduleName())));
-    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Spanish\n");
-    bool asked = false;
-    Dialogs::setPrintHook([&asked](QWidget*, QPrinter&) { return asked = true; });
-    TfrmMain& w = createAndShow();
-    QTest::mouseClick(w.findChild<QToolButton*>(QStringLiteral("btnPrint")), Qt::LeftButton);
-    EXPECT_FALSE(asked);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral(": No se puede imprimir: "))) << messages.first().toStdString();
-    EXPECT_TRUE(messages.first().contains(PrintSupport::moduleName())) << messages.first().toStdString();
+    w.grab();
+    EXPECT_FALSE(imagePluginLoaded());
+    auto* busy = w.findChild<QLabel*>(QStringLiteral("ImgLoad"));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_EQ(LoadGifResource(busy, QStringLiteral("bar")), QString());
+    EXPECT_TRUE(
+        loaded(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats/libqgif.so")));
+    ClearImage(busy);
 }
 
 // The windows are laid out for Tahoma; where the system lacks it, the application object (the

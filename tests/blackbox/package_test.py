@@ -73,8 +73,7 @@ def check_control(deb, failures):
 
 def check_tree(root, version, failures):
     usr = os.path.join(root, "usr")
-    needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL", "lib/parlivo/imageformats/libqgif.so",
-              "lib/parlivo/modules/parlivo-print.so", "lib/parlivo/modules/parlivo-speech.so",
+    needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL",
               "share/applications/%s.desktop" % DESKTOP_ID, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID,
               "share/icons/hicolor/scalable/apps/%s.svg" % DESKTOP_ID, "share/doc/parlivo/copyright",
               "share/doc/parlivo/changelog.gz", "share/man/man1/parlivo.1.gz"]
@@ -92,17 +91,10 @@ def check_tree(root, version, failures):
             failures.append("package ships a settings file in " + folder)
     if not os.access(os.path.join(usr, "bin/parlivo"), os.X_OK):
         failures.append("/usr/bin/parlivo is not executable")
-    # libcurl and QtPrintSupport come when first needed, not with the program.
+    # libcurl comes with the first request, not with the program.
     dynamic = run(["readelf", "-d", os.path.join(usr, "bin/parlivo")]).stdout
-    for late in ("libcurl", "libQt6PrintSupport"):
-        if late in dynamic:
-            failures.append("/usr/bin/parlivo links %s" % late)
-    # Tahoma's links point into fonts-wine, relatively, within the package's /usr.
-    for face in ("tahoma.ttf", "tahomabd.ttf"):
-        link = os.path.join(usr, "share/parlivo/fonts", face)
-        target = os.readlink(link) if os.path.islink(link) else None
-        if target != "../../wine/fonts/" + face:
-            failures.append("/usr/share/parlivo/fonts/%s links to %s" % (face, target))
+    if "libcurl" in dynamic:
+        failures.append("/usr/bin/parlivo links libcurl")
 
     desktop = os.path.join(usr, "share/applications/%s.desktop" % DESKTOP_ID)
     r = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)

@@ -1,67 +1,47 @@
 #include "platform/AppFonts.h"
-#include "support/TempAppDir.h"
 
 #include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QRawFont>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <fontconfig/fontconfig.h>
-
-#include <memory>
-
 namespace {
 
-using Config = std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)>;
-
-// A configuration of the system's fonts of its own, so the process's fonts are left alone.
-Config systemFonts() {
-    return Config(FcInitLoadConfigAndFonts(), &FcConfigDestroy);
-}
-
-// The file the configuration draws `name` ("Tahoma", "Tahoma:bold") from.
-QString faceFile(FcConfig* config, const char* name) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcChar8* file = nullptr;
-    QString path;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-        path = QString::fromUtf8(reinterpret_cast<const char*>(file));
-    if (match)
-        FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return path;
-}
-
+// The application object added fonts-wine's Tahoma at its start; each test starts from the
+// system's fonts alone and puts it back.
 class AppFontsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
+        if (!QFile::exists(QLatin1String(AppFonts::WineFontFolder) + QStringLiteral("/tahoma.ttf")))
             GTEST_SKIP() << "fonts-wine is not installed";
-        if (AppFonts::RegisterTahoma(config.get(), QString()) == AppFonts::Tahoma::Installed)
+        QFontDatabase::removeAllApplicationFonts();
+        if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
             GTEST_SKIP() << "the system has Tahoma of its own";
-        config = systemFonts(); // the probe above may have added the files
     }
-    Config config = systemFonts();
+    void TearDown() override { AppFonts::UseTahoma(); }
 };
 
-// Both faces come through the program's folder of links, and a second call finds them there.
-TEST_F(AppFontsTest, TahomaComesThroughTheFolderOfLinks) {
-    const QString folder = TempAppDir::buildDirectory() + QStringLiteral("/fonts");
-    ASSERT_EQ(AppFonts::RegisterTahoma(config.get(), folder), AppFonts::Tahoma::FromFolder);
-    EXPECT_EQ(faceFile(config.get(), "Tahoma"), folder + QStringLiteral("/tahoma.ttf"));
-    EXPECT_EQ(faceFile(config.get(), "Tahoma:bold"), folder + QStringLiteral("/tahomabd.ttf"));
-    EXPECT_EQ(AppFonts::RegisterTahoma(config.get(), folder), AppFonts::Tahoma::Installed);
+// Both faces come from fonts-wine, and a second call finds them there.
+TEST_F(AppFontsTest, TahomaComesFromFontsWine) {
+    ASSERT_EQ(AppFonts::UseTahoma(), AppFonts::Tahoma::FromWine);
+    for (const bool bold : {false, true}) {
+        QFont font(QStringLiteral("Tahoma"));
+        font.setBold(bold);
+        // The face the text is drawn with, not the family asked for.
+        const QRawFont face = QRawFont::fromFont(font);
+        EXPECT_EQ(face.familyName(), QStringLiteral("Tahoma")) << bold;
+        EXPECT_EQ(face.weight() >= QFont::Bold, bold);
+    }
+    EXPECT_EQ(AppFonts::UseTahoma(), AppFonts::Tahoma::Installed);
 }
 
-// Without the folder (or with links that lead nowhere) the files are read themselves.
-TEST_F(AppFontsTest, WithoutTheFolderTheFilesAreRead) {
+// Without fonts-wine's files the system's stand-in stays.
+TEST_F(AppFontsTest, WithoutTheFilesTahomaIsMissing) {
     QTemporaryDir empty;
-    QFile::link(QStringLiteral("/nonexistent/tahoma.ttf"), empty.filePath(QStringLiteral("tahoma.ttf")));
-    ASSERT_EQ(AppFonts::RegisterTahoma(config.get(), empty.path()), AppFonts::Tahoma::FromFiles);
-    EXPECT_EQ(faceFile(config.get(), "Tahoma:bold"), QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf"));
+    EXPECT_EQ(AppFonts::UseTahoma(empty.path()), AppFonts::Tahoma::Missing);
+    EXPECT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Tahoma")));
 }
 
 } // namespace

@@ -77,7 +77,7 @@ QMap<QString, QString> snapshot(const QString& root) {
     return files;
 }
 
-// An installed tree, <root>/tree/{bin,share/parlivo,lib/parlivo}, with the built language files
+// An installed tree, <root>/tree/{bin,share/parlivo}, with the built language files
 // and resource bundle, and a HOME of its own without XDG variables; the layout is "installed"
 // while it lives.
 class InstalledTree {
@@ -85,7 +85,6 @@ public:
     InstalledTree() {
         const QString build = TempAppDir::buildDirectory();
         QDir().mkpath(tree() + QStringLiteral("bin"));
-        QDir().mkpath(tree() + QStringLiteral("lib/parlivo"));
         QDir().mkpath(home());
         const QDir languages(build + QStringLiteral("/Languages"));
         for (const QString& name : languages.entryList({QStringLiteral("*.lng")}, QDir::Files))
@@ -150,7 +149,6 @@ TEST(AppPaths, PortableLayoutKeepsEverythingBesideTheProgram) {
     env.set("XDG_DATA_HOME", dir.file(QStringLiteral("data")));
     ASSERT_EQ(AppPaths::layout(), AppPaths::Layout::Portable);
     EXPECT_EQ(AppPaths::dataDirectory(), dir.path());
-    EXPECT_EQ(AppPaths::pluginDirectory(), dir.path());
     EXPECT_EQ(AppPaths::settingsFile(), dir.settingsFile());
     EXPECT_EQ(AppPaths::languageFolders(), QStringList{dir.file(QStringLiteral("Languages/"))});
     // Exactly the path the language components always built, "./" and all.
@@ -166,7 +164,6 @@ TEST(AppPaths, InstalledFoldersAreFoundRelativeToTheProgram) {
     InstalledTree installed;
     EXPECT_EQ(AppDirectory::path(), installed.tree() + QStringLiteral("bin/"));
     EXPECT_EQ(AppPaths::dataDirectory(), installed.shipped());
-    EXPECT_EQ(AppPaths::pluginDirectory(), installed.tree() + QStringLiteral("lib/parlivo/"));
     EXPECT_EQ(AppPaths::languageFolders(),
               (QStringList{installed.userLanguages(), installed.shipped() + QStringLiteral("Languages/")}));
     EXPECT_EQ(AppPaths::resolveDataFile(QStringLiteral("English.ini")),

@@ -1,4 +1,3 @@
-#include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
 #include "support/QStringPrinter.h"
@@ -13,10 +12,7 @@ namespace {
 // Each test puts the application's handler back.
 class ErrorReportTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        ErrorReport::setHandler(saved);
-        Dialogs::setMessageHook({});
-    }
+    void TearDown() override { ErrorReport::setHandler(saved); }
     ErrorReport::Handler saved = ErrorReport::handler();
 };
 
@@ -30,15 +26,22 @@ TEST_F(ErrorReportTest, TryOrShowHandsTheErrorToTheHandlerAndGoesOn) {
     EXPECT_EQ(seen, (QStringList{QStringLiteral("broken ñ"), QStringLiteral("plain")}));
 }
 
-TEST_F(ErrorReportTest, WithoutAHandlerTheTextGoesToAMessageBox) {
+QStringList* warnings = nullptr; // where the message handler below collects the warnings
+
+TEST_F(ErrorReportTest, WithoutAHandlerTheTextGoesToTheErrorStream) {
     QStringList shown;
-    Dialogs::setMessageHook([&shown](const QString& caption, const QString& text) {
-        shown << caption + QStringLiteral(": ") + text;
-    });
+    warnings = &shown;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                *warnings << text;
+        });
     ErrorReport::setHandler({});
     ErrorReport::show(Exception(QStringLiteral("broken ñ")));
     ErrorReport::show(std::runtime_error("plain"));
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Parlivo: broken ñ"), QStringLiteral("Parlivo: plain")}));
+    qInstallMessageHandler(previous);
+    warnings = nullptr;
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("broken ñ"), QStringLiteral("plain")}));
 }
 
 } // namespace

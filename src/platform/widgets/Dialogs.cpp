@@ -1,11 +1,10 @@
 #include "platform/Dialogs.h"
 
-#include "platform/PrintSupport.h"
-
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -80,8 +79,8 @@ bool print(QWidget* parent, QPrinter& printer) {
         return printHook()(parent, printer);
     if (nobodyToAsk())
         return false;
-    const PrintSupport* printing = PrintSupport::load();
-    return printing && printing->askUser(&printer, parent);
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void showMessage(QWidget* parent, const QString& caption, const QString& text) {

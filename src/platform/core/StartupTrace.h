@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
-#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -29,7 +28,7 @@ inline void mark(const char* what) {
 // A measuring aid for the start-up benchmark: with PARLIVO_QUIT_WHEN_SHOWN set, the program
 // leaves once `window` has been painted for the first time (its children paint in the same pass),
 // which is when the user sees it. Without the variable nothing is installed.
-inline void quitWhenPainted(QWidget* window) {
+inline void quitWhenPainted(QObject* window) {
     if (!qEnvironmentVariableIsSet("PARLIVO_QUIT_WHEN_SHOWN"))
         return;
     struct FirstPaint : QObject {

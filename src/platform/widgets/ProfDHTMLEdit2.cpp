@@ -3,11 +3,11 @@
 #include "platform/AppDirectory.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
-#include "platform/PrintSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QStringDecoder>
@@ -268,15 +268,11 @@ void TProfDHTMLEdit2::WriteTextFile(const QString& fileName, const QString& text
 }
 
 bool TProfDHTMLEdit2::PrintDocument() {
-    QString error;
-    const PrintSupport* printing = PrintSupport::load(&error);
-    if (!printing)
-        throw Exception(QStringLiteral("Printing is not available: %1").arg(error));
-    const std::unique_ptr<QPrinter, void (*)(QPrinter*)> printer(printing->newPrinter(),
-                                                                 printing->deletePrinter);
-    if (!Dialogs::print(this, *printer))
+    QPrinter printer(QPrinter::HighResolution);
+    if (!Dialogs::print(this, printer))
         return false;
-    return printing->print(this, printer.get());
+    print(&printer);
+    return printer.printerState() != QPrinter::Error;
 }
 
 void TProfDHTMLEdit2::SetFontName(const QString& name) {

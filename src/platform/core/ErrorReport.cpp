@@ -1,10 +1,8 @@
 #include "platform/ErrorReport.h"
 
-#include "platform/AppIdentity.h"
-#include "platform/Dialogs.h"
 #include "platform/Exception.h"
 
-#include <QApplication>
+#include <QtGlobal>
 
 namespace ErrorReport {
 namespace {
@@ -28,10 +26,7 @@ void show(const std::exception& error) {
         return;
     }
     const auto* own = dynamic_cast<const Exception*>(&error);
-    QWidget* parent =
-        qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow() : nullptr;
-    Dialogs::showMessage(parent, AppIdentity::title(),
-                         own ? own->message() : QString::fromLocal8Bit(error.what()));
+    qWarning("%s", qUtf8Printable(own ? own->message() : QString::fromLocal8Bit(error.what())));
 }
 
 bool tryOrShow(const std::function<void()>& step) {

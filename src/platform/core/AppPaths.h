@@ -6,12 +6,12 @@
 // Where the program's files are, in either of its two layouts.
 //
 // Portable: everything beside the program (AppDirectory): Parlivo.ini, Languages/, the resource
-// bundle, the skin and the plug-ins.
+// bundle and the skin.
 //
-// Installed: <prefix>/bin/parlivo with its read-only files in <prefix>/share/parlivo/ and its
-// plug-ins in <prefix>/lib/parlivo/, all found relative to the program so the tree works wherever
-// it is unpacked. The settings file lives in the user's configuration folder and the user's own
-// language files in the user's data folder; nothing is ever written into the installed tree.
+// Installed: <prefix>/bin/parlivo with its read-only files in <prefix>/share/parlivo/, found
+// relative to the program so the tree works wherever it is unpacked. The settings file lives in the user's
+// configuration folder and the user's own language files in the user's data folder; nothing is ever written
+// into the installed tree.
 //
 // The layout is told from where the program is: installed when its folder is a "bin" beside a
 // "share/parlivo", portable otherwise. One build serves both (the package and the portable folder
@@ -35,8 +35,6 @@ QString userDataDirectory();
 
 // The program's read-only files: the resource bundle, the skin and the shipped Languages folder.
 QString dataDirectory();
-// The folder whose subfolders (imageformats/) hold the plug-ins shipped with the program.
-QString pluginDirectory();
 
 // Full path of Parlivo.ini. In the installed layout its folder is made (owner only) when it is
 // missing, so that the first write can create the file as it does beside a portable program.

@@ -63,12 +63,6 @@ QString dataDirectory() {
     return withSlash(AppDirectory::path() + QStringLiteral("../share/parlivo"));
 }
 
-QString pluginDirectory() {
-    if (layout() == Layout::Portable)
-        return AppDirectory::path();
-    return withSlash(AppDirectory::path() + QStringLiteral("../lib/parlivo"));
-}
-
 QString settingsFile() {
     if (layout() == Layout::Portable)
         return AppDirectory::path() + QStringLiteral("Parlivo.ini");

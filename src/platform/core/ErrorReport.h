@@ -4,8 +4,8 @@
 #include <functional>
 
 // Where code that catches an error on its own shows it. The application installs the handler
-// (interface language, once per user action); without one the error's text goes to a message
-// box over the active window.
+// (a message box in the interface language, once per user action); without one the error's text
+// goes to the error stream.
 namespace ErrorReport {
 
 using Handler = std::function<void(const std::exception&)>;
