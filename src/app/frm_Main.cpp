@@ -1,6 +1,8 @@
 #include "app/frm_Main.h"
 
 #include "BuildConfig.h"
+#include "app/DictionaryPanel.h"
+#include "app/PartOfSpeechNames.h"
 #include "app/TranslationSetup.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMenuLangRes.h"
@@ -123,6 +125,8 @@ void TfrmMain::createControls() {
 
     e2 = AddComponent(new TProfDHTMLEdit2(this), "e2", "TProfDHTMLEdit2");
     e2->setTag(1);
+    m_dictionary = new DictionaryPanel(this);
+    m_dictionary->setObjectName(QStringLiteral("panDictionary"));
 
     struct PaneButton {
         QToolButton** field;
@@ -215,8 +219,8 @@ void TfrmMain::createControls() {
     Bar->addWidget(BarPanel, 1);
 
     // Each pane, then its buttons; the direction, Help and Translate last.
-    QWidget* order[] = {E1, btnOpen,   btnClear, btnSave,  btnCopy,   btnPaste, btnSwap,
-                        e2, btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint, rbEngToChn};
+    QWidget* order[] = {E1,        btnOpen,  btnClear, btnSave,   btnCopy,  btnPaste,     btnSwap,   e2,
+                        btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint, m_dictionary, rbEngToChn};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
     setTabOrder(rbEngToChn, rbChnToEng);
@@ -284,8 +288,11 @@ void TfrmMain::createLayout() {
     fromRow->addStretch();
     m_splitter->addWidget(
         half(fromRow, nullptr, E1, buttonColumn({btnOpen, btnClear, btnSave, btnCopy, btnPaste}), 10));
-    m_splitter->addWidget(
-        half(toRow, btnSwap, e2, buttonColumn({btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint}), 5));
+    QWidget* lower =
+        half(toRow, btnSwap, e2, buttonColumn({btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint}), 5);
+    // Under the result; hidden, it takes no room.
+    static_cast<QGridLayout*>(lower->layout())->addWidget(m_dictionary, 2, 0);
+    m_splitter->addWidget(lower);
 
     auto* direction = new QHBoxLayout(rgDirection);
     direction->setContentsMargins(24, 4, 14, 4);
@@ -367,7 +374,7 @@ void TfrmMain::createLanguageResources() {
                                    "and open it yourself."),
                     QStringLiteral("strLiveOff=The service is limiting requests: translating as you type is "
                                    "off until Parlivo starts again.")} +
-        TranslationMessages::Defaults());
+        TranslationMessages::Defaults() + PartOfSpeechNames::Defaults());
 
     smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
     smlMenuLangRes1->setLangFileName(QStringLiteral("English.ini"));
@@ -620,6 +627,10 @@ void TfrmMain::ApplyLanguage() {
     BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
     // Qt's own texts follow: the language file names its locale.
     QtTranslations::Use(GetMsg(QStringLiteral("strLocale")));
+    // The parts of speech named in the new language.
+    if (!m_dictionary->Entries().isEmpty())
+        m_dictionary->ShowEntries(m_dictionary->Entries(),
+                                  [this](const QString& key) { return GetMsg(key); });
     updateAccessibility();
 }
 
@@ -824,6 +835,7 @@ void TfrmMain::updateAccessibility() {
     E1->setAccessibleName(labFrom->text() + u' ' + labFromLang->text());
     e2->setAccessibleName(labTo->text() + u' ' + labToLang->text());
     btnTranslate->setAccessibleDescription(ToolTipText(btnTranslate));
+    m_dictionary->setAccessibleName(GetMsg(QLatin1String(PartOfSpeechNames::PanelName)));
 }
 
 void TfrmMain::openExternally(const QUrl& url) {

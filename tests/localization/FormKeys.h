@@ -61,6 +61,12 @@ inline QStringList mainWindowKeys() {
                              "strFallbackLimited", "strFallbackTimedOut",
                              "strFallbackProxy",   "strLiveOff"})
         keys.append(QLatin1String(name));
+    // The dictionary panel: the parts of speech and its accessible name.
+    for (const char* name :
+         {"strPosNoun", "strPosVerb", "strPosAdjective", "strPosAdverb", "strPosPronoun", "strPosPreposition",
+          "strPosConjunction", "strPosInterjection", "strPosArticle", "strPosDeterminer", "strPosNumeral",
+          "strPosProperNoun", "strPosAbbreviation", "strPosPhrase", "strDictionary"})
+        keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
     return keys;
