@@ -26,9 +26,13 @@ namespace ApertiumMode {
 std::optional<DictionaryStages> FindDictionaryStages(const QList<PipelineStage>& modeStages) {
     if (modeStages.isEmpty() || !isLtProc(modeStages.first()))
         return std::nullopt;
+    // The lemmas in the dictionary's case: "Big" is looked up as "big", "New York" stays.
+    PipelineStage analyser = modeStages.first();
+    if (!analyser.arguments.contains(QLatin1String("-w")))
+        analyser.arguments.insert(analyser.arguments.size() - 1, QStringLiteral("-w"));
     for (const PipelineStage& stage : modeStages) {
         if (isLtProc(stage) && stage.arguments.contains(QLatin1String("-b")))
-            return DictionaryStages{modeStages.first(), stage};
+            return DictionaryStages{analyser, stage};
     }
     return std::nullopt;
 }

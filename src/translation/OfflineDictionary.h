@@ -13,8 +13,8 @@ class QThread;
 namespace ApertiumMode {
 
 // The dictionary's two stages within a translation mode's stages: its morphological analyser (the
-// first stage, lt-proc without a mode option) and its bilingual dictionary (lt-proc -b). Nothing
-// when the mode has no such stages.
+// first stage, made to give the lemmas in the dictionary's case with -w) and its bilingual
+// dictionary (lt-proc -b). Nothing when the mode has no such stages.
 struct DictionaryStages {
     PipelineStage analyser;
     PipelineStage bilingual;

@@ -1,5 +1,6 @@
 // The dictionary's rules: which texts are looked up, the part-of-speech tables, the web service's
 // dt=bd answer and Apertium's analyser and bilingual streams.
+#include "support/DictionaryAnswers.h"
 #include "support/QStringPrinter.h"
 #include "translation/Dictionary.h"
 #include "translation/OfflineDictionary.h"
@@ -8,27 +9,7 @@
 
 namespace {
 
-const char* posName(PartOfSpeech p) {
-    static const char* const names[] = {"noun",        "verb",   "adjective", "adverb",  "pronoun",
-                                        "preposition", "conj",   "interj",    "article", "determiner",
-                                        "numeral",     "proper", "abbr",      "phrase",  "other"};
-    return names[int(p)];
-}
-
-// "noun: casa[house,home], vivienda; verb: alojar" ("other" shows the service's name).
-QString describe(const QList<DictionaryEntry>& entries) {
-    QStringList parts;
-    for (const DictionaryEntry& e : entries) {
-        QStringList words;
-        for (const DictionaryTerm& t : e.terms)
-            words.append(t.reverse.isEmpty() ? t.word : t.word + u'[' + t.reverse.join(u',') + u']');
-        const QString name = e.partOfSpeech == PartOfSpeech::Other
-                                 ? u'"' + e.label + u'"'
-                                 : QString::fromLatin1(posName(e.partOfSpeech));
-        parts.append(name + QStringLiteral(": ") + words.join(QStringLiteral(", ")));
-    }
-    return parts.join(QStringLiteral("; "));
-}
+using DictionaryTest::describe;
 
 struct QueryCase {
     const char* text;
@@ -105,19 +86,6 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"abbreviation", PartOfSpeech::Abbreviation}, TagCase{"phrase", PartOfSpeech::Phrase},
         TagCase{"prefix", PartOfSpeech::Other}, TagCase{"", PartOfSpeech::Other}));
 
-// The gtx form's dj=1 answer for "house" with dt=t and dt=bd, as the service writes it.
-const char* const HouseAnswer = R"({"sentences":[{"trans":"casa","orig":"house","backend":10},
-{"src_translit":"haʊs"}],"dict":[{"pos":"noun","terms":["casa","vivienda","cámara","hogar"],
-"entry":[{"word":"casa","reverse_translation":["house","home","household","firm"],"score":0.54881161},
-{"word":"vivienda","reverse_translation":["housing","dwelling","house","home"],"score":0.060918048},
-{"word":"cámara","reverse_translation":["camera","chamber","house","room"],"score":0.0039314},
-{"word":"hogar","reverse_translation":["home","household","hearth","house"],"score":0.0023517}],
-"base_form":"house","pos_enum":1},{"pos":"verb","terms":["alojar","albergar","hospedar"],
-"entry":[{"word":"alojar","reverse_translation":["accommodate","lodge","house","host"],"score":0.01},
-{"word":"albergar","reverse_translation":["harbor","house","shelter"],"score":0.0051}],
-"base_form":"house","pos_enum":2}],"src":"en","confidence":1,"spell":{},
-"ld_result":{"srclangs":["en"],"srclangs_confidences":[1],"extended_srclangs":["en"]}})";
-
 struct AnswerCase {
     const char* name;
     const char* answer;
@@ -140,10 +108,7 @@ TEST_P(ServiceAnswer, GivesTheTermsInOrderWithTheirReverseTranslations) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, ServiceAnswer,
     ::testing::Values(
-        AnswerCase{"house", HouseAnswer,
-                   "noun: casa[house,home,household,firm], vivienda[housing,dwelling,house,home], "
-                   "cámara[camera,chamber,house,room], hogar[home,household,hearth,house]; "
-                   "verb: alojar[accommodate,lodge,house,host], albergar[harbor,house,shelter], hospedar"},
+        AnswerCase{"house", HouseAnswer, HouseEntries},
         AnswerCase{"translation_only", R"({"sentences":[{"trans":"casa","orig":"house"}],"src":"en"})",
                    nullptr},
         AnswerCase{"empty_dict", R"({"sentences":[{"trans":"xyzzy"}],"dict":[]})", ""},
@@ -264,7 +229,8 @@ TEST(DictionaryStages, AreTheModesAnalyserAndBilingualDictionary) {
 
     const auto stages = ApertiumMode::FindDictionaryStages({analyser, tagger, bilingual, generator});
     ASSERT_TRUE(stages.has_value());
-    EXPECT_EQ(stages->analyser, analyser);
+    EXPECT_EQ(stages->analyser, ltProc({QStringLiteral("-w"), QStringLiteral("/d/eng-spa.automorf.bin")}))
+        << "lemmas in the dictionary's case";
     EXPECT_EQ(stages->bilingual, bilingual);
 
     EXPECT_FALSE(ApertiumMode::FindDictionaryStages({analyser, tagger, generator}))
