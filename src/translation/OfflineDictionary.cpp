@@ -160,7 +160,9 @@ void OfflineDictionary::answered(quint64 request, const QByteArray& answer) {
         }
         m_step = Step::Translating;
         m_retried = false;
-        send(1, query->toUtf8());
+        // A blank after the last unit: the bilingual dictionary answers a unit once it sees what
+        // follows it.
+        send(1, query->toUtf8() + ' ');
         return;
     }
     m_answer.entries = Dictionary::FromBilingual(text);
