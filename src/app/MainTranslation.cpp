@@ -210,7 +210,8 @@ void TfrmMain::translationFinished(const QString& translation, int engine, bool 
 }
 
 void TfrmMain::lookUpEntries(int engine, bool fallback) {
-    if (!Dictionary::IsQuery(FSourceText))
+    // A disabled panel asks for nothing.
+    if (!m_dictionary->isEnabled() || !Dictionary::IsQuery(FSourceText))
         return;
     // From the dictionary of the engine that made the result.
     m_session->LookUp(FSourceText, m_session->SourceLanguage(), m_session->TargetLanguage(),

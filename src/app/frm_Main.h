@@ -148,7 +148,8 @@ public:
     bool Translating() const;
     TranslationSession* Session() const { return m_session; }
     // The dictionary entries under the result, shown for a source of one word or a short phrase
-    // (not a component of the language files: it has no caption of its own).
+    // (not a component of the language files: it has no caption of its own); disabled, it asks
+    // for none.
     DictionaryPanel* Dictionary() const { return m_dictionary; }
     // An alternative from the dictionary replaces the result, as one undo step.
     void ChooseAlternative(const QString& word);

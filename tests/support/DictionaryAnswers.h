@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <string>
+
 // The web service's answers with dictionary entries, as its gtx form writes them (dj=1, asked
 // with dt=t and dt=bd), and the entries written out for comparison.
 
@@ -52,6 +54,14 @@ inline QString describe(const QList<DictionaryEntry>& entries) {
         parts.append(name + QStringLiteral(": ") + words.join(QStringLiteral(", ")));
     }
     return parts.join(QStringLiteral("; "));
+}
+
+// A test row's name: its number and the letters and digits of `text`.
+inline std::string rowName(size_t index, const char* text) {
+    std::string name = std::to_string(index) + "_";
+    for (const char* c = text; *c; ++c)
+        name += (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ? *c : '_';
+    return name;
 }
 
 } // namespace DictionaryTest

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, IsQuery,
                                            QueryCase{"the big red house", false}, QueryCase{"", false},
                                            QueryCase{"   ", false}, QueryCase{"house\nhome", false},
                                            QueryCase{"12 34", false}, QueryCase{"?!", false},
-                                           QueryCase{"a\tb c", true}));
+                                           QueryCase{"a\tb c", true}),
+                         [](const auto& row) { return DictionaryTest::rowName(row.index, row.param.text); });
 
 TEST(IsQuery, AWordLongerThanTheLimitIsNotLookedUp) {
     EXPECT_TRUE(Dictionary::IsQuery(QString(Dictionary::MaxQueryLength, u'a')));
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Punctuation and anything else name none; tags are matched exactly.
                       TagCase{"sent", PartOfSpeech::Other}, TagCase{"cm", PartOfSpeech::Other},
                       TagCase{"apos", PartOfSpeech::Other}, TagCase{"", PartOfSpeech::Other},
-                      TagCase{"N", PartOfSpeech::Other}, TagCase{"sg", PartOfSpeech::Other}));
+                      TagCase{"N", PartOfSpeech::Other}, TagCase{"sg", PartOfSpeech::Other}),
+    [](const auto& row) { return DictionaryTest::rowName(row.index, row.param.tag); });
 
 class ServiceName : public ::testing::TestWithParam<TagCase> {};
 
@@ -84,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         TagCase{"interjection", PartOfSpeech::Interjection},
         TagCase{"exclamation", PartOfSpeech::Interjection}, TagCase{"article", PartOfSpeech::Article},
         TagCase{"abbreviation", PartOfSpeech::Abbreviation}, TagCase{"phrase", PartOfSpeech::Phrase},
-        TagCase{"prefix", PartOfSpeech::Other}, TagCase{"", PartOfSpeech::Other}));
+        TagCase{"prefix", PartOfSpeech::Other}, TagCase{"", PartOfSpeech::Other}),
+    [](const auto& row) { return DictionaryTest::rowName(row.index, row.param.tag); });
 
 struct AnswerCase {
     const char* name;
@@ -144,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "house/house<n><sg>/house<vblex><inf>|./.<sent>"},
                       UnitsCase{R"(^a\/b/a\/b<n>$ \^not a unit\$)", R"(a\/b/a\/b<n>)"},
                       UnitsCase{"[^in a superblank$]^x/y$[parlivo:0f]", "x/y"},
-                      UnitsCase{"^xyzzy/*xyzzy$ ^cut/cut<n>", "xyzzy/*xyzzy"}, UnitsCase{"plain text", ""}));
+                      UnitsCase{"^xyzzy/*xyzzy$ ^cut/cut<n>", "xyzzy/*xyzzy"}, UnitsCase{"plain text", ""}),
+    [](const auto& row) { return DictionaryTest::rowName(row.index, row.param.stream); });
 
 struct BilingualCase {
     const char* name;

@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // No entry: an unknown word, two words, a word of the other language.
                       OfflineCase{"xyzzy", Language::English, ""},
                       OfflineCase{"big house", Language::English, ""},
-                      OfflineCase{"house", Language::Spanish, ""}));
+                      OfflineCase{"house", Language::Spanish, ""}),
+    [](const auto& row) { return DictionaryTest::rowName(row.index, row.param.text); });
 
 TEST(OfflineDictionaryProcesses, StayWarmBetweenLookupsAndEndWithTheEngine) {
     if (!apertiumInstalled())
