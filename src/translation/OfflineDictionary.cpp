@@ -42,6 +42,7 @@ std::optional<DictionaryStages> FindDictionaryStages(const QList<PipelineStage>&
 OfflineDictionary::OfflineDictionary(QThread* thread) {
     for (int direction = 0; direction < 2; ++direction) {
         for (int stage = 0; stage < 2; ++stage) {
+            // Named by the pair's mode, but never prewarmed: each starts with the stage it is sent.
             auto* pipeline = new ApertiumPipeline(QString::fromLatin1(DictionaryModes[direction]));
             pipeline->SetAnswerTimeout(OfflineEngine::DefaultIdleTimeoutMs);
             pipeline->SetIdleStop(OfflineEngine::DefaultStopWhenIdleMs);
