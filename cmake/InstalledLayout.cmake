@@ -10,6 +10,7 @@ install(FILES ${PARLIVO_LANGUAGE_FILES} DESTINATION share/parlivo/Languages ${PA
 install(FILES ${PARLIVO_BUNDLE} DESTINATION share/parlivo ${PARLIVO_DESKTOP_INSTALL})
 install(FILES ${PARLIVO_INSTALLED_FONT_LINKS} DESTINATION share/parlivo/fonts ${PARLIVO_DESKTOP_INSTALL})
 install(TARGETS parlivo_print LIBRARY DESTINATION lib/parlivo/modules ${PARLIVO_DESKTOP_INSTALL})
+install(TARGETS parlivo_speech LIBRARY DESTINATION lib/parlivo/modules ${PARLIVO_DESKTOP_INSTALL})
 if(PARLIVO_QT_GIF_PLUGIN)
   install(FILES ${PARLIVO_QT_GIF_PLUGIN} DESTINATION lib/parlivo/imageformats ${PARLIVO_DESKTOP_INSTALL})
 endif()
@@ -65,7 +66,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # loads when it first translates (curl_multi_poll and curl_multi_wakeup need 7.68).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcurl4 (>= 7.68.0)")
-# The offline translation engine, the Tahoma the windows are laid out for, and Qt's own texts
-# (message box buttons, file and print dialogs) in the interface language.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "apertium, apertium-eng-spa, fonts-wine, qt6-translations-l10n")
+# The offline translation engine, the Tahoma the windows are laid out for, Qt's own texts
+# (message box buttons, file and print dialogs) in the interface language, and reading aloud: Qt's
+# speech-dispatcher plug-in, the service and espeak-ng's English and Spanish voices (without them
+# the speaker buttons say what to install).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "apertium, apertium-eng-spa, fonts-wine, qt6-translations-l10n, \
+qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng, espeak-ng")
 include(CPack)

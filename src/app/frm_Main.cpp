@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "app/DictionaryPanel.h"
+#include "app/ListenControl.h"
 #include "app/PartOfSpeechNames.h"
 #include "app/TranslationSetup.h"
 #include "localization/SMLFormLangRes.h"
@@ -15,6 +16,7 @@
 #include "platform/PrintSupport.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "platform/QtTranslations.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
@@ -82,6 +84,9 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, int left, int top) {
 void setLabelCaption(QLabel* label, const QString& caption) {
     label->setText(caption);
     label->adjustSize();
+    // What follows the label in its row (a speaker button) moves along now, not at the next paint.
+    if (QLayout* layout = label->parentWidget()->layout())
+        layout->activate();
 }
 
 } // namespace
@@ -151,6 +156,10 @@ void TfrmMain::createControls() {
         {&btnCopy2, "btnCopy2", "Copy To Clipboard", 1, "edit-copy", "copy", {}},
         {&btnPaste2, "btnPaste2", "Paste From Clipboard", 1, "edit-paste", "paste", {}},
         {&btnPrint, "btnPrint", "Print", -1, "document-print", "print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {&btnListen, "btnListen", "Listen", 0, "audio-volume-high", "listen",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
+        {&btnListen2, "btnListen2", "Listen", 1, "audio-volume-high", "listen",
+         QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L)},
     };
     for (const PaneButton& b : buttons) {
         auto* button = AddComponent(new QToolButton(this), b.name, "TSpeedButton");
@@ -177,6 +186,12 @@ void TfrmMain::createControls() {
         connect(b, &QToolButton::clicked, this, [this, b] { btnPasteClick(b); });
     connect(btnSwap, &QToolButton::clicked, this, [this] { btnSwapClick(); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
+    // The speaker buttons show as pressed while their pane is read.
+    m_listen = new ListenControl(*this);
+    for (QToolButton* b : {btnListen, btnListen2}) {
+        b->setCheckable(true);
+        connect(b, &QToolButton::clicked, this, [this, b] { m_listen->Toggle(b->property("Tag").toInt()); });
+    }
 
     rgDirection = AddComponent(new QGroupBox(QStringLiteral("Translation Direction"), this), "rgDirection",
                                "TGroupBox");
@@ -219,8 +234,8 @@ void TfrmMain::createControls() {
     Bar->addWidget(BarPanel, 1);
 
     // Each pane, then its buttons; the direction, Help and Translate last.
-    QWidget* order[] = {E1,        btnOpen,  btnClear, btnSave,   btnCopy,  btnPaste,     btnSwap,   e2,
-                        btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint, m_dictionary, rbEngToChn};
+    QWidget* order[] = {E1, btnOpen,   btnClear, btnSave,  btnCopy,   btnPaste, btnSwap,
+                        e2, btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint, rbEngToChn};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
     setTabOrder(rbEngToChn, rbChnToEng);
@@ -235,8 +250,9 @@ void TfrmMain::createLayout() {
         auto* layout = new QHBoxLayout;
         layout->setSpacing(4);
         layout->setContentsMargins(before, 0, 0, 0);
+        // Centred in the row, which a speaker button makes taller than the captions.
         for (QWidget* w : widgets)
-            layout->addWidget(w);
+            layout->addWidget(w, 0, Qt::AlignVCenter);
         return layout;
     };
     // The gaps of a button column give way before the buttons do, so a small window (a scale
@@ -273,7 +289,10 @@ void TfrmMain::createLayout() {
         return widget;
     };
 
-    QHBoxLayout* toRow = row({labTo, labToLang}, 1);
+    // The speaker buttons follow the language they read.
+    for (QToolButton* b : {btnListen, btnListen2})
+        b->setFixedSize(20, 20);
+    QHBoxLayout* toRow = row({labTo, labToLang, btnListen2}, 1);
     toRow->addSpacing(16);
     ImgLoad->setFixedSize(16, 13);
     toRow->addWidget(ImgLoad);
@@ -284,15 +303,24 @@ void TfrmMain::createLayout() {
     m_splitter->setObjectName(QStringLiteral("splitPanes"));
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setHandleWidth(4);
-    QHBoxLayout* fromRow = row({labFrom, labFromLang}, 1);
+    QHBoxLayout* fromRow = row({labFrom, labFromLang, btnListen}, 1);
     fromRow->addStretch();
+    // The speaker button makes the caption row 8 pixels taller than the captions, which the gap
+    // below it gives back: the pane stays where it was.
     m_splitter->addWidget(
-        half(fromRow, nullptr, E1, buttonColumn({btnOpen, btnClear, btnSave, btnCopy, btnPaste}), 10));
+        half(fromRow, nullptr, E1, buttonColumn({btnOpen, btnClear, btnSave, btnCopy, btnPaste}), 2));
     QWidget* lower =
         half(toRow, btnSwap, e2, buttonColumn({btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint}), 5);
     // Under the result; hidden, it takes no room.
     static_cast<QGridLayout*>(lower->layout())->addWidget(m_dictionary, 2, 0);
     m_splitter->addWidget(lower);
+    // Each speaker button comes last of its pane's buttons, set once the rows hold them (moving into
+    // a row takes a control's place in the order with it); the dictionary's words follow the result's.
+    setTabOrder(btnPaste, btnListen);
+    setTabOrder(btnListen, btnSwap);
+    setTabOrder(btnPrint, btnListen2);
+    setTabOrder(btnListen2, m_dictionary);
+    setTabOrder(m_dictionary, rbEngToChn);
 
     auto* direction = new QHBoxLayout(rgDirection);
     direction->setContentsMargins(24, 4, 14, 4);
@@ -374,7 +402,7 @@ void TfrmMain::createLanguageResources() {
                                    "and open it yourself."),
                     QStringLiteral("strLiveOff=The service is limiting requests: translating as you type is "
                                    "off until Parlivo starts again.")} +
-        TranslationMessages::Defaults() + PartOfSpeechNames::Defaults());
+        TranslationMessages::Defaults() + ListenControl::MessageDefaults() + PartOfSpeechNames::Defaults());
 
     smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
     smlMenuLangRes1->setLangFileName(QStringLiteral("English.ini"));
@@ -494,10 +522,6 @@ QRect TfrmMain::FitWithin(QRect frame, const QRect& available) {
 }
 
 namespace {
-const QString GeneralSection = QStringLiteral("General");
-const QString GeometryKey = QStringLiteral("WindowGeometry");   // "left,top,width,height" of the frame
-const QString MaximizedKey = QStringLiteral("WindowMaximized"); // 1 when it was closed maximized
-const QString PanesKey = QStringLiteral("PaneHeights");         // "source,result" in pixels
 
 QList<int> numbers(const QString& text, qsizetype count) {
     QList<int> values;
@@ -529,7 +553,7 @@ void TfrmMain::PlaceWindow() {
     // The size, place and pane split the user left it at, on a screen it is on, else the default
     // size in the middle of the primary screen; fitted into the screen's available area in both
     // cases (a scale factor of 2 on a small screen, a screen that is gone), title bar included.
-    const QList<int> g = numbers(IniReadString(m_settings.File, GeneralSection, GeometryKey), 4);
+    const QList<int> g = numbers(SettingKeys::readText(m_settings.File, SettingKeys::WindowGeometry), 4);
     const QRect saved = g.isEmpty() ? QRect() : QRect(g[0], g[1], g[2], g[3]);
     QScreen* screen = saved.isValid() ? QGuiApplication::screenAt(saved.center()) : nullptr;
     const bool onScreen = screen != nullptr;
@@ -544,10 +568,10 @@ void TfrmMain::PlaceWindow() {
     if (!onScreen)
         outer.moveCenter(available.center());
     setGeometry(FitWithin(outer, available).marginsRemoved(frame));
-    if (const QList<int> panes = numbers(IniReadString(m_settings.File, GeneralSection, PanesKey), 2);
+    if (const QList<int> panes = numbers(SettingKeys::readText(m_settings.File, SettingKeys::PaneHeights), 2);
         !panes.isEmpty() && panes[0] > 0 && panes[1] > 0)
         m_splitter->setSizes(panes);
-    if (IniReadString(m_settings.File, GeneralSection, MaximizedKey) == u"1")
+    if (SettingKeys::readBool(m_settings.File, SettingKeys::WindowMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -561,12 +585,12 @@ void TfrmMain::SavePlacement() {
     const QString geometryText = placementText(&panes, &maximized);
     ErrorReport::tryOrShow([&] {
         if (geometryText != m_shownGeometry)
-            IniWriteString(m_settings.File, GeneralSection, GeometryKey, geometryText);
+            SettingKeys::writeText(m_settings.File, SettingKeys::WindowGeometry, geometryText);
         if (panes != m_shownPanes && panes.isValid())
-            IniWriteString(m_settings.File, GeneralSection, PanesKey,
-                           QStringLiteral("%1,%2").arg(panes.width()).arg(panes.height()));
+            SettingKeys::writeText(m_settings.File, SettingKeys::PaneHeights,
+                                   QStringLiteral("%1,%2").arg(panes.width()).arg(panes.height()));
         if (maximized != m_shownMaximized)
-            IniWriteBool(m_settings.File, GeneralSection, MaximizedKey, maximized);
+            SettingKeys::writeBool(m_settings.File, SettingKeys::WindowMaximized, maximized);
     });
     m_shownGeometry = geometryText;
     m_shownPanes = panes;
@@ -611,8 +635,7 @@ void TfrmMain::rbEngToChnClick() {
         PrewarmOffline();
     // Written last: the window shows the chosen direction whether or not the file takes it.
     ErrorReport::tryOrShow([this] {
-        IniWriteInteger(m_settings.File, QStringLiteral("General"), QStringLiteral("Direction"),
-                        FileValue(m_settings.Direction));
+        SettingKeys::writeInteger(m_settings.File, SettingKeys::Direction, FileValue(m_settings.Direction));
     });
 }
 
@@ -796,7 +819,14 @@ void TfrmMain::btnPrintClick() {
 }
 
 QPoint TfrmMain::HelpMenuPosition() const {
-    return mapToGlobal(QPoint(btnHelp->x(), btnHelp->y() + btnHelp->height() + 2));
+    // Below the button; above it when the screen has no room below (a window that fills the
+    // screen's height at a large scale factor).
+    const QPoint below = btnHelp->mapToGlobal(QPoint(0, btnHelp->height() + 2));
+    const QScreen* screen = btnHelp->screen();
+    const int height = pmHelp->sizeHint().height();
+    if (screen && below.y() + height > screen->availableGeometry().bottom() + 1)
+        return btnHelp->mapToGlobal(QPoint(0, -2 - height));
+    return below;
 }
 
 void TfrmMain::btnHelpClick() {
@@ -810,7 +840,11 @@ QString TfrmMain::ToolTipText(const QWidget* control) {
     QString shortcut = button ? button->shortcut().toString(QKeySequence::NativeText) : QString();
     if (shortcut.isEmpty() && control)
         shortcut = control->property("shortcutText").toString();
-    const QString hint = control ? control->toolTip() : QString();
+    // A control in a state of its own (a speaker button that is reading, or cannot) says so
+    // instead of its hint.
+    QString hint = control ? control->property("stateHint").toString() : QString();
+    if (hint.isEmpty() && control)
+        hint = control->toolTip();
     return shortcut.isEmpty() || hint.isEmpty() ? hint : hint + QStringLiteral(" (") + shortcut + u')';
 }
 
@@ -828,10 +862,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e) {
 void TfrmMain::updateAccessibility() {
     // A screen reader reads the icon-only buttons by what they do, and the panes by their captions.
     for (QToolButton* b : {btnOpen, btnClear, btnSave, btnCopy, btnPaste, btnSwap, btnClear2, btnSave2,
-                           btnCopy2, btnPaste2, btnPrint}) {
+                           btnCopy2, btnPaste2, btnPrint, btnListen, btnListen2}) {
         b->setAccessibleName(b->toolTip());
         b->setAccessibleDescription(ToolTipText(b));
     }
+    // The speaker buttons' tips follow the language and the panes' languages.
+    m_listen->Refresh();
     E1->setAccessibleName(labFrom->text() + u' ' + labFromLang->text());
     e2->setAccessibleName(labTo->text() + u' ' + labToLang->text());
     btnTranslate->setAccessibleDescription(ToolTipText(btnTranslate));

@@ -10,6 +10,7 @@
 
 class DictionaryPanel;
 struct DictionaryAnswer;
+class ListenControl;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -70,6 +71,8 @@ public:
     QToolButton* btnCopy2 = nullptr;     // target pane: copy
     QToolButton* btnPaste2 = nullptr;    // target pane: paste
     QToolButton* btnPrint = nullptr;     // print the target pane
+    QToolButton* btnListen = nullptr;    // source pane: read aloud, or stop
+    QToolButton* btnListen2 = nullptr;   // target pane: read aloud, or stop
     QGroupBox* rgDirection = nullptr;    // the translation direction
     QRadioButton* rbEngToChn = nullptr;  // English to Spanish
     QRadioButton* rbChnToEng = nullptr;  // Spanish to English
@@ -163,6 +166,8 @@ public:
     static constexpr int PrewarmDelayMs = 2000;
     // Takes away the note beside the result (progress, the engine of the result, an error).
     void ClearNote();
+    // Reading the panes aloud (btnListen, btnListen2).
+    ListenControl* Listening() const { return m_listen; }
 
 protected:
     bool event(QEvent* event) override;
@@ -208,6 +213,7 @@ private:
     void updateAccessibility();
     TProfDHTMLEdit2* paneByTag(QObject* sender) const;
     TranslationSession* m_session = nullptr;
+    ListenControl* m_listen = nullptr;
     QString m_translateCaption; // the button's caption while it reads "Cancel"
     bool m_shown = false;
     bool m_activating = false;

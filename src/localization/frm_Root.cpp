@@ -92,12 +92,4 @@ void TfrmRoot::RunFormCreate(const std::function<void()>& formCreate) {
     ErrorReport::tryOrShow(formCreate);
 }
 
-void TfrmRoot::SetUpFixedDialog(const QString& name, const QString& caption, const QSize& clientSize) {
-    setObjectName(name);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(caption);
-    setFixedSize(clientSize);
-}
-
 #include "moc_frm_Root.cpp"

@@ -24,8 +24,6 @@ public:
     TsmlMsgLangRes* MsgLangRes() const { return m_msgLangRes; }
 
 protected:
-    // The frame every dialog of the program has: fixed size, title bar with a close box only.
-    void SetUpFixedDialog(const QString& name, const QString& caption, const QSize& clientSize);
     // Runs the window's creation handler. An error there is shown and the window still opens: a
     // read-only program folder must not stop the program.
     void RunFormCreate(const std::function<void()>& formCreate);

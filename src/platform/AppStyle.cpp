@@ -38,3 +38,16 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
+
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                  QPainter* painter, const QWidget* widget) const {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control != CC_ToolButton || !(option->state & State_HasFocus))
+        return;
+    QStyleOptionFocusRect frame;
+    frame.QStyleOption::operator=(*option);
+    frame.rect = option->rect.adjusted(1, 1, -1, -1);
+    frame.state |= State_KeyboardFocusChange; // styles that draw it only after a key moved the focus
+    frame.backgroundColor = option->palette.color(QPalette::Button);
+    proxy()->drawPrimitive(PE_FrameFocusRect, &frame, painter, widget);
+}

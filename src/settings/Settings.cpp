@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include "settings/SettingKeys.h"
+
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/Exception.h"
@@ -36,39 +38,26 @@ void IniWriteString(const QString& file, const QString& section, const QString& 
 }
 
 void Settings::Load() {
-    const QString& file = File;
-    const QString general = QStringLiteral("General");
-    const QString connection = QStringLiteral("Connection");
-    Translator = 0;
-    Direction = IniReadInteger(file, general, QStringLiteral("Direction")) == 0
-                    ? TranslationDirection::EnglishToSpanish
-                    : TranslationDirection::SpanishToEnglish;
-    AutoPaste = IniReadBool(file, general, QStringLiteral("AutoPaste"));
-    AutoCopy = IniReadBool(file, general, QStringLiteral("AutoCopy"));
-    // On unless the file says otherwise.
-    SystemClipboard = IniReadString(file, general, QStringLiteral("SystemClipboard")).isEmpty() ||
-                      IniReadBool(file, general, QStringLiteral("SystemClipboard"));
-    DisplayLanguage = IniReadString(file, general, QStringLiteral("DisplayLanguage"));
-    NoProxy = IniReadBool(file, connection, QStringLiteral("NoProxy"));
-    if (IniReadString(file, connection, QStringLiteral("NoProxy")).isEmpty())
-        NoProxy = true;
-    Address = IniReadString(file, connection, QStringLiteral("Address"));
+    using namespace SettingKeys;
     Unreadable.clear();
-    Port = IniReadString(file, connection, QStringLiteral("Port"));
-    if (bool number = false; !Port.isEmpty() && (IniFile::parseInteger(Port, 0, &number), !number)) {
-        Unreadable.append(connection + QStringLiteral("/Port"));
-        Port.clear();
-    }
-    UserName = IniReadString(file, connection, QStringLiteral("UserName"));
-    Password = DataProtection::unprotect(IniReadString(file, connection, QStringLiteral("Password")));
-    const std::int32_t engine = IniReadInteger(file, general, QStringLiteral("Engine"));
-    Engine = engine == 1 ? EngineChoice::Offline : engine == 2 ? EngineChoice::Libre : EngineChoice::Web;
-    LiveTranslate = IniReadBool(file, general, QStringLiteral("LiveTranslate"));
-    const QString libre = QStringLiteral("LibreTranslate");
-    LibreUrl = IniReadString(file, libre, QStringLiteral("URL"));
-    LibreApiKey = DataProtection::unprotect(IniReadString(file, libre, QStringLiteral("ApiKey")));
-    OfflineFallback = IniReadString(file, general, QStringLiteral("OfflineFallback")).isEmpty() ||
-                      IniReadBool(file, general, QStringLiteral("OfflineFallback"));
+    QStringList* const unreadable = &Unreadable;
+    Translator = 0;
+    Direction = readBool(File, SettingKeys::Direction, unreadable) ? TranslationDirection::SpanishToEnglish
+                                                                   : TranslationDirection::EnglishToSpanish;
+    AutoPaste = readBool(File, SettingKeys::AutoPaste, unreadable);
+    AutoCopy = readBool(File, SettingKeys::AutoCopy, unreadable);
+    SystemClipboard = readBool(File, SettingKeys::SystemClipboard, unreadable);
+    DisplayLanguage = readText(File, SettingKeys::DisplayLanguage);
+    NoProxy = readBool(File, SettingKeys::NoProxy, unreadable);
+    Address = readText(File, SettingKeys::Address);
+    Port = readText(File, SettingKeys::Port, unreadable);
+    UserName = readText(File, SettingKeys::UserName);
+    Password = readText(File, SettingKeys::Password);
+    Engine = EngineOfFileValue(readInteger(File, SettingKeys::Engine, unreadable));
+    LiveTranslate = readBool(File, SettingKeys::LiveTranslate, unreadable);
+    LibreUrl = readText(File, SettingKeys::LibreUrl);
+    LibreApiKey = readText(File, SettingKeys::LibreApiKey);
+    OfflineFallback = readBool(File, SettingKeys::OfflineFallback, unreadable);
 }
 
 QString Settings::UnreadableMessage(QString pattern, const QString& entry) const {
@@ -94,9 +83,7 @@ QString LanguageFileOf(const QString& name) {
 }
 
 void Settings::ResolveLanguageFile() {
-    const QString general = QStringLiteral("General");
-    const QString key = QStringLiteral("DisplayLanguage");
-    const QString chosen = IniReadString(File, general, key);
+    const QString chosen = SettingKeys::readText(File, SettingKeys::DisplayLanguage);
     if (!chosen.isEmpty()) {
         // A choice whose file is missing shows English and stays saved, for when the file is back.
         LanguageFile = LanguageFileOf(chosen);
@@ -112,7 +99,7 @@ void Settings::ResolveLanguageFile() {
     // Written last: the language is in force whether or not the file takes it. A folder that cannot
     // be written (a portable copy on read-only media) is no news before the user changes anything.
     try {
-        IniWriteString(File, general, key, name);
+        SettingKeys::writeText(File, SettingKeys::DisplayLanguage, name);
     } catch (const EIniFileException&) {
     }
 }

@@ -49,8 +49,10 @@ public:
     // for English) with its "%s" taking the key, the section and the file.
     QString UnreadableMessage(QString pattern, const QString& entry) const;
 
-    // Fills the values from the file, one key per read: a missing file or key gives the key's
-    // default (false, 0, empty; SystemClipboard, NoProxy and OfflineFallback on).
+    // Fills the values from the file, one key per read, by the keys' declarations (SettingKeys):
+    // a missing file or key gives the key's default (false, 0, empty; SystemClipboard, NoProxy and
+    // OfflineFallback on), and so does a value that does not read as its type or lies outside its
+    // range, which Unreadable then names.
     void Load();
     // The interface language in force: the saved DisplayLanguage's file, else the system locale's
     // language (Chinese-Simp, Chinese-Trad or English), which is then saved as the choice. Sets
@@ -70,6 +72,9 @@ inline std::int32_t FileValue(TranslationDirection direction) {
 }
 inline std::int32_t FileValue(EngineChoice engine) {
     return engine == EngineChoice::Offline ? 1 : engine == EngineChoice::Libre ? 2 : 0;
+}
+inline EngineChoice EngineOfFileValue(std::int32_t value) {
+    return value == 1 ? EngineChoice::Offline : value == 2 ? EngineChoice::Libre : EngineChoice::Web;
 }
 
 // One key per call; each call opens the file afresh and caches nothing. The read defaults are

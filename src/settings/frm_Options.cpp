@@ -7,6 +7,7 @@
 #include "platform/DataProtection.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
@@ -14,7 +15,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,77 +25,90 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const QString& caption, const QRect& geometry, Qt::Alignment horizontal) {
+QLabel* makeLabel(QWidget* parent, const QString& caption) {
     auto* label = new QLabel(caption, parent);
     label->setTextFormat(Qt::PlainText); // captions from a language file are text, never markup
-    label->setGeometry(geometry);
-    label->setAlignment(horizontal | Qt::AlignTop);
     return label;
 }
 
-QLineEdit* makeEdit(QWidget* parent, const QRect& geometry) {
+// An edit named by its label, for screen readers and the label's mnemonic.
+QLineEdit* makeEdit(QWidget* parent, QLabel* label) {
     auto* edit = new QLineEdit(parent);
-    edit->setGeometry(geometry);
+    edit->setMinimumWidth(100);
+    label->setBuddy(edit);
     return edit;
 }
 
 } // namespace
 
 TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
-    SetUpFixedDialog(QStringLiteral("frmOptions"), QStringLiteral("Options"), QSize(457, 307));
+    setObjectName(QStringLiteral("frmOptions"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Options"));
     createControls();
+    bindSettings();
     createLanguageResources();
     RunFormCreate([this] { FormCreate(); });
 }
 
 void TfrmOptions::createControls() {
     PageControl1 = AddComponent(new QTabWidget(this), "PageControl1", "TPageControl");
-    PageControl1->setGeometry(8, 14, 438, 250);
 
     tsGeneral = AddComponent(new QWidget, "tsGeneral", "TTabSheet");
     PageControl1->addTab(tsGeneral, QStringLiteral("General"));
     chkAutoPaste = AddComponent(
         new QCheckBox(QStringLiteral("Auto paste from clipboard in source language."), tsGeneral),
         "chkAutoPaste", "TCheckBox");
-    chkAutoPaste->setGeometry(10, 12, 407, 17);
     chkAutoCopy =
         AddComponent(new QCheckBox(QStringLiteral("Auto copy to clipboard in target language."), tsGeneral),
                      "chkAutoCopy", "TCheckBox");
-    chkAutoCopy->setGeometry(10, 35, 407, 17);
     chkSystemClipboard =
         AddComponent(new QCheckBox(QStringLiteral("Copy and paste through the system clipboard."), tsGeneral),
                      "chkSystemClipboard", "TCheckBox");
-    chkSystemClipboard->setGeometry(10, 58, 407, 17);
     rgLang = AddComponent(new QGroupBox(QStringLiteral("Infterface language setting"), tsGeneral), "rgLang",
                           "TGroupBox");
-    rgLang->setGeometry(10, 90, 407, 55);
-    labLang = AddComponent(makeLabel(rgLang, QStringLiteral("Please select a default Language :"),
-                                     QRect(12, 27, 187, 14), Qt::AlignLeft),
-                           "labLang", "TLabel");
+    labLang = AddComponent(makeLabel(rgLang, QStringLiteral("Please select a default Language :")), "labLang",
+                           "TLabel");
     // A drop-down list: the user picks an entry and cannot type; entries keep their order.
     cmbLang = AddComponent(new QComboBox(rgLang), "cmbLang", "TComboBox");
     cmbLang->setEditable(false);
-    cmbLang->setGeometry(253, 23, 136, 22);
+    cmbLang->setMinimumWidth(136);
+    labLang->setBuddy(cmbLang);
     // Only a pick by the user is a change; selecting from code writes nothing.
     connect(cmbLang, &QComboBox::activated, this, [this] { cmbLangChange(); });
+
+    auto* language = new QHBoxLayout(rgLang);
+    language->setContentsMargins(9, 4, 18, 8);
+    labLang->setMinimumWidth(187);
+    language->addWidget(labLang, 0, Qt::AlignVCenter);
+    language->addStretch(1);
+    language->addSpacing(6);
+    language->addWidget(cmbLang);
+    auto* general = new QVBoxLayout(tsGeneral);
+    general->setContentsMargins(10, 12, 17, 6);
+    general->setSpacing(5);
+    general->addWidget(chkAutoPaste);
+    general->addWidget(chkAutoCopy);
+    general->addWidget(chkSystemClipboard);
+    general->addSpacing(9);
+    general->addWidget(rgLang);
+    general->addStretch(1);
 
     tsConnection = AddComponent(new QWidget, "tsConnection", "TTabSheet");
     PageControl1->addTab(tsConnection, QStringLiteral("Connection"));
     rgProxySettings = AddComponent(new QGroupBox(QStringLiteral("Proxy Settings"), tsConnection),
                                    "rgProxySettings", "TGroupBox");
-    rgProxySettings->setGeometry(10, 7, 407, 178);
     rbNoProxy =
         AddComponent(new QRadioButton(QStringLiteral("No Proxy (direct connection)"), rgProxySettings),
                      "rbNoProxy", "TRadioButton");
-    rbNoProxy->setGeometry(29, 32, 218, 17);
     rbNoProxy->setChecked(true);
     rbManuallyProxy =
         AddComponent(new QRadioButton(QStringLiteral("Manually enter proxy settings"), rgProxySettings),
                      "rbManuallyProxy", "TRadioButton");
-    rbManuallyProxy->setGeometry(29, 68, 218, 17);
     // The handler runs whenever the checked button changes, from a click or from code.
     for (QRadioButton* rb : {rbNoProxy, rbManuallyProxy}) {
         connect(rb, &QRadioButton::toggled, this, [this](bool checked) {
@@ -100,86 +116,146 @@ void TfrmOptions::createControls() {
                 rbNoProxyClick();
         });
     }
-    labAddress = AddComponent(
-        makeLabel(rgProxySettings, QStringLiteral("Address :"), QRect(28, 103, 51, 14), Qt::AlignRight),
-        "labAddress", "TLabel");
-    edtAddress = AddComponent(makeEdit(rgProxySettings, QRect(85, 100, 121, 22)), "edtAddress", "TEdit");
-    labPort = AddComponent(
-        makeLabel(rgProxySettings, QStringLiteral("Port :"), QRect(240, 103, 31, 14), Qt::AlignLeft),
-        "labPort", "TLabel");
-    edtPort = AddComponent(makeEdit(rgProxySettings, QRect(277, 100, 121, 22)), "edtPort", "TEdit");
-    labUserName = AddComponent(
-        makeLabel(rgProxySettings, QStringLiteral("User name :"), QRect(13, 140, 66, 14), Qt::AlignRight),
-        "labUserName", "TLabel");
-    edtUserName = AddComponent(makeEdit(rgProxySettings, QRect(85, 136, 121, 22)), "edtUserName", "TEdit");
-    labPassword = AddComponent(
-        makeLabel(rgProxySettings, QStringLiteral("Password :"), QRect(212, 140, 59, 14), Qt::AlignLeft),
-        "labPassword", "TLabel");
-    edtPassword = AddComponent(makeEdit(rgProxySettings, QRect(277, 136, 121, 22)), "edtPassword", "TEdit");
+    labAddress =
+        AddComponent(makeLabel(rgProxySettings, QStringLiteral("Address :")), "labAddress", "TLabel");
+    edtAddress = AddComponent(makeEdit(rgProxySettings, labAddress), "edtAddress", "TEdit");
+    labPort = AddComponent(makeLabel(rgProxySettings, QStringLiteral("Port :")), "labPort", "TLabel");
+    edtPort = AddComponent(makeEdit(rgProxySettings, labPort), "edtPort", "TEdit");
+    labUserName =
+        AddComponent(makeLabel(rgProxySettings, QStringLiteral("User name :")), "labUserName", "TLabel");
+    edtUserName = AddComponent(makeEdit(rgProxySettings, labUserName), "edtUserName", "TEdit");
+    labPassword =
+        AddComponent(makeLabel(rgProxySettings, QStringLiteral("Password :")), "labPassword", "TLabel");
+    edtPassword = AddComponent(makeEdit(rgProxySettings, labPassword), "edtPassword", "TEdit");
     edtPassword->setEchoMode(QLineEdit::Password);
     edtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+
+    // Each label sits right before its edit, whatever the length of its caption.
+    auto* proxyFields = new QGridLayout;
+    proxyFields->setHorizontalSpacing(6);
+    proxyFields->setVerticalSpacing(14);
+    proxyFields->setColumnMinimumWidth(0, 66);
+    proxyFields->setColumnMinimumWidth(2, 59);
+    proxyFields->setColumnStretch(1, 1);
+    proxyFields->setColumnStretch(3, 1);
+    QLabel* labels[2][2] = {{labAddress, labPort}, {labUserName, labPassword}};
+    QLineEdit* edits[2][2] = {{edtAddress, edtPort}, {edtUserName, edtPassword}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 2; ++column) {
+            labels[row][column]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            proxyFields->addWidget(labels[row][column], row, 2 * column, Qt::AlignRight | Qt::AlignVCenter);
+            proxyFields->addWidget(edits[row][column], row, 2 * column + 1);
+        }
+    }
+    auto* proxy = new QVBoxLayout(rgProxySettings);
+    proxy->setContentsMargins(10, 14, 9, 18);
+    proxy->setSpacing(19);
+    for (QRadioButton* rb : {rbNoProxy, rbManuallyProxy}) {
+        auto* indented = new QHBoxLayout;
+        indented->addSpacing(16);
+        rb->setMinimumWidth(218);
+        indented->addWidget(rb, 0, Qt::AlignLeft);
+        proxy->addLayout(indented);
+    }
+    proxy->addSpacing(-4);
+    proxy->addLayout(proxyFields);
+    auto* connection = new QVBoxLayout(tsConnection);
+    connection->setContentsMargins(10, 7, 17, 6);
+    connection->addWidget(rgProxySettings);
+    connection->addStretch(1);
 
     tsEngine = AddComponent(new QWidget, "tsEngine", "TTabSheet");
     PageControl1->addTab(tsEngine, QStringLiteral("Translation"));
     rgEngine =
         AddComponent(new QGroupBox(QStringLiteral("Translation engine"), tsEngine), "rgEngine", "TGroupBox");
-    rgEngine->setGeometry(10, 4, 407, 90);
     rbEngineWeb = AddComponent(
         new QRadioButton(QStringLiteral("Web translation service (needs the Internet)"), rgEngine),
         "rbEngineWeb", "TRadioButton");
-    rbEngineWeb->setGeometry(20, 20, 380, 17);
     rbEngineWeb->setChecked(true);
     rbEngineOffline = AddComponent(
         new QRadioButton(QStringLiteral("Offline on this computer (Apertium: a literal translation)"),
                          rgEngine),
         "rbEngineOffline", "TRadioButton");
-    rbEngineOffline->setGeometry(20, 42, 380, 17);
     rbEngineLibre = AddComponent(
         new QRadioButton(QStringLiteral("LibreTranslate server (run by you or your organisation)"), rgEngine),
         "rbEngineLibre", "TRadioButton");
-    rbEngineLibre->setGeometry(20, 64, 380, 17);
-    labLibreUrl =
-        AddComponent(makeLabel(tsEngine, QStringLiteral("Server :"), QRect(12, 104, 80, 14), Qt::AlignLeft),
-                     "labLibreUrl", "TLabel");
-    edtLibreUrl = AddComponent(makeEdit(tsEngine, QRect(96, 100, 240, 22)), "edtLibreUrl", "TEdit");
+    labLibreUrl = AddComponent(makeLabel(tsEngine, QStringLiteral("Server :")), "labLibreUrl", "TLabel");
+    edtLibreUrl = AddComponent(makeEdit(tsEngine, labLibreUrl), "edtLibreUrl", "TEdit");
     edtLibreUrl->setPlaceholderText(QStringLiteral("https://libretranslate.example.org"));
     btnLibreTest = AddComponent(new QPushButton(QStringLiteral("Test"), tsEngine), "btnLibreTest", "TButton");
-    btnLibreTest->setGeometry(342, 99, 75, 24);
+    btnLibreTest->setMinimumSize(75, 24);
     btnLibreTest->setAutoDefault(false);
     connect(btnLibreTest, &QPushButton::clicked, this, [this] { btnLibreTestClick(); });
-    labLibreKey =
-        AddComponent(makeLabel(tsEngine, QStringLiteral("API key :"), QRect(12, 130, 80, 14), Qt::AlignLeft),
-                     "labLibreKey", "TLabel");
-    edtLibreKey = AddComponent(makeEdit(tsEngine, QRect(96, 126, 240, 22)), "edtLibreKey", "TEdit");
+    labLibreKey = AddComponent(makeLabel(tsEngine, QStringLiteral("API key :")), "labLibreKey", "TLabel");
+    edtLibreKey = AddComponent(makeEdit(tsEngine, labLibreKey), "edtLibreKey", "TEdit");
     edtLibreKey->setEchoMode(QLineEdit::Password);
     // A click of the user only: choosing a missing engine says what to install.
     connect(rbEngineOffline, &QRadioButton::clicked, this, [this] { rbEngineOfflineClick(); });
     chkOfflineFallback = AddComponent(
         new QCheckBox(QStringLiteral("When the web service cannot be reached, translate offline."), tsEngine),
         "chkOfflineFallback", "TCheckBox");
-    chkOfflineFallback->setGeometry(10, 154, 407, 17);
     chkOfflineFallback->setChecked(true);
     chkLiveTranslate = AddComponent(new QCheckBox(QStringLiteral("Translate as I type"), tsEngine),
                                     "chkLiveTranslate", "TCheckBox");
-    chkLiveTranslate->setGeometry(10, 177, 407, 17);
-    labOfflineState = AddComponent(makeLabel(tsEngine, QString(), QRect(10, 198, 407, 28), Qt::AlignLeft),
-                                   "labOfflineState", "TLabel");
+    labOfflineState = AddComponent(makeLabel(tsEngine, QString()), "labOfflineState", "TLabel");
     labOfflineState->setWordWrap(true);
+    labOfflineState->setMinimumHeight(24);
+
+    auto* engines = new QVBoxLayout(rgEngine);
+    engines->setContentsMargins(17, 2, 4, 3);
+    engines->setSpacing(4);
+    for (QRadioButton* rb : {rbEngineWeb, rbEngineOffline, rbEngineLibre})
+        engines->addWidget(rb);
+    auto* libre = new QGridLayout;
+    libre->setContentsMargins(2, 0, 0, 0);
+    libre->setHorizontalSpacing(6);
+    libre->setVerticalSpacing(4);
+    libre->setColumnMinimumWidth(0, 78);
+    libre->setColumnStretch(1, 1);
+    libre->addWidget(labLibreUrl, 0, 0, Qt::AlignVCenter);
+    libre->addWidget(edtLibreUrl, 0, 1);
+    libre->addWidget(btnLibreTest, 0, 2);
+    libre->addWidget(labLibreKey, 1, 0, Qt::AlignVCenter);
+    libre->addWidget(edtLibreKey, 1, 1);
+    auto* engine = new QVBoxLayout(tsEngine);
+    engine->setContentsMargins(10, 4, 17, 0);
+    engine->setSpacing(5);
+    engine->addWidget(rgEngine);
+    engine->addLayout(libre);
+    engine->addWidget(chkOfflineFallback);
+    engine->addWidget(chkLiveTranslate);
+    engine->addWidget(labOfflineState);
+    engine->addStretch(1);
 
     // Neither button is a default button: without autoDefault a dialog never promotes one, and
     // keyPressEvent lets Enter press only the button that has the focus.
     btnDefault = AddComponent(new QPushButton(QStringLiteral("Default"), this), "btnDefault", "TButton");
-    btnDefault->setGeometry(12, 270, 75, 25);
     btnDefault->setAutoDefault(false);
     connect(btnDefault, &QPushButton::clicked, this, [this] { btnDefaultClick(); });
     btnCancel = AddComponent(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", "TButton");
-    btnCancel->setGeometry(284, 270, 75, 25);
     btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
     btnOk = AddComponent(new QPushButton(QStringLiteral("&OK"), this), "btnOk", "TButton");
-    btnOk->setGeometry(365, 270, 75, 25);
     btnOk->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 0, 6, 0);
+    buttons->setSpacing(6);
+    for (QPushButton* button : {btnDefault, btnCancel, btnOk}) {
+        button->setMinimumSize(75, 25); // a longer caption widens its button
+        buttons->addWidget(button);
+        if (button == btnDefault)
+            buttons->addStretch(1);
+    }
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(8, 14, 11, 12);
+    root->setSpacing(6);
+    root->addWidget(PageControl1, 1);
+    root->addLayout(buttons);
+    // Not resizable: as large as its texts need, never smaller than its design size.
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    PageControl1->setMinimumSize(438, 250);
 
     setTabOrder(PageControl1, chkAutoPaste);
     setTabOrder(chkAutoPaste, chkAutoCopy);
@@ -202,6 +278,117 @@ void TfrmOptions::createControls() {
     setTabOrder(chkLiveTranslate, btnDefault);
     setTabOrder(btnDefault, btnCancel);
     setTabOrder(btnCancel, btnOk);
+}
+
+void TfrmOptions::bindSettings() {
+    using namespace SettingKeys;
+    // In the order the file is written.
+    m_bindings.append({.show = [](const Settings&) {},
+                       .save = [](const QString& file) { writeInteger(file, Translator, 0); },
+                       .copy = [](Settings&) {},
+                       .reset = nullptr});
+    bindCheck(chkAutoPaste, AutoPaste, &Settings::AutoPaste);
+    bindCheck(chkAutoCopy, AutoCopy, &Settings::AutoCopy);
+    bindCheck(chkSystemClipboard, SystemClipboard, &Settings::SystemClipboard);
+    // The language list: the saved name selected (no entry when its file is missing); a save with
+    // no entry chosen keeps the saved choice; Default picks English.
+    m_bindings.append({
+        .show =
+            [this](const Settings& settings) {
+                cmbLang->setCurrentIndex(languageIndex(settings.DisplayLanguage));
+            },
+        .save =
+            [this](const QString& file) {
+                if (cmbLang->currentIndex() >= 0)
+                    writeText(file, DisplayLanguage, cmbLang->currentText());
+            },
+        .copy =
+            [this](Settings& settings) {
+                if (cmbLang->currentIndex() >= 0)
+                    settings.DisplayLanguage = cmbLang->currentText();
+            },
+        .reset = [this] { cmbLang->setCurrentIndex(languageIndex(QStringLiteral("English"))); },
+    });
+    bindChoice({rbManuallyProxy, rbNoProxy}, NoProxy, &Settings::NoProxy);
+    // Addresses, names and secrets have no default to go back to: Default leaves what was typed.
+    bindText(edtAddress, Address, &Settings::Address);
+    bindText(edtPort, Port, &Settings::Port);
+    bindText(edtUserName, UserName, &Settings::UserName);
+    bindText(edtPassword, Password, &Settings::Password);
+    bindChoice({rbEngineWeb, rbEngineOffline, rbEngineLibre}, Engine, &Settings::Engine);
+    bindCheck(chkOfflineFallback, OfflineFallback, &Settings::OfflineFallback);
+    bindCheck(chkLiveTranslate, LiveTranslate, &Settings::LiveTranslate);
+    bindText(edtLibreUrl, LibreUrl, &Settings::LibreUrl, Qt::SkipEmptyParts);
+    bindText(edtLibreKey, LibreApiKey, &Settings::LibreApiKey);
+}
+
+void TfrmOptions::bindCheck(QCheckBox* box, const SettingKeys::Key& key, bool Settings::*field) {
+    m_bindings.append({
+        .show = [box, field](const Settings& settings) { box->setChecked(settings.*field); },
+        .save = [box, &key](const QString& file) { SettingKeys::writeBool(file, key, box->isChecked()); },
+        .copy = [box, field](Settings& settings) { settings.*field = box->isChecked(); },
+        .reset = [box, &key] { box->setChecked(key.defaultNumber != 0); },
+    });
+}
+
+void TfrmOptions::bindText(QLineEdit* edit, const SettingKeys::Key& key, QString Settings::*field,
+                           Qt::SplitBehavior trim) {
+    // An address is saved without the blanks around it; other texts exactly as typed.
+    const auto text = [edit, trim] {
+        return trim == Qt::SkipEmptyParts ? edit->text().trimmed() : edit->text();
+    };
+    m_bindings.append({
+        .show = [edit, field](const Settings& settings) { edit->setText(settings.*field); },
+        .save = [text, &key](const QString& file) { SettingKeys::writeText(file, key, text()); },
+        .copy = [text, field](Settings& settings) { settings.*field = text(); },
+        .reset = nullptr,
+    });
+}
+
+template <class Value>
+void TfrmOptions::bindChoice(const QList<QRadioButton*>& buttons, const SettingKeys::Key& key,
+                             Value Settings::*field) {
+    // The buttons stand for the file values 0, 1, 2… in order.
+    const auto toValue = [](int number) {
+        if constexpr (std::is_same_v<Value, EngineChoice>)
+            return EngineOfFileValue(number);
+        else
+            return Value(number);
+    };
+    const auto toNumber = [](Value value) {
+        if constexpr (std::is_same_v<Value, EngineChoice>)
+            return int(FileValue(value));
+        else
+            return int(value);
+    };
+    const auto chosen = [buttons] {
+        for (int i = 0; i < buttons.size(); ++i) {
+            if (buttons[i]->isChecked())
+                return i;
+        }
+        return 0;
+    };
+    const auto check = [buttons](int number) { buttons.value(number, buttons.first())->setChecked(true); };
+    m_bindings.append({
+        .show = [check, field, toNumber](const Settings& settings) { check(toNumber(settings.*field)); },
+        .save =
+            [chosen, &key](const QString& file) {
+                if (key.type == SettingKeys::Type::Bool)
+                    SettingKeys::writeBool(file, key, chosen() != 0);
+                else
+                    SettingKeys::writeInteger(file, key, chosen());
+            },
+        .copy = [chosen, field, toValue](Settings& settings) { settings.*field = toValue(chosen()); },
+        .reset = [check, &key] { check(key.defaultNumber); },
+    });
+}
+
+int TfrmOptions::languageIndex(const QString& name) const {
+    for (int i = 0; i < cmbLang->count(); ++i) {
+        if (cmbLang->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
 void TfrmOptions::createLanguageResources() {
@@ -242,7 +429,6 @@ void TfrmOptions::FormCreate() {
 void TfrmOptions::ApplyLanguage() {
     smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
     smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
-    fitLabels();
     ShowOfflineState(m_offlineState);
 }
 
@@ -280,29 +466,6 @@ void TfrmOptions::rbEngineOfflineClick() {
     if (m_offlineState == OfflineState::Missing) {
         Dialogs::showMessage(this, AppIdentity::title(),
                              smlMsgLangRes1->GetMsg(QStringLiteral("strOfflineMissing")));
-    }
-}
-
-void TfrmOptions::fitLabels() {
-    // The labels size themselves to their captions, which another language may make longer. A
-    // label before an edit keeps its right edge and grows away from the edit; the language label
-    // grows to the right, towards the list.
-    for (QLabel* label : {labLang, labAddress, labPort, labUserName, labPassword}) {
-        const int needed = label->sizeHint().width();
-        QRect bounds = label->geometry();
-        if (needed <= bounds.width())
-            continue;
-        if (label != labLang)
-            bounds.setLeft(bounds.right() + 1 - needed);
-        else
-            bounds.setWidth(needed);
-        label->setGeometry(bounds);
-    }
-    // A label of the second column that reaches into the edit before it takes room from that edit.
-    for (auto [label, edit] : {std::pair{labPort, edtAddress}, std::pair{labPassword, edtUserName}}) {
-        const int right = label->x() - 6;
-        if (edit->geometry().right() > right)
-            edit->resize(right + 1 - edit->x(), edit->height());
     }
 }
 
@@ -357,37 +520,12 @@ void TfrmOptions::FormShow() {
 }
 
 void TfrmOptions::ShowSettings() {
-    chkAutoPaste->setChecked(m_settings.AutoPaste);
-    chkAutoCopy->setChecked(m_settings.AutoCopy);
-    chkSystemClipboard->setChecked(m_settings.SystemClipboard);
-    (m_settings.Engine == EngineChoice::Offline ? rbEngineOffline
-     : m_settings.Engine == EngineChoice::Libre ? rbEngineLibre
-                                                : rbEngineWeb)
-        ->setChecked(true);
-    chkOfflineFallback->setChecked(m_settings.OfflineFallback);
-    chkLiveTranslate->setChecked(m_settings.LiveTranslate);
-    edtLibreUrl->setText(m_settings.LibreUrl);
-    edtLibreKey->setText(m_settings.LibreApiKey);
-
-    int selected = -1;
-    for (int i = 0; i < cmbLang->count(); ++i) {
-        if (cmbLang->itemText(i).compare(m_settings.DisplayLanguage, Qt::CaseInsensitive) == 0) {
-            selected = i;
-            break;
-        }
-    }
-    cmbLang->setCurrentIndex(selected);
-
+    for (const Binding& binding : std::as_const(m_bindings))
+        binding.show(m_settings);
+    // Without a manual proxy the dialog shows no proxy values; saving then writes them empty.
     if (m_settings.NoProxy) {
-        rbNoProxy->setChecked(true);
         for (QLineEdit* edit : {edtAddress, edtPort, edtUserName, edtPassword})
             edit->clear();
-    } else {
-        rbManuallyProxy->setChecked(true);
-        edtAddress->setText(m_settings.Address);
-        edtPort->setText(m_settings.Port);
-        edtUserName->setText(m_settings.UserName);
-        edtPassword->setText(m_settings.Password);
     }
     rbNoProxyClick();
 }
@@ -410,21 +548,10 @@ void TfrmOptions::rbNoProxyClick() {
 }
 
 void TfrmOptions::btnDefaultClick() {
-    chkAutoPaste->setChecked(false);
-    chkAutoCopy->setChecked(false);
-    chkSystemClipboard->setChecked(true); // on unless the file says otherwise
-    int english = -1;
-    for (int i = 0; i < cmbLang->count(); ++i) {
-        if (cmbLang->itemText(i).compare(u"English", Qt::CaseInsensitive) == 0) {
-            english = i;
-            break;
-        }
+    for (const Binding& binding : std::as_const(m_bindings)) {
+        if (binding.reset)
+            binding.reset();
     }
-    cmbLang->setCurrentIndex(english);
-    rbNoProxy->setChecked(true);
-    rbEngineWeb->setChecked(true);
-    chkOfflineFallback->setChecked(true);
-    chkLiveTranslate->setChecked(false);
 }
 
 void TfrmOptions::cmbLangChange() {
@@ -459,72 +586,13 @@ bool TfrmOptions::Validate() {
 }
 
 void TfrmOptions::SaveSettings() {
-    const QString general = QStringLiteral("General");
-    const QString connection = QStringLiteral("Connection");
-    IniWriteInteger(m_settings.File, general, QStringLiteral("Translator"), 0);
-    IniWriteBool(m_settings.File, general, QStringLiteral("AutoPaste"), chkAutoPaste->isChecked());
-    IniWriteBool(m_settings.File, general, QStringLiteral("AutoCopy"), chkAutoCopy->isChecked());
-    IniWriteBool(m_settings.File, general, QStringLiteral("SystemClipboard"),
-                 chkSystemClipboard->isChecked());
-    // No entry chosen (an empty list, a saved language whose file is missing): the saved choice stays.
-    if (cmbLang->currentIndex() >= 0)
-        IniWriteString(m_settings.File, general, QStringLiteral("DisplayLanguage"), cmbLang->currentText());
-    IniWriteBool(m_settings.File, connection, QStringLiteral("NoProxy"), rbNoProxy->isChecked());
-    IniWriteString(m_settings.File, connection, QStringLiteral("Address"), edtAddress->text());
-    IniWriteString(m_settings.File, connection, QStringLiteral("Port"), edtPort->text());
-    IniWriteString(m_settings.File, connection, QStringLiteral("UserName"), edtUserName->text());
-    writeProtected(connection, QStringLiteral("Password"), edtPassword->text());
-    IniWriteInteger(m_settings.File, general, QStringLiteral("Engine"), FileValue(chosenEngine()));
-    IniWriteBool(m_settings.File, general, QStringLiteral("OfflineFallback"),
-                 chkOfflineFallback->isChecked());
-    // Keys newer than the file are written only once there is something to write, so a file
-    // without them (also a read-only one) stays as it is while nothing changes.
-    if (chkLiveTranslate->isChecked() ||
-        !IniReadString(m_settings.File, general, QStringLiteral("LiveTranslate")).isEmpty())
-        IniWriteBool(m_settings.File, general, QStringLiteral("LiveTranslate"),
-                     chkLiveTranslate->isChecked());
-    const QString libre = QStringLiteral("LibreTranslate");
-    if (!edtLibreUrl->text().isEmpty() ||
-        !IniReadString(m_settings.File, libre, QStringLiteral("URL")).isEmpty())
-        IniWriteString(m_settings.File, libre, QStringLiteral("URL"), edtLibreUrl->text().trimmed());
-    if (!edtLibreKey->text().isEmpty() ||
-        !IniReadString(m_settings.File, libre, QStringLiteral("ApiKey")).isEmpty())
-        writeProtected(libre, QStringLiteral("ApiKey"), edtLibreKey->text());
-}
-
-EngineChoice TfrmOptions::chosenEngine() const {
-    return rbEngineOffline->isChecked() ? EngineChoice::Offline
-           : rbEngineLibre->isChecked() ? EngineChoice::Libre
-                                        : EngineChoice::Web;
-}
-
-void TfrmOptions::writeProtected(const QString& section, const QString& key, const QString& plain) {
-    // Nothing needs no key: an empty value is stored empty. An unchanged value keeps its stored
-    // form, so saving it writes nothing.
-    const QString stored = IniReadString(m_settings.File, section, key);
-    const bool unchanged = DataProtection::isProtected(stored) && DataProtection::unprotect(stored) == plain;
-    IniWriteString(m_settings.File, section, key,
-                   plain.isEmpty() ? QString()
-                   : unchanged     ? stored
-                                   : DataProtection::protect(plain));
+    for (const Binding& binding : std::as_const(m_bindings))
+        binding.save(m_settings.File);
 }
 
 void TfrmOptions::CopySettingsTo(Settings& settings) const {
-    settings.AutoPaste = chkAutoPaste->isChecked();
-    settings.AutoCopy = chkAutoCopy->isChecked();
-    settings.SystemClipboard = chkSystemClipboard->isChecked();
-    if (cmbLang->currentIndex() >= 0)
-        settings.DisplayLanguage = cmbLang->currentText();
-    settings.NoProxy = rbNoProxy->isChecked();
-    settings.Address = edtAddress->text();
-    settings.Port = edtPort->text();
-    settings.UserName = edtUserName->text();
-    settings.Password = edtPassword->text();
-    settings.Engine = chosenEngine();
-    settings.OfflineFallback = chkOfflineFallback->isChecked();
-    settings.LiveTranslate = chkLiveTranslate->isChecked();
-    settings.LibreUrl = edtLibreUrl->text().trimmed();
-    settings.LibreApiKey = edtLibreKey->text();
+    for (const Binding& binding : m_bindings)
+        binding.copy(settings);
 }
 
 void TfrmOptions::btnOkClick() {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "localization/frm_Root.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
+
+#include <functional>
 
 #include <QStringList>
 
@@ -119,11 +122,23 @@ private:
     void createControls();
     void createLanguageResources();
     void setProxyEditsReadOnly(bool readOnly);
-    EngineChoice chosenEngine() const;
-    // Stores a secret (the proxy password, the API key) protected with the user's key.
-    void writeProtected(const QString& section, const QString& key, const QString& plain);
-    void fitLabels();
-    void saveReporting(); // SaveSettings; a refusal is shown and noted in m_unsaved
+    // A control bound to one setting (SettingKeys): shows the loaded value, saves the control's
+    // value, copies it into a Settings, and (where the setting has a default) resets to it.
+    struct Binding {
+        std::function<void(const Settings&)> show;
+        std::function<void(const QString& file)> save;
+        std::function<void(Settings&)> copy;
+        std::function<void()> reset;
+    };
+    void bindSettings();
+    void bindCheck(QCheckBox* box, const SettingKeys::Key& key, bool Settings::*field);
+    void bindText(QLineEdit* edit, const SettingKeys::Key& key, QString Settings::*field,
+                  Qt::SplitBehavior trim = Qt::KeepEmptyParts);
+    template <class Value>
+    void bindChoice(const QList<QRadioButton*>& buttons, const SettingKeys::Key& key, Value Settings::*field);
+    int languageIndex(const QString& name) const;
+    QList<Binding> m_bindings; // in the order the file is written
+    void saveReporting();      // SaveSettings; a refusal is shown and noted in m_unsaved
     Settings& m_settings;
     bool m_placed = false;
     bool m_unsaved = false;

@@ -73,13 +73,14 @@ TEST(Pictures, EveryBuiltInPictureIsScalable) {
         expectSharp(QIcon(path), QSize(16, 16));
         ++count;
     }
-    EXPECT_EQ(count, 14) << "thirteen button and menu pictures and the application icon";
+    EXPECT_EQ(count, 16) << "fifteen button and menu pictures and the application icon";
 }
 
 TEST_F(WindowIcons, PaneButtonsMenuAndButtonsAreSharpWhenScaled) {
     TfrmMain& w = create();
-    for (QToolButton* button : {w.btnOpen, w.btnClear, w.btnSave, w.btnCopy, w.btnPaste, w.btnSwap,
-                                w.btnClear2, w.btnSave2, w.btnCopy2, w.btnPaste2, w.btnPrint}) {
+    for (QToolButton* button :
+         {w.btnOpen, w.btnClear, w.btnSave, w.btnCopy, w.btnPaste, w.btnSwap, w.btnClear2, w.btnSave2,
+          w.btnCopy2, w.btnPaste2, w.btnPrint, w.btnListen, w.btnListen2}) {
         SCOPED_TRACE(button->objectName().toStdString());
         ASSERT_FALSE(button->icon().isNull());
         expectSharp(button->icon(), button->iconSize());

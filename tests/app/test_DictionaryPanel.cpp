@@ -12,8 +12,10 @@
 #include "translation/ServiceAddress.h"
 #include "translation/TranslationSession.h"
 
+#include <QRadioButton>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +24,15 @@ using Reply = LocalHttpServer::Reply;
 using Request = LocalHttpServer::Request;
 
 const QByteArray Casa = R"({"sentences":[{"trans":"casa","orig":"house"}],"src":"en"})";
+
+// The next control Tab reaches after `w`.
+QWidget* nextTabStop(QWidget* w) {
+    for (QWidget* next = w->nextInFocusChain(); next != w; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled())
+            return next;
+    }
+    return nullptr;
+}
 
 class DictionaryPanelTest : public MainWindowFixture {
 protected:
@@ -67,6 +78,9 @@ TEST_F(DictionaryPanelTest, AWordShowsItsEntriesUnderTheResult) {
         << qPrintable(panel->text());
     EXPECT_TRUE(panel->text().contains(QStringLiteral("; <b>verb:</b> <a href=\"1:0\">alojar</a>")));
     EXPECT_EQ(panel->accessibleName(), QStringLiteral("Dictionary"));
+    // Reached with Tab after the result's buttons, before the direction.
+    EXPECT_EQ(nextTabStop(form->btnListen2), panel);
+    EXPECT_EQ(nextTabStop(panel), form->rbEngToChn);
     // Under the result pane, across its width.
     const QRect pane = form->e2->geometry();
     const QRect below = panel->geometry();

@@ -66,7 +66,7 @@ TEST_F(Direction, ClickingTheOtherButtonWritesAndSwapsTheNames) {
     SettleLayouts();
     EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
     EXPECT_EQ(w.labToLang->x(), toLangBefore) << "the caption before it did not change";
-    EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
+    EXPECT_EQ(w.btnListen2->x(), w.labToLang->x() + w.labToLang->width() + 4) << "the speaker button follows";
 
     QTest::mouseClick(w.rbEngToChn, Qt::LeftButton);
     EXPECT_EQ(appSettings.Direction, TranslationDirection::EnglishToSpanish);
@@ -94,7 +94,7 @@ TEST_F(Direction, ARefusedWriteIsShownOnceAndTheWindowShowsTheChoice) {
     EXPECT_EQ(w.labFromLang->text(), QStringLiteral("Spanish"));
     EXPECT_EQ(w.labToLang->text(), QStringLiteral("English"));
     SettleLayouts();
-    EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
+    EXPECT_EQ(w.btnListen2->x(), w.labToLang->x() + w.labToLang->width() + 4) << "the speaker button follows";
     EXPECT_EQ(settings(), before);
     QTest::mouseClick(w.rbEngToChn, Qt::LeftButton);
     EXPECT_EQ(messages.size(), 2) << "one message for each click";

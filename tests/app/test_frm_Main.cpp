@@ -93,6 +93,8 @@ TEST_F(MainWindow, ControlsTable) {
         {"btnCopy2", "TSpeedButton", nullptr, "Copy To Clipboard", 1, {491, 320, 25, 25}},
         {"btnPaste2", "TSpeedButton", nullptr, "Paste From Clipboard", 1, {491, 350, 25, 25}},
         {"btnPrint", "TSpeedButton", nullptr, "Print", -1, {491, 380, 25, 25}},
+        {"btnListen", "TSpeedButton", nullptr, "Listen", 0, {-1, 15, 20, 20}},
+        {"btnListen2", "TSpeedButton", nullptr, "Listen", 1, {-1, 218, 20, 20}},
         {"rgDirection", "TGroupBox", "Translation Direction", "", -1, {12, 429, 475, 48}},
         {"rbEngToChn", "TRadioButton", "Translate Englisth to Spanish", "", -1, {27, 20, 203, 17}},
         {"rbChnToEng", "TRadioButton", "Translate Spanish to English", "", -1, {251, 20, 203, 17}},
@@ -176,6 +178,18 @@ TEST_F(MainWindow, HelpMenuEntriesAndPosition) {
     w.btnHelpClick();
     EXPECT_TRUE(w.pmHelp->isVisible());
     w.pmHelp->hide();
+
+    // With no room below the button (a window down to the screen's bottom), it opens above it.
+    const QRect screen = w.screen()->availableGeometry();
+    w.move(w.x(), screen.bottom() - w.frameGeometry().height() + 1 + (w.y() - w.frameGeometry().y()) - 5);
+    SettleLayouts();
+    const QPoint above = w.HelpMenuPosition();
+    EXPECT_EQ(above.y() + w.pmHelp->sizeHint().height() + 2, w.btnHelp->mapToGlobal(QPoint()).y());
+    w.btnHelpClick();
+    EXPECT_TRUE(w.pmHelp->isVisible());
+    EXPECT_TRUE(screen.contains(w.pmHelp->geometry()));
+    EXPECT_EQ(w.pmHelp->activeAction(), w.miOptions);
+    w.pmHelp->hide();
 }
 
 class UrlRecorder : public QObject {
@@ -215,7 +229,10 @@ TEST_F(MainWindow, NamesFollowTheirCaptions) {
     TfrmMain& w = createAndShow();
     SettleLayouts();
     EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
-    EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
+    // Each speaker button follows the language it reads.
+    EXPECT_EQ(w.btnListen->x(), w.labFromLang->x() + w.labFromLang->width() + 4);
+    EXPECT_EQ(w.btnListen2->x(), w.labToLang->x() + w.labToLang->width() + 4);
+    EXPECT_EQ(w.ImgLoad->x(), w.btnListen2->x() + w.btnListen2->width() + 20);
     const int before = w.labFromLang->x();
     w.labFrom->setText(QStringLiteral("A much longer caption for translate from :"));
     SettleLayouts();
@@ -312,9 +329,9 @@ TEST_F(MainWindow, TabOrder) {
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.E1->setFocus();
-    QWidget* expected[] = {w.btnOpen,    w.btnClear,  w.btnSave,      w.btnCopy,  w.btnPaste,  w.btnSwap,
-                           w.e2,         w.btnClear2, w.btnSave2,     w.btnCopy2, w.btnPaste2, w.btnPrint,
-                           w.rbEngToChn, w.btnHelp,   w.btnTranslate, w.E1};
+    QWidget* expected[] = {w.btnOpen,  w.btnClear,   w.btnSave,    w.btnCopy,  w.btnPaste,     w.btnListen,
+                           w.btnSwap,  w.e2,         w.btnClear2,  w.btnSave2, w.btnCopy2,     w.btnPaste2,
+                           w.btnPrint, w.btnListen2, w.rbEngToChn, w.btnHelp,  w.btnTranslate, w.E1};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();

@@ -28,7 +28,7 @@ SKIP = 77
 SOURCE_DIR, BUILD_DIR = sys.argv[1], sys.argv[2]
 DESKTOP_ID = "net.parlivo.Parlivo"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
-SCREENSHOTS = ("main-window.png", "options.png")
+SCREENSHOTS = ("main-window.png", "options.png", "main-window-2x-chinese.png", "options-2x-chinese.png")
 # The main categories of freedesktop.org's application menus; an entry with two shows in two menus.
 MAIN_CATEGORIES = {"AudioVideo", "Audio", "Video", "Development", "Education", "Game", "Graphics", "Network",
                    "Office", "Science", "Settings", "System", "Utility"}
@@ -52,11 +52,13 @@ def check_control(deb, failures):
     if fields["Package"] != "parlivo":
         failures.append("package name is " + fields["Package"])
     depends = [d.split()[0] for d in fields["Depends"].split(", ")]
-    for needed in ("libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libcurl4", "libsodium23", "libc6"):
+    for needed in ("libqt6widgets6", "libqt6printsupport6", "libqt6svg6", "libcurl4", "libsodium23", "libc6",
+                   "libqt6texttospeech6"):
         if needed not in depends:
             failures.append("Depends lacks %s: %s" % (needed, fields["Depends"]))
     recommends = [r.strip() for r in fields["Recommends"].split(",")]
-    for wanted in ("apertium", "apertium-eng-spa", "fonts-wine", "qt6-translations-l10n"):
+    for wanted in ("apertium", "apertium-eng-spa", "fonts-wine", "qt6-translations-l10n",
+                   "qt6-speech-speechd-plugin", "speech-dispatcher", "speech-dispatcher-espeak-ng", "espeak-ng"):
         if wanted not in recommends:
             failures.append("Recommends lacks %s: %s" % (wanted, fields["Recommends"]))
     control = subprocess.run(["dpkg-deb", "--ctrl-tarfile", deb], check=True, capture_output=True).stdout
@@ -72,7 +74,7 @@ def check_control(deb, failures):
 def check_tree(root, version, failures):
     usr = os.path.join(root, "usr")
     needed = ["bin/parlivo", "share/parlivo/MorvaneSys.DLL", "lib/parlivo/imageformats/libqgif.so",
-              "lib/parlivo/modules/parlivo-print.so",
+              "lib/parlivo/modules/parlivo-print.so", "lib/parlivo/modules/parlivo-speech.so",
               "share/applications/%s.desktop" % DESKTOP_ID, "share/metainfo/%s.metainfo.xml" % DESKTOP_ID,
               "share/icons/hicolor/scalable/apps/%s.svg" % DESKTOP_ID, "share/doc/parlivo/copyright",
               "share/doc/parlivo/changelog.gz", "share/man/man1/parlivo.1.gz"]
@@ -129,7 +131,7 @@ def check_tree(root, version, failures):
     info = read(metainfo)
     if '<release version="%s"' % version not in info:
         failures.append("metainfo has no release entry for version " + version)
-    for name in SCREENSHOTS:
+    for name in SCREENSHOTS[:2]:  # the English ones
         if "screenshots/" + name not in info:
             failures.append("metainfo does not show " + name)
 
@@ -209,10 +211,7 @@ def run_program(root, tmp, service, failures):
             failures.append("main window screenshot is %s" % (size,))
 
         # Options, from the Help menu: Alt+H opens it with its first entry ready for Enter.
-        program.key("alt+h")
-        time.sleep(0.5)
-        run(["xdotool", "key", "Return"], env=env)
-        options = xsession.wait_for(lambda: xsession.find_window(env, "Options"), 15, "the Options dialog")
+        options = open_options(program, "alt+h", "Options")
         time.sleep(0.5)
         if not xsession.has_icon(env, options):
             failures.append("the Options dialog has no icon")
@@ -246,6 +245,76 @@ def run_program(root, tmp, service, failures):
     configs = sorted(os.listdir(os.path.join(home, ".config")))
     if configs != ["parlivo"]:
         failures.append("HOME's config folder holds " + ", ".join(configs))
+
+
+def open_options(program, key, title):
+    """Opens Options from the Help menu (`key`, then Enter on its first item). A loaded machine may
+    show the menu later than Enter comes: then the two keys go again."""
+    for _ in range(3):
+        program.key(key)
+        time.sleep(1)
+        run(["xdotool", "key", "Return"], env=program.env)
+        try:
+            return xsession.wait_for(lambda: xsession.find_window(program.env, title), 10, "Options")
+        except AssertionError:
+            pass
+    raise AssertionError("Options did not open with %s, Enter" % key)
+
+
+def window_geometry(env, window):
+    """(x, y, width, height) of `window` on the screen."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", window], env=env, capture_output=True, text=True).stdout
+    position = re.search(r"Position: (-?\d+),(-?\d+)", out)
+    size = re.search(r"Geometry: (\d+)x(\d+)", out)
+    if not position or not size:
+        raise AssertionError("no geometry for window %s: %s" % (window, out))
+    return tuple(int(v) for v in position.groups() + size.groups())
+
+
+def run_scaled_chinese(root, tmp, service, failures):
+    """At scale factor 2 on a 1280x1024 screen, in Chinese: the main window opens on the screen,
+    follows a resize with its panes, and Options opens whole; both are screenshots."""
+    binary = os.path.join(root, "usr/bin/parlivo")
+    home = os.path.join(tmp, "home-2x")
+    config = os.path.join(home, ".config/parlivo")
+    os.makedirs(config)
+    with open(os.path.join(config, "Parlivo.ini"), "w", encoding="utf-8") as f:
+        f.write("[General]\nDisplayLanguage=Chinese-Simp\n")
+    shots = os.path.join(BUILD_DIR, "screenshots")
+    screen = (1280, 1024)
+    xvfb = xsession.Xvfb(screen="%dx%d" % screen)
+    env = xsession.program_env(xvfb.display, HOME=home, PARLIVO_SERVICE_URL=service.url, QT_SCALE_FACTOR="2")
+    try:
+        program = Program(binary, env, tmp)
+        x, y, w, h = window_geometry(env, program.window)
+        if x < 0 or y < 0 or x + w > screen[0] or y + h > screen[1]:
+            failures.append("at 2x the main window is %dx%d at %d,%d on a 1280x1024 screen" % (w, h, x, y))
+        # Narrower and shorter than the screen, wider than it opened: the panes take the change.
+        wanted = (1240, 900)
+        run(["xdotool", "windowmove", "--sync", program.window, "0", "0"], env=env)
+        run(["xdotool", "windowsize", "--sync", program.window, str(wanted[0]), str(wanted[1])], env=env)
+        run(["xdotool", "mousemove", "--window", program.window, "300", "250", "click", "1"], env=env)
+        run(["xdotool", "type", "--delay", "15", "Hello, world. How are you?"], env=env)
+        requests = len(service.requests)
+        program.key("ctrl+Return")
+        xsession.wait_for(lambda: len(service.requests) > requests, 30, "the translation request at 2x")
+        time.sleep(1)
+        size = xsession.screenshot(env, program.window, os.path.join(shots, SCREENSHOTS[2]))
+        if size != wanted:
+            failures.append("at 2x the resized main window is %s, not %s" % (size, wanted))
+
+        options = open_options(program, "F1", "选项")
+        time.sleep(0.5)
+        x, y, w, h = window_geometry(env, options)
+        if x < 0 or y < 0 or x + w > screen[0] or y + h > screen[1] or w < 2 * 457 or h < 2 * 307:
+            failures.append("at 2x Options is %dx%d at %d,%d" % (w, h, x, y))
+        xsession.screenshot(env, options, os.path.join(shots, SCREENSHOTS[3]))
+        run(["xdotool", "windowfocus", "--sync", options, "key", "Escape"], env=env)
+        xsession.wait_for(lambda: not xsession.find_window(env, "选项"), 10, "Options to close")
+        program.close()
+    finally:
+        Program.kill_all()
+        xvfb.close()
 
 
 def check_screenshots(failures):
@@ -295,6 +364,7 @@ def main():
             check_tree(root, fields["Version"], failures)
             check_docs(root, fields["Version"], failures)
             run_program(root, tmp, service, failures)
+            run_scaled_chinese(root, tmp, service, failures)
         check_screenshots(failures)
     finally:
         service.close()

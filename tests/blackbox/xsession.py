@@ -192,9 +192,18 @@ def windows_named(env, name):
 
 
 def find_window(env, name):
-    r = subprocess.run(["xdotool", "search", "--name", "^%s$" % name], env=env, capture_output=True, text=True)
-    ids = r.stdout.split()
-    return ids[0] if ids else None
+    """The first window titled `name`. xdotool's pattern misses non-Latin titles: those are compared
+    here."""
+    pattern = "^%s$" % name if name.isascii() else "."
+    r = subprocess.run(["xdotool", "search", "--name", pattern], env=env, capture_output=True, text=True)
+    for window in r.stdout.split():
+        if name.isascii():
+            return window
+        title = subprocess.run(["xdotool", "getwindowname", window], env=env, capture_output=True, text=True)
+        # Qt adds " — <program name>" to the title it gives the window manager.
+        if title.stdout.rstrip("\n") in (name, name + " — Parlivo"):
+            return window
+    return None
 
 
 def has_icon(env, window):

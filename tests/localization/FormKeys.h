@@ -69,6 +69,14 @@ inline QStringList mainWindowKeys() {
         keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
+    // Reading aloud: the speaker buttons and their messages.
+    for (const char* name : {"btnListen", "btnListen2"}) {
+        keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
+        keys.append(QLatin1String(name) + QStringLiteral("_Hint"));
+    }
+    for (const char* name : {"strListenStop", "strListenNoEngine", "strListenNoVoice", "strListenNoAnswer",
+                             "strListenNoEngineTip", "strListenNoVoiceTip", "strListenNoAnswerTip"})
+        keys.append(QLatin1String(name));
     return keys;
 }
 

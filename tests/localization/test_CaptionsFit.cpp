@@ -8,6 +8,7 @@
 #include "settings/Settings.h"
 #include "settings/frm_About.h"
 #include "settings/frm_Options.h"
+#include "support/Layouts.h"
 #include "support/TempAppDir.h"
 
 #include <QAbstractButton>
@@ -95,8 +96,9 @@ bool hasText(QWidget* widget) {
 }
 
 void expectCaptionsFit(QWidget& window) {
+    // What shows: the other pages of a tab widget are checked when they are the current one.
     for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (!hasText(widget))
+        if (!hasText(widget) || !widget->isVisible())
             continue;
         const QString name = widget->objectName().isEmpty()
                                  ? QString::fromLatin1(widget->metaObject()->className())
@@ -159,15 +161,19 @@ TEST_P(CaptionsFit, InEveryWindow) {
 
     TfrmOptions options(settings, &main);
     options.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
     EXPECT_EQ(options.windowTitle(), QString::fromUtf8(language.optionsTitle));
     for (int page = 0; page < options.PageControl1->count(); ++page) {
         options.PageControl1->setCurrentIndex(page);
+        SettleLayouts();
         expectCaptionsFit(options);
         saveScreenshot(options, (std::string(language.name) + "-" + std::to_string(page)).c_str());
     }
 
     TfrmAbout about(settings, &main);
     about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    SettleLayouts();
     EXPECT_EQ(about.windowTitle(), QString::fromUtf8(language.aboutTitle));
     EXPECT_TRUE(about.labCopy->text().startsWith(QString::fromUtf8(language.copyrightStart)))
         << about.labCopy->text().toStdString();

@@ -90,7 +90,7 @@ TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
     EXPECT_EQ(w.labFrom->width(), w.labFrom->sizeHint().width());
     EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
     EXPECT_EQ(w.labToLang->x(), w.labTo->x() + w.labTo->width() + 4);
-    EXPECT_EQ(w.ImgLoad->x(), w.labToLang->x() + w.labToLang->width() + 20);
+    EXPECT_EQ(w.btnListen2->x(), w.labToLang->x() + w.labToLang->width() + 4);
 
     // Back to English: every text the Spanish file set is replaced again.
     settings.LanguageFile = QStringLiteral("./Languages/English.lng");

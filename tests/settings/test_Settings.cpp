@@ -1,9 +1,13 @@
 #include "platform/DataProtection.h"
+#include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "support/TempAppDir.h"
 #include <QFileInfo>
 
 #include <QFile>
+
+#include <array>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"noproxy_missing", "[General]\n", false, false, false, true},
                       LoadCase{"noproxy_empty", "[Connection]\nNoProxy=\n", false, false, false, true},
                       LoadCase{"noproxy_zero", "[Connection]\nNoProxy=0\n", false, false, false, false},
-                      LoadCase{"noproxy_abc", "[Connection]\nNoProxy=abc\n", false, false, false, false},
+                      LoadCase{"noproxy_abc", "[Connection]\nNoProxy=abc\n", false, false, false, true},
                       LoadCase{"noproxy_one", "[Connection]\nNoProxy=1\n", false, false, false, true},
                       LoadCase{"direction_2", "[General]\nDirection=2\n", true, false, false, true},
                       LoadCase{"direction_hex", "[General]\nDirection=0x1\n", true, false, false, true},
@@ -58,6 +62,90 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"other_case", "[general]\nautopaste=1\nTRANSLATOR=3\n", false, true, false,
                                true}),
     [](const ::testing::TestParamInfo<LoadCase>& row) { return std::string(row.param.name); });
+
+// Every declared setting through the same file values: what Load gives, and whether it names the
+// value as unreadable. Booleans: a number, 0 off, any other on; enumerations and ports: a number
+// within range; anything else the default. Texts are taken as they are.
+struct KeyCase {
+    const SettingKeys::Key& key;
+    std::function<QString(const Settings&)> value;
+    // The value read for: absent, empty, "0", "1", "junk", "70000".
+    std::array<const char*, 6> read;
+};
+
+QString onOff(bool value) {
+    return value ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+TEST(LoadSettingsFile, EverySettingThroughTheSameValues) {
+    using namespace SettingKeys;
+    const KeyCase cases[] = {
+        {SettingKeys::Direction,
+         [](const Settings& s) { return onOff(s.Direction == TranslationDirection::SpanishToEnglish); },
+         {"off", "off", "off", "on", "off", "on"}},
+        {SettingKeys::AutoPaste,
+         [](const Settings& s) { return onOff(s.AutoPaste); },
+         {"off", "off", "off", "on", "off", "on"}},
+        {SettingKeys::AutoCopy,
+         [](const Settings& s) { return onOff(s.AutoCopy); },
+         {"off", "off", "off", "on", "off", "on"}},
+        {SettingKeys::SystemClipboard,
+         [](const Settings& s) { return onOff(s.SystemClipboard); },
+         {"on", "on", "off", "on", "on", "on"}},
+        {SettingKeys::OfflineFallback,
+         [](const Settings& s) { return onOff(s.OfflineFallback); },
+         {"on", "on", "off", "on", "on", "on"}},
+        {SettingKeys::LiveTranslate,
+         [](const Settings& s) { return onOff(s.LiveTranslate); },
+         {"off", "off", "off", "on", "off", "on"}},
+        {SettingKeys::NoProxy,
+         [](const Settings& s) { return onOff(s.NoProxy); },
+         {"on", "on", "off", "on", "on", "on"}},
+        {SettingKeys::Engine,
+         [](const Settings& s) { return QString::number(FileValue(s.Engine)); },
+         {"0", "0", "0", "1", "0", "0"}},
+        {SettingKeys::Port, [](const Settings& s) { return s.Port; }, {"", "", "", "1", "", ""}},
+        {SettingKeys::DisplayLanguage,
+         [](const Settings& s) { return s.DisplayLanguage; },
+         {"", "", "0", "1", "junk", "70000"}},
+        {SettingKeys::Address,
+         [](const Settings& s) { return s.Address; },
+         {"", "", "0", "1", "junk", "70000"}},
+        {SettingKeys::UserName,
+         [](const Settings& s) { return s.UserName; },
+         {"", "", "0", "1", "junk", "70000"}},
+        {SettingKeys::Password,
+         [](const Settings& s) { return s.Password; },
+         {"", "", "0", "1", "junk", "70000"}},
+        {SettingKeys::LibreUrl,
+         [](const Settings& s) { return s.LibreUrl; },
+         {"", "", "0", "1", "junk", "70000"}},
+        {SettingKeys::LibreApiKey,
+         [](const Settings& s) { return s.LibreApiKey; },
+         {"", "", "0", "1", "junk", "70000"}},
+    };
+    const char* inputs[] = {nullptr, "", "0", "1", "junk", "70000"};
+    for (const KeyCase& c : cases) {
+        for (size_t i = 0; i < std::size(inputs); ++i) {
+            SCOPED_TRACE(std::string(c.key.name) + "=" + (inputs[i] ? inputs[i] : "(absent)"));
+            TempAppDir dir;
+            QByteArray file = QByteArray("[") + c.key.section + "]\n";
+            if (inputs[i])
+                file += QByteArray(c.key.name) + "=" + inputs[i] + "\n";
+            dir.write(QStringLiteral("Parlivo.ini"), file);
+            Settings settings(dir.settingsFile());
+            settings.Load();
+            EXPECT_EQ(c.value(settings), QString::fromUtf8(c.read[i]));
+            const bool number = c.key.type != Type::String && c.key.type != Type::Secret;
+            const bool refused = number && inputs[i] &&
+                                 (QByteArray(inputs[i]) == "junk" ||
+                                  (QByteArray(inputs[i]) == "70000" && c.key.type != Type::Bool) ||
+                                  (QByteArray(inputs[i]) == "0" && c.key.type == Type::Port));
+            EXPECT_EQ(settings.Unreadable,
+                      refused ? QStringList{c.key.sectionName() + u'/' + c.key.keyName()} : QStringList());
+        }
+    }
+}
 
 TEST(LoadSettingsFile, ReadsTheProxyStrings) {
     TempAppDir dir;

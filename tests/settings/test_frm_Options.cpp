@@ -7,9 +7,11 @@
 #include "platform/HttpClient.h"
 #include "settings/Settings.h"
 #include "settings/frm_Options.h"
+#include "support/Layouts.h"
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,6 +137,7 @@ struct ControlRow {
     QRect geometry;   // empty: not checked (tab pages)
 };
 
+// Qt's styles make a push button with a caption at least 80 pixels wide.
 TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     start();
     TfrmOptions dialog(appSettings, window.get());
@@ -172,20 +176,29 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"rbEngineLibre", "TRadioButton", "rgEngine",
          "LibreTranslate server (run by you or your organisation)", QRect(20, 64, 380, 17)},
         {"labLibreUrl", "TLabel", "tsEngine", "Server :", QRect(12, 104, 80, 14)},
-        {"edtLibreUrl", "TEdit", "tsEngine", "", QRect(96, 100, 240, 22)},
-        {"btnLibreTest", "TButton", "tsEngine", "Test", QRect(342, 99, 75, 24)},
+        {"edtLibreUrl", "TEdit", "tsEngine", "", QRect(96, 100, 235, 22)},
+        {"btnLibreTest", "TButton", "tsEngine", "Test", QRect(337, 99, 80, 24)},
         {"labLibreKey", "TLabel", "tsEngine", "API key :", QRect(12, 130, 80, 14)},
-        {"edtLibreKey", "TEdit", "tsEngine", "", QRect(96, 126, 240, 22)},
+        {"edtLibreKey", "TEdit", "tsEngine", "", QRect(96, 126, 235, 22)},
         {"chkOfflineFallback", "TCheckBox", "tsEngine",
          "When the web service cannot be reached, translate offline.", QRect(10, 154, 407, 17)},
         {"chkLiveTranslate", "TCheckBox", "tsEngine", "Translate as I type", QRect(10, 177, 407, 17)},
         {"labOfflineState", "TLabel", "tsEngine", nullptr, QRect(10, 198, 407, 28)},
-        {"btnDefault", "TButton", "frmOptions", "Default", QRect(12, 270, 75, 25)},
-        {"btnCancel", "TButton", "frmOptions", "Cancel", QRect(284, 270, 75, 25)},
-        {"btnOk", "TButton", "frmOptions", "&OK", QRect(365, 270, 75, 25)},
+        {"btnDefault", "TButton", "frmOptions", "Default", QRect(12, 270, 80, 25)},
+        {"btnCancel", "TButton", "frmOptions", "Cancel", QRect(274, 270, 80, 25)},
+        {"btnOk", "TButton", "frmOptions", "&OK", QRect(360, 270, 80, 25)},
         {"smlFormLangRes1", "TsmlFormLangRes", nullptr, nullptr, QRect()},
         {"smlMsgLangRes1", "TsmlMsgLangRes", nullptr, nullptr, QRect()},
     };
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (int page = dialog.PageControl1->count() - 1; page >= 0; --page) {
+        dialog.PageControl1->setCurrentIndex(page);
+        SettleLayouts();
+    }
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "not resizable";
+    EXPECT_NEAR(dialog.width(), 457, 4);
+    EXPECT_NEAR(dialog.height(), 307, 4);
     const QList<QObject*> components = dialog.Components();
     ASSERT_EQ(components.size(), qsizetype(std::size(rows)));
     for (qsizetype i = 0; i < components.size(); ++i) {
@@ -200,7 +213,19 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
             EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(row.parent));
         }
         if (!row.geometry.isEmpty()) {
-            EXPECT_EQ(w->geometry(), row.geometry);
+            // Laid out at the design size within a few pixels.
+            constexpr int Slack = 4;
+            const QRect at = w->geometry();
+            SCOPED_TRACE(QStringLiteral("at %1,%2 %3x%4")
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(at.width())
+                             .arg(at.height())
+                             .toStdString());
+            EXPECT_NEAR(at.x(), row.geometry.x(), Slack);
+            EXPECT_NEAR(at.y(), row.geometry.y(), Slack);
+            EXPECT_NEAR(at.width(), row.geometry.width(), Slack);
+            EXPECT_NEAR(at.height(), row.geometry.height(), Slack);
         }
         if (row.text) {
             QString text;
@@ -218,8 +243,6 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
     EXPECT_EQ(dialog.objectName(), u"frmOptions");
     EXPECT_EQ(dialog.ClassName(), u"TfrmOptions");
     EXPECT_EQ(dialog.windowTitle(), u"Options");
-    EXPECT_EQ(dialog.minimumSize(), QSize(457, 307));
-    EXPECT_EQ(dialog.maximumSize(), QSize(457, 307));
     EXPECT_EQ(dialog.PageControl1->count(), 3);
     EXPECT_EQ(dialog.PageControl1->widget(0), dialog.tsGeneral);
     EXPECT_EQ(dialog.PageControl1->widget(1), dialog.tsConnection);
@@ -826,7 +849,8 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
     for (const QString& file : c.files)
         writeLanguage(file);
     writeSettings("[General]\nAutoPaste=1\nAutoCopy=1\nSystemClipboard=0\nDisplayLanguage=Deutsch\n"
-                  "LiveTranslate=1\n[Connection]\nNoProxy=0\nAddress=proxy\nPort=81\n");
+                  "LiveTranslate=1\nEngine=2\nOfflineFallback=0\n[Connection]\nNoProxy=0\nAddress=proxy\n"
+                  "Port=81\n[LibreTranslate]\nURL=https://lt.lan\n");
     start();
     const QString languageBefore = appSettings.LanguageFile;
     runOptions([&](TfrmOptions& d) {
@@ -846,6 +870,20 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
         EXPECT_FALSE(d.rbManuallyProxy->isChecked());
         EXPECT_TRUE(looksReadOnly(d.edtAddress));
         EXPECT_EQ(d.edtAddress->text(), u"proxy");
+        // Every setting with a default takes it; addresses and names stay as typed.
+        Settings defaults(dir.path() + QStringLiteral("/absent.ini"));
+        defaults.Load();
+        Settings shown(appSettings.File);
+        d.CopySettingsTo(shown);
+        EXPECT_EQ(shown.AutoPaste, defaults.AutoPaste);
+        EXPECT_EQ(shown.AutoCopy, defaults.AutoCopy);
+        EXPECT_EQ(shown.SystemClipboard, defaults.SystemClipboard);
+        EXPECT_EQ(shown.LiveTranslate, defaults.LiveTranslate);
+        EXPECT_EQ(shown.Engine, defaults.Engine);
+        EXPECT_EQ(shown.OfflineFallback, defaults.OfflineFallback);
+        EXPECT_EQ(shown.NoProxy, defaults.NoProxy);
+        EXPECT_EQ(shown.Port, u"81");
+        EXPECT_EQ(shown.LibreUrl, u"https://lt.lan");
         EXPECT_EQ(settingsBytes(), before); // nothing written yet
         EXPECT_EQ(appSettings.LanguageFile, languageBefore);
         click(d.btnOk);
@@ -944,13 +982,17 @@ TEST_F(OptionsDialog, PickedLanguageAppliesToTheDialogAtOnceAndToTheMainWindowAf
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
         EXPECT_EQ(d.PageControl1->tabText(1), u"Verbindung");
-        // Longer captions widen their labels: the right-aligned one keeps its right edge.
+        // Longer captions widen their labels, each still right before its edit, and the dialog
+        // grows when the page needs more room.
+        d.PageControl1->setCurrentIndex(1);
+        SettleLayouts();
         EXPECT_EQ(d.labAddress->text(), u"Adresse des Proxyservers :");
-        EXPECT_GE(d.labAddress->width(), d.labAddress->sizeHint().width());
-        EXPECT_EQ(d.labAddress->geometry().right(), QRect(28, 103, 51, 14).right());
-        EXPECT_GE(d.labPort->width(), d.labPort->sizeHint().width());
-        EXPECT_EQ(d.labPort->geometry().right(), QRect(240, 103, 31, 14).right())
-            << "it grows away from its edit";
+        for (auto [label, edit] : {std::pair{d.labAddress, d.edtAddress}, std::pair{d.labPort, d.edtPort}}) {
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_NEAR(label->geometry().right() + 7, edit->x(), 2);
+        }
+        EXPECT_LT(d.edtAddress->geometry().right(), d.labPort->x());
+        EXPECT_LE(d.rgProxySettings->geometry().right(), d.tsConnection->width());
         EXPECT_EQ(d.windowTitle(), u"Optionen"); // the title follows the language
         EXPECT_EQ(window->labFrom->text(), u"Translate from :");
         click(d.btnOk);
@@ -968,6 +1010,67 @@ TEST_F(OptionsDialog, OpeningResolvesTheLanguageFile) {
     IniWriteString(dir.settingsFile(), General, QStringLiteral("DisplayLanguage"), QStringLiteral("Deutsch"));
     runOptions([&](TfrmOptions& d) {
         EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
+        d.close();
+    });
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard and screen readers.
+
+// Tab goes through the shown page's controls, then the buttons, and back to the page tabs.
+TEST_F(OptionsDialog, TabOrderOfEachPage) {
+    start();
+    runOptions([&](TfrmOptions& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        const QList<QList<QWidget*>> pages = {
+            {d.chkAutoPaste, d.chkAutoCopy, d.chkSystemClipboard, d.cmbLang},
+            {d.rbNoProxy, d.edtAddress, d.edtPort, d.edtUserName, d.edtPassword},
+            {d.rbEngineWeb, d.edtLibreUrl, d.btnLibreTest, d.edtLibreKey, d.chkOfflineFallback,
+             d.chkLiveTranslate},
+        };
+        for (int page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE(page);
+            d.PageControl1->setCurrentIndex(page);
+            d.PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+            QList<QWidget*> expected = pages[page];
+            expected << d.btnDefault << d.btnCancel << d.btnOk << d.PageControl1->tabBar();
+            for (QWidget* next : expected) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+            }
+        }
+        d.close();
+    });
+}
+
+// Edits and the list are named by their labels, buttons and boxes by their captions.
+TEST_F(OptionsDialog, ScreenReadersReadEachControlByItsCaption) {
+    start();
+    runOptions([&](TfrmOptions& d) {
+        const std::pair<QWidget*, const char*> rows[] = {
+            {d.cmbLang, "Please select a default Language :"},
+            {d.edtAddress, "Address :"},
+            {d.edtPort, "Port :"},
+            {d.edtUserName, "User name :"},
+            {d.edtPassword, "Password :"},
+            {d.edtLibreUrl, "Server :"},
+            {d.edtLibreKey, "API key :"},
+            {d.chkAutoPaste, "Auto paste from clipboard in source language."},
+            {d.rbManuallyProxy, "Manually enter proxy settings"},
+            {d.btnLibreTest, "Test"},
+            {d.btnOk, "OK"},
+        };
+        for (auto [control, name] : rows) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(name))
+                << control->objectName().toStdString();
+        }
         d.close();
     });
 }

@@ -24,10 +24,10 @@ void copyTree(const QString& from, const QString& to) {
 TempAppDir::TempAppDir(bool withRuntimeFiles) : m_oldConfigHome(qgetenv("XDG_CONFIG_HOME")) {
     AppDirectory::setOverride(m_dir.path());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/.config")));
-    // Printing from a pane needs the print module in the program's folder.
+    // Printing from a pane and reading it aloud need their modules in the program's folder.
     QDir().mkpath(file(QStringLiteral("modules")));
-    QFile::link(buildDirectory() + QStringLiteral("/modules/parlivo-print.so"),
-                file(QStringLiteral("modules/parlivo-print.so")));
+    for (const char* module : {"modules/parlivo-print.so", "modules/parlivo-speech.so"})
+        QFile::link(buildDirectory() + u'/' + QLatin1String(module), file(QLatin1String(module)));
     if (withRuntimeFiles) {
         const QString build = buildDirectory();
         copyTree(build + QStringLiteral("/Languages"), path() + QStringLiteral("Languages"));

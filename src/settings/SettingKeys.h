@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// One declaration per setting of the settings file: its section, its key, how the value is
+// stored, its default and the values allowed. Settings::Load reads by them; the Options dialog
+// shows, saves and resets its controls by them.
+namespace SettingKeys {
+
+enum class Type {
+    Bool,    // written "1" or "0"; any other number reads as on
+    Integer, // a number from `minimum` to `maximum`
+    Port,    // a number from `minimum` to `maximum`, kept as the text the file holds; empty: none
+    String,
+    Secret, // plain in memory, stored protected with the user's key (DataProtection)
+};
+
+struct Key {
+    const char* section;
+    const char* name;
+    Type type;
+    int defaultNumber = 0; // Bool and Integer; texts default to empty
+    int minimum = 0;
+    int maximum = 0;
+    // Keys newer than the file: written only once there is something to write (a value other
+    // than the default, or the key already in the file), so an untouched file stays as it is.
+    bool writtenWhenSet = false;
+
+    QString sectionName() const { return QString::fromLatin1(section); }
+    QString keyName() const { return QString::fromLatin1(name); }
+};
+
+// [General]
+inline constexpr Key Translator{.section = "General", .name = "Translator", .type = Type::Integer};
+// 0 English to Spanish, any other number Spanish to English.
+inline constexpr Key Direction{.section = "General", .name = "Direction", .type = Type::Bool};
+inline constexpr Key AutoPaste{.section = "General", .name = "AutoPaste", .type = Type::Bool};
+inline constexpr Key AutoCopy{.section = "General", .name = "AutoCopy", .type = Type::Bool};
+inline constexpr Key SystemClipboard{
+    .section = "General", .name = "SystemClipboard", .type = Type::Bool, .defaultNumber = 1};
+inline constexpr Key DisplayLanguage{.section = "General", .name = "DisplayLanguage", .type = Type::String};
+// 0 the web service, 1 offline, 2 LibreTranslate.
+inline constexpr Key Engine{.section = "General", .name = "Engine", .type = Type::Integer, .maximum = 2};
+inline constexpr Key OfflineFallback{
+    .section = "General", .name = "OfflineFallback", .type = Type::Bool, .defaultNumber = 1};
+inline constexpr Key LiveTranslate{
+    .section = "General", .name = "LiveTranslate", .type = Type::Bool, .writtenWhenSet = true};
+// The main window's place: "x,y,width,height", "source,result" heights, and whether maximized.
+inline constexpr Key WindowGeometry{.section = "General", .name = "WindowGeometry", .type = Type::String};
+inline constexpr Key PaneHeights{.section = "General", .name = "PaneHeights", .type = Type::String};
+inline constexpr Key WindowMaximized{.section = "General", .name = "WindowMaximized", .type = Type::Bool};
+// [Connection]
+inline constexpr Key NoProxy{
+    .section = "Connection", .name = "NoProxy", .type = Type::Bool, .defaultNumber = 1};
+inline constexpr Key Address{.section = "Connection", .name = "Address", .type = Type::String};
+inline constexpr Key Port{
+    .section = "Connection", .name = "Port", .type = Type::Port, .minimum = 1, .maximum = 65535};
+inline constexpr Key UserName{.section = "Connection", .name = "UserName", .type = Type::String};
+inline constexpr Key Password{.section = "Connection", .name = "Password", .type = Type::Secret};
+// [LibreTranslate]
+inline constexpr Key LibreUrl{
+    .section = "LibreTranslate", .name = "URL", .type = Type::String, .writtenWhenSet = true};
+inline constexpr Key LibreApiKey{
+    .section = "LibreTranslate", .name = "ApiKey", .type = Type::Secret, .writtenWhenSet = true};
+
+// Reads one key, the file opened afresh. A missing or empty value gives the default; a value that
+// does not read as the key's type, or lies outside its range, gives the default too and adds
+// "Section/Key" to `unreadable` (when given).
+bool readBool(const QString& file, const Key& key, QStringList* unreadable = nullptr);
+int readInteger(const QString& file, const Key& key, QStringList* unreadable = nullptr);
+QString readText(const QString& file, const Key& key, QStringList* unreadable = nullptr);
+
+// Writes one key ("Unable to write to <path>" when the file refuses). A secret keeps its stored
+// form when unchanged and is stored empty when empty; a key written only when set is left out
+// while it holds its default and is not in the file.
+void writeBool(const QString& file, const Key& key, bool value);
+void writeInteger(const QString& file, const Key& key, int value);
+void writeText(const QString& file, const Key& key, const QString& value);
+
+} // namespace SettingKeys

@@ -1,0 +1,430 @@
+// Reading a pane aloud: the voice for the pane's language, the speaker buttons against a stand-in
+// speech engine, and the system's engine when it has nothing to speak with.
+#include "app/ListenControl.h"
+#include "app/Speech.h"
+#include "app/SpeechSupport.h"
+#include "app/SystemSpeech.h"
+#include "app/frm_Main.h"
+#include "platform/ProfDHTMLEdit2.h"
+#include "support/MainWindowFixture.h"
+#include "support/QStringPrinter.h"
+#include "support/TempAppDir.h"
+
+#include <QCoreApplication>
+#include <QLocalServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using State = SpeechBackend::State;
+
+SpeechVoice voice(const char* name, const char* locale) {
+    return {QLatin1String(name), QLocale(QLatin1String(locale))};
+}
+
+// Voices as espeak-ng gives them through speech-dispatcher, in its order.
+const QList<SpeechVoice> EspeakVoices{
+    voice("English (Caribbean)", "en_US"),      voice("English (Caribbean)+Adam", "en_US"),
+    voice("English (America)", "en_US"),        voice("English (America)+Adam", "en_US"),
+    voice("English (Scotland)", "en_GB"),       voice("English (Great Britain)", "en_GB"),
+    voice("Spanish (Latin America)", "es_419"), voice("Spanish (Spain)+Max", "es_ES"),
+    voice("Spanish (Spain)", "es_ES"),
+};
+
+TEST(VoiceChoice, ByTheLocaleThenTheLanguage) {
+    const struct {
+        const char* wanted;
+        QList<SpeechVoice> voices;
+        const char* chosen; // nullptr: none
+    } rows[] = {
+        {"en_US", EspeakVoices, "English (America)"}, // the exact locale, by name, not the engine's first
+        {"en_GB", EspeakVoices, "English (Great Britain)"},
+        {"es_ES", EspeakVoices, "Spanish (Spain)"}, // a plain voice before a variant of it
+        {"es_419", EspeakVoices, "Spanish (Latin America)"},
+        {"en_AU", EspeakVoices, "English (America)"},       // no Australian voice: any English one
+        {"es_MX", EspeakVoices, "Spanish (Latin America)"}, // no Mexican voice: any Spanish one
+        {"es_ES", {voice("Spanish (Spain)+Max", "es_ES")}, "Spanish (Spain)+Max"}, // only a variant
+        {"es_ES", {voice("English (America)", "en_US")}, nullptr},                 // no voice of the language
+        {"fr_FR", EspeakVoices, nullptr},
+        {"en_US", {}, nullptr}, // an engine without voices
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.wanted);
+        const std::optional<SpeechVoice> chosen = ChooseVoice(row.voices, QLocale(QLatin1String(row.wanted)));
+        ASSERT_EQ(chosen.has_value(), row.chosen != nullptr);
+        if (chosen) {
+            EXPECT_EQ(chosen->name, QLatin1String(row.chosen));
+        }
+    }
+}
+
+TEST(VoiceChoice, ReadingLocaleIsTheUsersCountryForTheirLanguage) {
+    const struct {
+        QLocale::Language language;
+        const char* system;
+        const char* reading;
+    } rows[] = {
+        {QLocale::English, "en_GB", "en_GB"}, {QLocale::English, "es_ES", "en_US"},
+        {QLocale::Spanish, "es_MX", "es_MX"}, {QLocale::Spanish, "en_GB", "es_ES"},
+        {QLocale::Spanish, "C", "es_ES"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.system);
+        EXPECT_EQ(ReadingLocale(row.language, QLocale(QLatin1String(row.system))).name(),
+                  QLatin1String(row.reading));
+    }
+}
+
+// A speech engine the test drives: Start() leaves it starting until the test says how it ends.
+class FakeSpeech : public SpeechBackend {
+public:
+    QList<SpeechVoice> voices = EspeakVoices;
+    int starts = 0;
+    int stops = 0;
+    QStringList said;
+    QList<SpeechVoice> saidWith;
+
+    State state() const override { return m_state; }
+    void Start() override {
+        ++starts;
+        set(State::Starting);
+    }
+    QList<SpeechVoice> Voices(QLocale::Language language) const override {
+        if (m_state != State::Ready && m_state != State::Speaking)
+            return {};
+        QList<SpeechVoice> of;
+        for (const SpeechVoice& v : voices)
+            if (v.locale.language() == language)
+                of.append(v);
+        return of;
+    }
+    void Say(const QString& text, const SpeechVoice& with) override {
+        said.append(text);
+        saidWith.append(with);
+    }
+    void Stop() override { ++stops; }
+    void set(State state) {
+        m_state = state;
+        Q_EMIT StateChanged(state);
+    }
+
+private:
+    State m_state = State::Idle;
+};
+
+class Listen : public MainWindowFixture {
+protected:
+    TfrmMain& start(const QByteArray& settingsText = "[General]\nDisplayLanguage=English\n") {
+        dir.write(QStringLiteral("Parlivo.ini"), settingsText);
+        TfrmMain& w = createAndShow();
+        w.Listening()->SetBackendFactory([this] {
+            auto made = std::make_unique<FakeSpeech>();
+            fake = made.get();
+            return made;
+        });
+        w.E1->SetPlainText(QStringLiteral("Good morning"));
+        w.e2->SetPlainText(QStringLiteral("Buenos días"));
+        return w;
+    }
+    void click(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The button shows that a press stops the reading.
+    static bool showsStop(QToolButton* button) {
+        return button->isChecked() && TfrmMain::ToolTipText(button).startsWith(QStringLiteral("Stop"));
+    }
+    FakeSpeech* fake = nullptr;
+};
+
+TEST_F(Listen, TheEngineIsMadeByTheFirstPressNotWithTheWindow) {
+    TfrmMain& w = start();
+    EXPECT_EQ(w.Listening()->Backend(), nullptr);
+    w.E1->SetPlainText(QStringLiteral("  \n"));
+    click(w.btnListen);
+    EXPECT_EQ(w.Listening()->Backend(), nullptr) << "nothing to read";
+    EXPECT_FALSE(w.btnListen->isChecked());
+    w.E1->SetPlainText(QStringLiteral("Good morning"));
+    click(w.btnListen);
+    ASSERT_NE(fake, nullptr);
+    EXPECT_EQ(fake->starts, 1);
+}
+
+// Each pane is read in a voice of its language, which the direction gives.
+TEST_F(Listen, EachPaneIsReadInAVoiceOfItsLanguage) {
+    const struct {
+        const char* direction; // [General] Direction
+        int pane;
+        const char* text;
+        QLocale::Language language;
+    } rows[] = {
+        {"0", 0, "Good morning", QLocale::English},
+        {"0", 1, "Buenos días", QLocale::Spanish},
+        {"1", 0, "Good morning", QLocale::Spanish},
+        {"1", 1, "Buenos días", QLocale::English},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.direction) + " " + std::to_string(row.pane));
+        TfrmMain& w = start(QStringLiteral("[General]\nDisplayLanguage=English\nDirection=%1\n")
+                                .arg(QLatin1String(row.direction))
+                                .toUtf8());
+        QToolButton* button = row.pane == 0 ? w.btnListen : w.btnListen2;
+        click(button);
+        ASSERT_NE(fake, nullptr);
+        EXPECT_EQ(fake->state(), State::Starting);
+        EXPECT_TRUE(showsStop(button)) << "a press while the engine starts cancels";
+        EXPECT_TRUE(fake->said.isEmpty());
+        fake->set(State::Ready);
+        ASSERT_EQ(fake->said, QStringList{QString::fromUtf8(row.text)});
+        EXPECT_EQ(fake->saidWith[0].locale.language(), row.language);
+        EXPECT_TRUE(showsStop(button));
+        fake->set(State::Speaking);
+        fake->set(State::Ready);
+        EXPECT_FALSE(button->isChecked()) << "read to the end";
+        EXPECT_EQ(w.Listening()->Reading(), -1);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        window.reset();
+        fake = nullptr;
+    }
+}
+
+TEST_F(Listen, ASecondPressStops) {
+    TfrmMain& w = start();
+    click(w.btnListen);
+    fake->set(State::Ready);
+    fake->set(State::Speaking);
+    EXPECT_TRUE(showsStop(w.btnListen));
+    EXPECT_EQ(TfrmMain::ToolTipText(w.btnListen), QStringLiteral("Stop reading aloud (Ctrl+Shift+L)"));
+    EXPECT_EQ(w.btnListen->accessibleName(), QStringLiteral("Listen")) << "named by what it does";
+    click(w.btnListen);
+    EXPECT_EQ(fake->stops, 1);
+    EXPECT_FALSE(w.btnListen->isChecked());
+    EXPECT_EQ(TfrmMain::ToolTipText(w.btnListen), QStringLiteral("Listen (Ctrl+Shift+L)"));
+    fake->set(State::Ready);
+    EXPECT_EQ(fake->said.size(), 1);
+
+    // Stopped while the engine starts: nothing is read when it comes up.
+    TfrmMain& w2 = start();
+    click(w2.btnListen2);
+    click(w2.btnListen2);
+    fake->set(State::Ready);
+    EXPECT_TRUE(fake->said.isEmpty());
+    EXPECT_FALSE(w2.btnListen2->isChecked());
+}
+
+TEST_F(Listen, TheOtherPanesButtonReadsThatPaneInstead) {
+    TfrmMain& w = start();
+    click(w.btnListen);
+    fake->set(State::Ready);
+    fake->set(State::Speaking);
+    click(w.btnListen2);
+    EXPECT_EQ(fake->said, (QStringList{QStringLiteral("Good morning"), QStringLiteral("Buenos días")}));
+    EXPECT_FALSE(w.btnListen->isChecked());
+    EXPECT_TRUE(showsStop(w.btnListen2));
+    // The end of the first reading comes after the second was asked for; it does not end the second.
+    fake->set(State::Ready);
+    EXPECT_TRUE(showsStop(w.btnListen2));
+    fake->set(State::Speaking);
+    fake->set(State::Ready);
+    EXPECT_FALSE(w.btnListen2->isChecked());
+}
+
+TEST_F(Listen, CtrlShiftLReadsTheSourceAndCtrlAltLTheResult) {
+    TfrmMain& w = start();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.E1->setFocus();
+    // A button's key clicks it as a mouse press would, after a short animation.
+    QTest::keyClick(w.E1, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake != nullptr; }, 2000));
+    fake->set(State::Ready);
+    QTest::keyClick(w.E1, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake->said.size() == 2; }, 2000));
+    EXPECT_EQ(fake->said, (QStringList{QStringLiteral("Good morning"), QStringLiteral("Buenos días")}));
+    EXPECT_EQ(w.E1->GetPlainText(), QStringLiteral("Good morning")) << "the keys do not clear or type";
+    EXPECT_EQ(TfrmMain::ToolTipText(w.btnListen2), QStringLiteral("Stop reading aloud (Ctrl+Alt+L)"));
+}
+
+// Without an engine, or without a voice for the pane's language, the press says what to install
+// in the interface language, and the tips say why the buttons cannot read.
+TEST_F(Listen, WhatIsMissingIsNamedWithItsPackage) {
+    const struct {
+        const char* language; // [General] DisplayLanguage
+        State state;
+        bool spanishVoices;
+        const char* message; // the message box, the pane's language and package filled in
+        const char* tip;     // the result pane's tip, before its key
+    } rows[] = {
+        {"English", State::NoLibrary, true,
+         "No speech engine is available to read the text aloud. Install the package libqt6texttospeech6, "
+         "then "
+         "start Parlivo again.",
+         "Listen: no speech engine is installed"},
+        {"English", State::NoPlugin, true,
+         "No speech engine is available to read the text aloud. Install the package "
+         "qt6-speech-speechd-plugin, then start Parlivo again.",
+         "Listen: no speech engine is installed"},
+        {"English", State::NoService, true,
+         "No speech engine is available to read the text aloud. Install the package speech-dispatcher, then "
+         "start Parlivo again.",
+         "Listen: no speech engine is installed"},
+        {"English", State::NoAnswer, true,
+         "The speech service (speech-dispatcher) does not answer, so the text cannot be read aloud now. Try "
+         "again in a moment.",
+         "Listen: the speech service does not answer"},
+        {"English", State::Ready, false,
+         "No Spanish voice is installed to read the text aloud. Install the package "
+         "speech-dispatcher-espeak-ng, then start Parlivo again.",
+         "Listen: no Spanish voice is installed"},
+        {"Spanish", State::Ready, false,
+         "No hay instalada ninguna voz en «Español» para leer el texto en voz alta. Instale el paquete "
+         "speech-dispatcher-espeak-ng y vuelva a abrir Parlivo.",
+         "Escuchar: no hay instalada ninguna voz en «Español»"},
+        {"Spanish", State::NoService, true,
+         "No hay ningún motor de voz para leer el texto en voz alta. Instale el paquete speech-dispatcher y "
+         "vuelva a abrir Parlivo.",
+         "Escuchar: no hay ningún motor de voz instalado"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.language) + " " + std::to_string(int(row.state)));
+        TfrmMain& w = start(
+            QStringLiteral("[General]\nDisplayLanguage=%1\n").arg(QLatin1String(row.language)).toUtf8());
+        messages.clear();
+        click(w.btnListen2);
+        ASSERT_NE(fake, nullptr);
+        if (!row.spanishVoices)
+            fake->voices.removeIf(
+                [](const SpeechVoice& v) { return v.locale.language() == QLocale::Spanish; });
+        fake->set(row.state);
+        EXPECT_EQ(messages.join(u'\n').toStdString(), std::string("Parlivo: ") + row.message);
+        EXPECT_FALSE(w.btnListen2->isChecked());
+        // The key as Qt names it in the interface language ("Control" in Spanish).
+        const std::string tip =
+            row.tip +
+            (" (" + w.btnListen2->shortcut().toString(QKeySequence::NativeText) + u')').toStdString();
+        EXPECT_EQ(TfrmMain::ToolTipText(w.btnListen2).toStdString(), tip);
+        EXPECT_EQ(w.btnListen2->accessibleDescription().toStdString(), tip);
+        // The source pane is English, which has voices: its tip says so only when nothing can read.
+        EXPECT_EQ(TfrmMain::ToolTipText(w.btnListen).contains(u':'), row.state != State::Ready);
+        // Pressed again, the message comes again, without a second start.
+        click(w.btnListen2);
+        EXPECT_EQ(messages.size(), 2);
+        EXPECT_EQ(fake->starts, 1);
+        EXPECT_TRUE(fake->said.isEmpty());
+        window.reset();
+        fake = nullptr;
+    }
+}
+
+TEST_F(Listen, TheTipsFollowTheDirection) {
+    TfrmMain& w = start();
+    click(w.btnListen);
+    fake->voices.removeIf([](const SpeechVoice& v) { return v.locale.language() == QLocale::Spanish; });
+    fake->set(State::Ready);
+    fake->set(State::Speaking);
+    fake->set(State::Ready);
+    EXPECT_EQ(TfrmMain::ToolTipText(w.btnListen), QStringLiteral("Listen (Ctrl+Shift+L)"));
+    EXPECT_EQ(TfrmMain::ToolTipText(w.btnListen2),
+              QStringLiteral("Listen: no Spanish voice is installed (Ctrl+Alt+L)"));
+    w.rbChnToEng->setChecked(true);
+    EXPECT_EQ(TfrmMain::ToolTipText(w.btnListen),
+              QStringLiteral("Listen: no Spanish voice is installed (Ctrl+Shift+L)"));
+    EXPECT_EQ(TfrmMain::ToolTipText(w.btnListen2), QStringLiteral("Listen (Ctrl+Alt+L)"));
+}
+
+// The system's engine, made to find nothing to speak with: it says so instead of waiting.
+class SystemSpeechWithout : public ::testing::Test {
+protected:
+    static State startAndWait(SystemSpeech& speech) {
+        speech.Start();
+        EXPECT_EQ(speech.state(), State::Starting);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return speech.state() != State::Starting; }, 60000));
+        return speech.state();
+    }
+    // Qt looks for its speech plug-ins once a process and keeps what it found: the test without
+    // them and those with them cannot share a process (ctest runs each test alone).
+    enum class PluginLookup { None, WithPlugins, WithoutPlugins };
+    static inline PluginLookup lookup = PluginLookup::None;
+    TempAppDir dir; // the program's folder, with its speech module
+    QTemporaryDir tmp;
+};
+
+// Without its speech module, or without Qt TextToSpeech, which the module links. Once loaded, the
+// module stays for the rest of the process.
+TEST_F(SystemSpeechWithout, TheSpeechModule) {
+    if (lookup != PluginLookup::None)
+        GTEST_SKIP() << "an earlier test in this process loaded the speech module";
+    ASSERT_TRUE(QFile::remove(dir.file(SpeechSupport::moduleName())));
+    SystemSpeech speech;
+    EXPECT_EQ(startAndWait(speech), State::NoLibrary);
+}
+
+TEST_F(SystemSpeechWithout, TheQtPlugin) {
+    if (lookup == PluginLookup::WithPlugins)
+        GTEST_SKIP() << "an earlier test in this process found the speech plug-ins";
+    lookup = PluginLookup::WithoutPlugins;
+    const QStringList paths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({tmp.path()});
+    {
+        SystemSpeech speech;
+        EXPECT_EQ(startAndWait(speech), State::NoPlugin);
+        EXPECT_TRUE(speech.Voices(QLocale::English).isEmpty());
+    }
+    QCoreApplication::setLibraryPaths(paths);
+}
+
+// Environment variables set for one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+TEST_F(SystemSpeechWithout, TheSpeechService) {
+    if (lookup == PluginLookup::WithoutPlugins)
+        GTEST_SKIP() << "an earlier test in this process hid the speech plug-ins";
+    lookup = PluginLookup::WithPlugins;
+    // No service at the address, and the one the library would start in its place is missing.
+    ScopedEnv address("SPEECHD_ADDRESS",
+                      "unix_socket:" + QFile::encodeName(tmp.filePath(QStringLiteral("none.sock"))));
+    ScopedEnv command("SPEECHD_CMD", QFile::encodeName(tmp.filePath(QStringLiteral("no-speech-dispatcher"))));
+    SystemSpeech speech;
+    EXPECT_EQ(startAndWait(speech), State::NoService);
+    speech.Stop();
+    speech.Say(QStringLiteral("nothing"), {});
+}
+
+TEST_F(SystemSpeechWithout, AnAnswerFromTheService) {
+    if (lookup == PluginLookup::WithoutPlugins)
+        GTEST_SKIP() << "an earlier test in this process hid the speech plug-ins";
+    lookup = PluginLookup::WithPlugins;
+    // A service that takes the connection and never answers holds the engine's thread, not the
+    // program: the engine counts as not answering after its time-out, and ends without waiting.
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(tmp.filePath(QStringLiteral("silent.sock"))));
+    ScopedEnv address("SPEECHD_ADDRESS", "unix_socket:" + QFile::encodeName(silent.fullServerName()));
+    ScopedEnv command("SPEECHD_CMD", QFile::encodeName(tmp.filePath(QStringLiteral("no-speech-dispatcher"))));
+    {
+        SystemSpeech speech(200);
+        EXPECT_EQ(startAndWait(speech), State::NoAnswer);
+    }
+    silent.close(); // the held thread now fails and ends by itself
+}
+
+} // namespace
