@@ -1,6 +1,6 @@
 // The pieces of start-up that the program does itself: one language-file key read against a
-// plain read of the same small file (the floor: no cache between reads), and building the main
-// window.
+// plain read of the same small file (the floor: no cache between reads), a localizing pass of the
+// main window, and building the main window.
 #include "BenchSupport.h"
 #include "app/ParlivoApplication.h"
 #include "app/frm_Main.h"
@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -53,7 +54,7 @@ BENCHMARK(BM_SmallFileRead)->Unit(benchmark::kMicrosecond);
 // range(0): a key near the end of the TfrmMain section, or one the file lacks (a whole scan).
 void BM_LanguageKeyRead(benchmark::State& state) {
     const LanguageFolder folder;
-    const QString section = QStringLiteral("TfrmMain");
+    const QString section = QLatin1String(TfrmMain::LanguageSection);
     const QString key = state.range(0) ? QStringLiteral("btnPrint_Hint") : QStringLiteral("NoSuchKey");
     QString value;
     for (auto _ : state) {
@@ -70,12 +71,28 @@ void BM_LanguageKeyReadMissingFile(benchmark::State& state) {
     const LanguageFolder folder;
     const QString path = folder.dir() + QStringLiteral("/English.ini");
     for (auto _ : state) {
-        QString value = IniFile::readString(path, QStringLiteral("TfrmMain"),
+        QString value = IniFile::readString(path, QLatin1String(TfrmMain::LanguageSection),
                                             QStringLiteral("labFrom_Caption"), QString());
         benchmark::DoNotOptimize(value);
     }
 }
 BENCHMARK(BM_LanguageKeyReadMissingFile)->Unit(benchmark::kMicrosecond);
+
+// One localizing pass of the main window (its captions, hints, font, messages and menu) over the
+// shipped English file, as when the user picks an interface language.
+void BM_MainWindowLanguagePass(benchmark::State& state) {
+    const LanguageFolder folder;
+    Settings settings;
+    TfrmMain window(settings);
+    settings.LanguageFile = QStringLiteral("./Languages/English.lng");
+    for (auto _ : state) {
+        window.ApplyLanguage();
+        benchmark::DoNotOptimize(window.labFrom);
+    }
+    if (window.labFrom->text() != QStringLiteral("Translate from :"))
+        state.SkipWithError("the language file was not applied");
+}
+BENCHMARK(BM_MainWindowLanguagePass)->Unit(benchmark::kMicrosecond);
 
 // The main window from construction to shown, with its language file and settings applied.
 void BM_MainWindowShown(benchmark::State& state) {

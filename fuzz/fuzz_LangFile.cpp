@@ -1,7 +1,8 @@
 // The language-file lookups on arbitrary file bytes. The input's first line names the section and
 // the key ("section|key"); the rest is the file. For the key and its font-size and charset keys:
 // reading never fails and matches names without regard to case, the integer reads agree with
-// their own spelling, and the bracket rule removes exactly one enclosing pair of "<" ">".
+// their own spelling, the file parsed once answers as the line-by-line reader does, and the
+// bracket rule removes exactly one enclosing pair of "<" ">".
 #include "localization/LangBracket.h"
 #include "platform/IniFile.h"
 
@@ -66,11 +67,15 @@ void checkInteger(const QString& text) {
     }
 }
 
-void checkKey(const QByteArray& content, const QString& section, const QString& key) {
+void checkKey(const QByteArray& content, const IniFile::Parsed& parsed, const QString& section,
+              const QString& key) {
     bool found = false;
     const QString value = IniFile::readValue(content, section, key, &found);
     if (value.size() > IniFile::MaxValueLength || value.contains(u'\n') || (!found && !value.isEmpty()))
         fail("read value", value);
+    bool foundParsed = false;
+    if (parsed.value(section, key, &foundParsed) != value || foundParsed != found)
+        fail("parsed file", value);
     if (isAscii(section) && isAscii(key)) {
         bool foundOther = false;
         const QString other = IniFile::readValue(content, section.toUpper(), key.toLower(), &foundOther);
@@ -92,9 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString section = QString::fromUtf8(bar < 0 ? header : header.first(bar));
     const QString key = bar < 0 ? QString() : QString::fromUtf8(header.sliced(bar + 1));
 
-    checkKey(content, section, key);
-    checkKey(content, section, key + QStringLiteral("_FontSize"));
-    checkKey(content, section, key + QStringLiteral("_FontCharset"));
+    const IniFile::Parsed parsed(content);
+    checkKey(content, parsed, section, key);
+    checkKey(content, parsed, section, key + QStringLiteral("_FontSize"));
+    checkKey(content, parsed, section, key + QStringLiteral("_FontCharset"));
     // The rule also holds for text that never came through the reader.
     checkBracket(QString::fromUtf8(content));
     return 0;

@@ -9,6 +9,7 @@ import sys
 PAIRS = [
     ("language key read / small file read", "BM_LanguageKeyRead/present:1", "BM_SmallFileRead", "about 1"),
     ("absent key (whole section) / file read", "BM_LanguageKeyRead/present:0", "BM_SmallFileRead", "about 1"),
+    ("main window language pass / small file read", "BM_MainWindowLanguagePass", "BM_SmallFileRead", "-"),
     ("1.1 MB result shown / bare setHtml", "BM_ShowResult/iterations:3", "BM_BareSetHtml/oneParagraph:0/iterations:3",
      "<= 2.5"),
     ("result shown / as one <br> paragraph (before)", "BM_ShowResult/iterations:3",

@@ -3,6 +3,7 @@
 #include "BuildConfig.h"
 #include "app/PartOfSpeechNames.h"
 #include "app/TranslationSetup.h"
+#include "app/frm_Main.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "settings/Settings.h"
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -42,10 +42,11 @@ TranslationMessages::Lookup messagesOf(const Settings& settings) {
         settings.DisplayLanguage.isEmpty() ? QStringLiteral("English") : settings.DisplayLanguage;
     const QString file =
         AppPaths::resolveDataFile(QStringLiteral("./Languages/") + name + QStringLiteral(".lng"));
-    if (!QFileInfo::exists(file))
+    std::optional<IniFile::Parsed> parsed = IniFile::Parsed::load(file);
+    if (!parsed)
         return {};
-    return [file](const QString& key) {
-        return IniFile::readString(file, QStringLiteral("TfrmMain"), key, QString());
+    return [texts = std::move(*parsed)](const QString& key) {
+        return texts.value(QLatin1String(TfrmMain::LanguageSection), key);
     };
 }
 

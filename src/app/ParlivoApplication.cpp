@@ -63,9 +63,9 @@ QString writeErrorText(const EIniFileException& error) {
     // applied yet: the language file in force says it.
     const TfrmMain* main = mainWindow();
     if (main && !main->AppSettings().LanguageFile.isEmpty()) {
-        QString pattern =
-            IniFile::readString(AppPaths::resolveDataFile(main->AppSettings().LanguageFile),
-                                QStringLiteral("TfrmMain"), QStringLiteral("strUnableToWrite"), QString());
+        QString pattern = IniFile::readString(AppPaths::resolveDataFile(main->AppSettings().LanguageFile),
+                                              QLatin1String(TfrmMain::LanguageSection),
+                                              QStringLiteral("strUnableToWrite"), QString());
         if (!pattern.isEmpty())
             return pattern.replace(QStringLiteral("%s"), error.path());
     }

@@ -91,7 +91,8 @@ void setLabelCaption(QLabel* label, const QString& caption) {
 
 } // namespace
 
-TfrmMain::TfrmMain(Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
+TfrmMain::TfrmMain(Settings& settings, QWidget* parent)
+    : TfrmRoot(LanguageSection, parent), m_settings(settings) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -383,9 +384,10 @@ void TfrmMain::createMenu() {
 }
 
 void TfrmMain::createLanguageResources() {
-    // labStatus shows texts the window sets at run time; the language files do not name it.
-    smlFormLangRes1 =
-        AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")}, {QStringLiteral("labStatus")});
+    // labStatus shows texts the window sets at run time, and the busy image shows no caption: the
+    // language files name neither.
+    smlFormLangRes1 = AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")},
+                                     {QStringLiteral("labStatus"), QStringLiteral("ImgLoad_Caption")});
     smlMsgLangRes1 = AddMsgLangRes(
         QStringList{QStringLiteral("strInfomation=Information"), QStringLiteral("strEnglish=English"),
                     QStringLiteral("strSpanish=Spanish"),

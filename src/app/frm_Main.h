@@ -38,6 +38,10 @@ public:
     explicit TfrmMain(Settings& settings, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
+    // The window's section in the language files; it also holds the program's messages, which
+    // the command line reads too.
+    static constexpr char LanguageSection[] = "TfrmMain";
+
     Settings& AppSettings() const { return m_settings; }
     // The size the window opens at without a saved one.
     static constexpr QSize DefaultSize{528, 545};
@@ -50,8 +54,8 @@ public:
     static QRect FitWithin(QRect frame, const QRect& available);
 
     // The components, each field named as its objectName: the name the language files know it by
-    // (section [TfrmMain], keys <name>_Caption, <name>_Hint), so the names stay as they are. What
-    // each one is:
+    // (section [TfrmMain], keys <name>_Caption, <name>_Hint), so the names stay as they are, also
+    // where they mislead. What each one is:
     QLabel* labFrom = nullptr;           // "Translate from :"
     QLabel* labFromLang = nullptr;       // the source language, placed after labFrom
     TProfDHTMLEdit2* E1 = nullptr;       // the source pane (upper), Tag 0
@@ -74,7 +78,7 @@ public:
     QToolButton* btnListen = nullptr;    // source pane: read aloud, or stop
     QToolButton* btnListen2 = nullptr;   // target pane: read aloud, or stop
     QGroupBox* rgDirection = nullptr;    // the translation direction
-    QRadioButton* rbEngToChn = nullptr;  // English to Spanish
+    QRadioButton* rbEngToChn = nullptr;  // English to Spanish: the key's "Chn" stands for Spanish
     QRadioButton* rbChnToEng = nullptr;  // Spanish to English
     QPushButton* btnHelp = nullptr;      // pops up pmHelp
     QPushButton* btnTranslate = nullptr; // Translate, "Cancel" while a translation runs

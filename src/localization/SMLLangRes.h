@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/IniFile.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -7,21 +9,19 @@
 #include <optional>
 
 class QAction;
-class TDataModule;
-class TFrame;
+class QWidget;
 class TfrmRoot;
 
 // The common base of the language-resource components a window carries. It knows one language
-// file (an INI file whose sections are window class names and whose keys are built from
-// component and property names) and applies it to what its descendant covers. In auto-create
-// mode it writes every key the file lacks, with the text as it stands, so one apply against an
-// empty file lists everything a window can translate.
+// file (an INI file whose sections are the windows' language sections and whose keys are built
+// from component and property names) and applies it to what its descendant covers. In
+// auto-create mode it writes every key the file lacks, with the text as it stands, so one apply
+// against an empty file lists everything a window can translate.
 class TsmlLangRes : public QObject {
     Q_OBJECT
 public:
-    // `owner` must be a form (TfrmRoot), a data module or a frame; anything else, and no owner,
-    // raises Exception("Owner must be a Form or a DataModule!").
-    explicit TsmlLangRes(QObject* owner);
+    // `owner` is the window whose section it reads; the component is the window's child.
+    explicit TsmlLangRes(TfrmRoot* owner);
 
     // Every setter but setAddBracket applies again, also when the value is unchanged.
     bool Active() const { return m_active; }
@@ -38,32 +38,25 @@ public:
     bool AddBracket() const { return m_addBracket; }
     void setAddBracket(bool value) { m_addBracket = value; }
 
-    // Exactly one is set, for the whole life of the component.
     TfrmRoot* OwnerForm() const { return m_ownerForm; }
-    TDataModule* OwnerDataModule() const { return m_ownerDataModule; }
-    TFrame* OwnerFrame() const { return m_ownerFrame; }
 
     // "<text>" read from a file stands for text, so "<>" is an empty text and blanks survive.
     QString RemoveBracket(const QString& value) const;
     QString WrapBracket(const QString& value) const;
 
 protected:
+    // One localizing pass: the file is read and parsed once, then LoadLanguage looks up its keys.
     void UpdateLanguage();
     virtual void LoadLanguage() = 0;
 
-    // The lookups, one per kind of text. Each reads the file afresh for every key.
-    void LoadFont(QObject* formOrFrame);
+    // The lookups, one per kind of text. Outside a pass each reads the file for itself.
+    void LoadFont(QWidget* window);
     void LoadStringProp(QObject* component, const QString& propName);
     void LoadStringsProp(QObject* component, const QString& propName);
-    void LoadHeaderSections(QObject* header);
-    void LoadListViewColumns(QObject* listView);
-    void LoadListViewItems(QObject* listView);
-    void LoadTreeViewItems(QObject* treeView);
-    void LoadDBGridColumns(QObject* grid);
     void LoadMenuItem(QAction* item);
     QString GetLangString(const QString& key, const QString& defaultValue);
 
-    // The section: the class name of the owner.
+    // The section: the language section the owner states.
     QString SectionName() const;
     // The components of the owner, in the order of its component list.
     QList<QObject*> OwnerComponents() const;
@@ -73,6 +66,8 @@ private:
     // nothing, after writing the current text when auto-create asks for it.
     std::optional<QString> LookUp(const QString& key, const QString& current);
     std::optional<int> LookUpInteger(const QString& key, int absent, int current);
+    QString ReadKey(const QString& key);
+    void WriteKey(const QString& key, const QString& value);
 
     bool m_active = false;
     QString m_langFilePath = QStringLiteral("DefLang.ini");
@@ -80,6 +75,7 @@ private:
     bool m_autoCreateMode = true;
     bool m_addBracket = false;
     TfrmRoot* m_ownerForm = nullptr;
-    TDataModule* m_ownerDataModule = nullptr;
-    TFrame* m_ownerFrame = nullptr;
+    // The file as the pass under way read it; empty between passes.
+    std::optional<IniFile::Parsed> m_file;
+    int m_passDepth = 0;
 };

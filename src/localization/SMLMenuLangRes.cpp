@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-TsmlMenuLangRes::TsmlMenuLangRes(QObject* owner) : TsmlLangRes(owner) {}
+TsmlMenuLangRes::TsmlMenuLangRes(TfrmRoot* owner) : TsmlLangRes(owner) {}
 
 void TsmlMenuLangRes::setMenu(QMenu* menu) {
     disconnect(m_menuDestroyed);

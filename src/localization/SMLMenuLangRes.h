@@ -12,7 +12,7 @@ class QMenu;
 class TsmlMenuLangRes : public TsmlLangRes {
     Q_OBJECT
 public:
-    explicit TsmlMenuLangRes(QObject* owner);
+    explicit TsmlMenuLangRes(TfrmRoot* owner);
 
     QMenu* Menu() const { return m_menu; }
     void setMenu(QMenu* menu); // stores and applies again

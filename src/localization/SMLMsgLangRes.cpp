@@ -1,6 +1,6 @@
 #include "localization/SMLMsgLangRes.h"
 
-TsmlMsgLangRes::TsmlMsgLangRes(QObject* owner) : TsmlLangRes(owner) {
+TsmlMsgLangRes::TsmlMsgLangRes(TfrmRoot* owner) : TsmlLangRes(owner) {
     m_msgList.setOnChange([this] {
         if (!m_updating)
             UpdateLanguage();

@@ -11,7 +11,7 @@
 class TsmlMsgLangRes : public TsmlLangRes {
     Q_OBJECT
 public:
-    explicit TsmlMsgLangRes(QObject* owner);
+    explicit TsmlMsgLangRes(TfrmRoot* owner);
 
     // The live list: every change of it applies again, except while the apply itself rewrites it.
     TsmlMsgList& MsgList() { return m_msgList; }

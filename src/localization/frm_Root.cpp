@@ -7,19 +7,18 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 
-TfrmRoot::TfrmRoot(QWidget* parent) : QDialog(parent), TComponentOwner(this) {
+TfrmRoot::TfrmRoot(const char* languageSection, QWidget* parent)
+    : QDialog(parent), m_languageSection(QLatin1String(languageSection)) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(12);
     setFont(font);
     setPalette(QApplication::palette());
-    setProperty("vclClass", QStringLiteral("TForm"));
     // A window without an icon of its own shows the application's; the icon is set here only where
     // the application has none.
     if (QApplication::windowIcon().isNull())
@@ -34,16 +33,6 @@ bool TfrmRoot::PressFocusedButton(QKeyEvent* event) {
         button->click();
     event->accept();
     return true;
-}
-
-void TfrmRoot::FixPanelBackgrounds() {
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-    for (QObject* component : Components()) {
-        auto* panel = qobject_cast<QFrame*>(component);
-        if (panel && component->property("vclClass").toString() == u"TPanel" &&
-            panel->palette().color(QPalette::Window) != buttonFace)
-            panel->setAutoFillBackground(true);
-    }
 }
 
 void TfrmRoot::showEvent(QShowEvent* event) {
@@ -62,7 +51,7 @@ void TfrmRoot::showEvent(QShowEvent* event) {
 
 TsmlFormLangRes* TfrmRoot::AddFormLangRes(const QStringList& stringProperties,
                                           const QStringList& ignoreControls) {
-    auto* resource = AddComponent(new TsmlFormLangRes(this), "smlFormLangRes1", "TsmlFormLangRes");
+    auto* resource = AddComponent(new TsmlFormLangRes(this), "smlFormLangRes1");
     resource->setLangFileName(QStringLiteral("English.ini"));
     resource->setAutoCreateMode(false);
     resource->setAddBracket(false);
@@ -71,13 +60,12 @@ TsmlFormLangRes* TfrmRoot::AddFormLangRes(const QStringList& stringProperties,
     resource->setStringsProperties({QStringLiteral("Tabs")});
     resource->setIgnoreControls(ignoreControls);
     resource->setIgnoreFormCaption(true);
-    resource->setIncludeListViewHead(true);
     resource->setActive(true);
     return resource;
 }
 
 TsmlMsgLangRes* TfrmRoot::AddMsgLangRes(const QStringList& messages) {
-    auto* resource = AddComponent(new TsmlMsgLangRes(this), "smlMsgLangRes1", "TsmlMsgLangRes");
+    auto* resource = AddComponent(new TsmlMsgLangRes(this), "smlMsgLangRes1");
     resource->setLangFileName(QStringLiteral("English.ini"));
     resource->setAutoCreateMode(false);
     resource->setAddBracket(false);

@@ -13,12 +13,16 @@ class TsmlMsgLangRes;
 
 // The base of every window of the program. Besides the design values every window shares (font,
 // colour, centring, hints, the icon) it keeps the list of components the window owns, in creation
-// order, the way the language files see a window (TComponentOwner): each entry carries its Name
-// (objectName) and its class as the language files know it (the dynamic property "vclClass").
+// order, the way the language files see a window (TComponentOwner): each by its Name
+// (objectName), which starts its keys.
 class TfrmRoot : public QDialog, public TComponentOwner {
     Q_OBJECT
 public:
-    explicit TfrmRoot(QWidget* parent = nullptr);
+    // `languageSection` names the window's section in the language files ("TfrmMain"). Each
+    // window states it, so renaming a class leaves the files working.
+    explicit TfrmRoot(const char* languageSection, QWidget* parent = nullptr);
+
+    QString LanguageSectionName() const { return m_languageSection; }
 
     // The window's message resource, once it has one.
     TsmlMsgLangRes* MsgLangRes() const { return m_msgLangRes; }
@@ -32,14 +36,13 @@ protected:
     TsmlFormLangRes* AddFormLangRes(const QStringList& stringProperties,
                                     const QStringList& ignoreControls = {});
     TsmlMsgLangRes* AddMsgLangRes(const QStringList& messages);
-    // Panels with a colour of their own paint it themselves; the dialogs run this first.
-    void FixPanelBackgrounds();
     void showEvent(QShowEvent* event) override;
     // Enter and the keypad's Enter press the push button that has the focus, and only that one
     // (the dialogs have no default button). True when `event` was such a key.
     bool PressFocusedButton(QKeyEvent* event);
 
 private:
+    QString m_languageSection;
     TsmlMsgLangRes* m_msgLangRes = nullptr;
     bool m_centred = false;
 };

@@ -1,10 +1,7 @@
 #include "platform/ComponentList.h"
 
-#include <QVariant>
-
-void TComponentList::Add(QObject* component, const char* name, const char* vclClass) {
+void TComponentList::Add(QObject* component, const char* name) {
     component->setObjectName(QLatin1String(name));
-    component->setProperty("vclClass", QLatin1String(vclClass));
     m_components.append(component);
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -128,6 +129,8 @@ public:
             m_ascii = name.toLatin1();
     }
 
+    bool asciiOnly() const { return m_isAscii; }
+
     bool matches(QByteArrayView candidate) const {
         if (m_isAscii && isAscii(candidate)) {
             if (candidate.size() != m_ascii.size())
@@ -215,16 +218,17 @@ void endLastLine(QByteArray& result, const QByteArray& eol) {
         result.append(eol);
 }
 
-// Every key read opens the file afresh, so the read is kept to four system calls: open, size, one
-// read of the whole file and close (QFile takes seven, and twice the time).
-QByteArray readFile(const QString& path) {
+// A settings read opens the file afresh for each key, so the read is kept to four system calls:
+// open, size, one read of the whole file and close (QFile takes seven, and twice the time).
+// Nothing when the file cannot be opened.
+std::optional<QByteArray> readFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     int fd;
     do
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return {};
+        return std::nullopt;
     QByteArray content;
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
@@ -320,6 +324,85 @@ QByteArray writeValue(const QByteArray& content, const QString& section, const Q
     return result;
 }
 
+int Parsed::Names::add(qsizetype begin, qsizetype size, const QByteArray& content) {
+    const int index = int(m_spans.size());
+    m_spans.append({begin, size});
+    const QByteArrayView name(content.constData() + begin, size);
+    if (isAscii(name)) {
+        if (!m_ascii.contains(AsciiName{name})) // a later spelling of the same name never wins
+            m_ascii.insert(AsciiName{name}, index);
+    } else {
+        m_other.append(index);
+    }
+    return index;
+}
+
+int Parsed::Names::find(const QString& wanted, const QByteArray& content) const {
+    const Name name(wanted);
+    const auto matches = [&](int index) {
+        const Span& span = m_spans.at(index);
+        return name.matches(QByteArrayView(content.constData() + span.begin, span.size));
+    };
+    if (!name.asciiOnly()) {
+        // Decoded and compared with Unicode case folding, like the line-by-line reader.
+        for (int i = 0; i < int(m_spans.size()); ++i) {
+            if (matches(i))
+                return i;
+        }
+        return -1;
+    }
+    const QByteArray ascii = wanted.toLatin1();
+    const int first = m_ascii.value(AsciiName{ascii}, -1);
+    // A name that is not ASCII in the file can still fold to an ASCII one (the Kelvin sign to "k");
+    // the earlier of the two is the one a reader from the top meets.
+    for (const int i : m_other) {
+        if (first >= 0 && i > first)
+            break;
+        if (matches(i))
+            return i;
+    }
+    return first;
+}
+
+Parsed::Parsed(QByteArray content) : m_content(std::move(content)) {
+    Section* current = nullptr;
+    for (qsizetype pos = 0; pos < m_content.size();) {
+        const Line line = lineAt(m_content, pos);
+        pos = line.end;
+        const QByteArrayView v = body(m_content, line);
+        QByteArrayView name;
+        if (sectionHeader(v, &name)) {
+            m_sectionNames.add(name.data() - m_content.constData(), name.size(), m_content);
+            current = &m_sections.emplace_back();
+            continue;
+        }
+        QByteArrayView key, value;
+        if (current && splitKey(v, &key, &value)) {
+            current->keys.add(key.data() - m_content.constData(), key.size(), m_content);
+            current->values.append({value.data() - m_content.constData(), value.size()});
+        }
+    }
+}
+
+std::optional<Parsed> Parsed::load(const QString& path) {
+    std::optional<QByteArray> content = readFile(path);
+    if (!content)
+        return std::nullopt;
+    return Parsed(std::move(*content));
+}
+
+QString Parsed::value(const QString& section, const QString& key, bool* found) const {
+    // Only the first section of a name counts, as for readValue.
+    const int s = m_sectionNames.find(section, m_content);
+    const int k = s < 0 ? -1 : m_sections.at(s).keys.find(key, m_content);
+    if (found)
+        *found = k >= 0;
+    if (k < 0)
+        return {};
+    const Span& span = m_sections.at(s).values.at(k);
+    return cleanValue(QByteArrayView(m_content.constData() + span.begin, span.size));
+}
+
 int parseInteger(const QString& text, int defaultValue, bool* ok) {
     QStringView s(text);
     while (!s.isEmpty() && s.front().isSpace())
@@ -365,7 +448,7 @@ int parseInteger(const QString& text, int defaultValue, bool* ok) {
 
 QString readString(const QString& path, const QString& section, const QString& key,
                    const QString& defaultValue) {
-    const QByteArray content = readFile(path);
+    const QByteArray content = readFile(path).value_or(QByteArray());
     bool found = false;
     const QString value = readValue(content, section, key, &found);
     return found ? value : defaultValue;

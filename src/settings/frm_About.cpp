@@ -28,7 +28,8 @@ void setBoldTahoma(QLabel* label, int pixelHeight) {
 
 } // namespace
 
-TfrmAbout::TfrmAbout(const Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
+TfrmAbout::TfrmAbout(const Settings& settings, QWidget* parent)
+    : TfrmRoot(LanguageSection, parent), m_settings(settings) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("About"));
@@ -88,7 +89,6 @@ void TfrmAbout::createLanguageResources() {
 }
 
 void TfrmAbout::FormCreate() {
-    FixPanelBackgrounds();
     ApplyLanguage();
     labProduct->setText(QStringLiteral("FREE Parlivo"));
     labVer->setText(QStringLiteral("Ver 2.0.0"));

@@ -17,6 +17,8 @@ public:
     // `settings` outlives the dialog; it names the interface language.
     explicit TfrmAbout(const Settings& settings, QWidget* parent = nullptr);
 
+    static constexpr char LanguageSection[] = "TfrmAbout"; // in the language files
+
     // The components, each field named as its objectName: the name the language files know it by
     // (section [TfrmAbout]), so the names stay as they are.
     QPushButton* btnOk = nullptr;

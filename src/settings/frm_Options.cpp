@@ -45,7 +45,8 @@ QLineEdit* makeEdit(QWidget* parent, QLabel* label) {
 
 } // namespace
 
-TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent) : TfrmRoot(parent), m_settings(settings) {
+TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent)
+    : TfrmRoot(LanguageSection, parent), m_settings(settings) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Options"));
@@ -416,7 +417,6 @@ void TfrmOptions::createLanguageResources() {
 }
 
 void TfrmOptions::FormCreate() {
-    FixPanelBackgrounds();
     PageControl1->setCurrentIndex(0);
     cmbLang->addItems(ListLanguages());
     // A list box that gets its first entries selects one by itself; nothing is chosen yet.

@@ -30,6 +30,8 @@ public:
     // `settings` outlives the dialog.
     explicit TfrmOptions(Settings& settings, QWidget* parent = nullptr);
 
+    static constexpr char LanguageSection[] = "TfrmOptions"; // in the language files
+
     // What a close handler may make of a closing; caNone keeps the dialog open.
     enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 

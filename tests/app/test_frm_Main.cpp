@@ -11,7 +11,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -43,7 +42,7 @@ protected:
 TEST_F(MainWindow, WindowPropertiesAndStatusBar) {
     TfrmMain& w = createAndShow();
     EXPECT_EQ(w.objectName(), QStringLiteral("frmMain"));
-    EXPECT_EQ(w.ClassName(), QStringLiteral("TfrmMain"));
+    EXPECT_EQ(w.LanguageSectionName(), QStringLiteral("TfrmMain"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("FREE Parlivo"));
     EXPECT_EQ(w.size(), QSize(528, 545));
     EXPECT_LT(w.minimumSizeHint().height(), 545) << "the window can be made smaller and larger";
@@ -68,8 +67,8 @@ TEST_F(MainWindow, ControlsTable) {
     EXPECT_EQ(window->size(), TfrmMain::DefaultSize);
     struct Row {
         const char* name;
-        const char* vclClass;
-        const char* caption; // nullptr: not checked
+        const char* vclClass; // the kind of control, as the call that adds it names it (not checked)
+        const char* caption;  // nullptr: not checked
         const char* hint;
         int tag; // -1: none
         QRect geometry;
@@ -108,7 +107,6 @@ TEST_F(MainWindow, ControlsTable) {
         ASSERT_NE(object, nullptr);
         auto* widget = qobject_cast<QWidget*>(object);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(object->property("vclClass").toString(), QLatin1String(row.vclClass));
         EXPECT_EQ(widget->toolTip(), QLatin1String(row.hint));
         // Laid out at the default size as the window was designed, within a few pixels; a left
         // of -1: behind its caption, wherever that ends. Inside the direction box, relative to it.
@@ -409,33 +407,6 @@ TEST_F(MainWindow, SkinFileBesideTheProgramStylesTheProgram) {
     QFile::remove(dir.file(QStringLiteral("aero.she")));
     create();
     EXPECT_EQ(qApp->styleSheet(), QString()) << "without a skin the system look stays";
-}
-
-// Panels with a colour of their own paint it; the main window does not run this step.
-class PanelForm : public TfrmRoot {
-    Q_OBJECT
-public:
-    PanelForm() {
-        own = AddComponent(new QFrame(this), "pnlOwn", "TPanel");
-        QPalette palette = own->palette();
-        palette.setColor(QPalette::Window, Qt::yellow);
-        own->setPalette(palette);
-        plain = AddComponent(new QFrame(this), "pnlPlain", "TPanel");
-        notPanel = AddComponent(new QFrame(this), "lblOther", "TLabel");
-        notPanel->setPalette(palette);
-        FixPanelBackgrounds();
-    }
-    QFrame* own;
-    QFrame* plain;
-    QFrame* notPanel;
-};
-
-TEST(RootForm, FixPanelBackgroundsTouchesColouredPanelsOnly) {
-    PanelForm form;
-    EXPECT_TRUE(form.own->autoFillBackground());
-    EXPECT_FALSE(form.plain->autoFillBackground());
-    EXPECT_FALSE(form.notPanel->autoFillBackground());
-    EXPECT_EQ(form.ClassName(), QStringLiteral("PanelForm"));
 }
 
 TEST_F(MainWindow, EscapeDoesNotCloseTheWindow) {

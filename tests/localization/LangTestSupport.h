@@ -3,11 +3,11 @@
 // Helpers shared by the localization tests: a language file's keys as written, and a test
 // window that carries one control of every kind the language files know.
 
-#include "localization/frm_Root.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLLangRes.h"
 #include "localization/SMLMenuLangRes.h"
 #include "localization/SMLMsgLangRes.h"
+#include "localization/frm_Root.h"
 #include "support/QStringPrinter.h"
 #include "support/TempAppDir.h"
 
@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -24,15 +23,12 @@
 #include <QPair>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -106,9 +102,6 @@ inline std::optional<KeyValues> keysReadBy(TfrmRoot& w, const TempAppDir& dir, c
     form->setStringsProperties(ownForm->StringsProperties());
     form->setIgnoreControls(ownForm->IgnoreControls());
     form->setIgnoreFormCaption(ownForm->IgnoreFormCaption());
-    form->setIncludeListViewHead(ownForm->IncludeListViewHead());
-    form->setIncludeListViewItems(ownForm->IncludeListViewItems());
-    form->setIncludeTreeViewItems(ownForm->IncludeTreeViewItems());
     form->setActive(true);
     if (const auto* ownMsg = w.findChild<TsmlMsgLangRes*>(QStringLiteral("smlMsgLangRes1"))) {
         auto* msg = new TsmlMsgLangRes(&w);
@@ -123,13 +116,13 @@ inline std::optional<KeyValues> keysReadBy(TfrmRoot& w, const TempAppDir& dir, c
         menu->setActive(true);
     }
     const QByteArray written = dir.read(name);
-    EXPECT_EQ(sectionNames(written), QStringList{w.ClassName()});
-    return sectionLines(written, w.ClassName());
+    EXPECT_EQ(sectionNames(written), QStringList{w.LanguageSectionName()});
+    return sectionLines(written, w.LanguageSectionName());
 }
 
-// A window (section [TfrmRoot], name frmTest) with one control of each kind, named by kind.
+// A window (section [TfrmTest], name frmTest) with one control of each kind, named by kind.
 struct TestForm {
-    std::unique_ptr<TfrmRoot> form = std::make_unique<TfrmRoot>();
+    std::unique_ptr<TfrmRoot> form = std::make_unique<TfrmRoot>("TfrmTest");
     QLabel* labOne = nullptr;
     QToolButton* btnSpeed = nullptr;
     QPushButton* btnPush = nullptr;
@@ -176,22 +169,5 @@ struct TestForm {
         tmOne = f->AddComponent(new QTimer(f), "tmOne", "TTimer");
     }
 };
-
-// A list view of `items` rows, each with a caption and `subItems` further texts.
-inline QTreeWidget* addListView(TfrmRoot* form, const char* name, int items, int subItems) {
-    auto* view = form->AddComponent(new QTreeWidget(form), name, "TListView");
-    view->setColumnCount(subItems + 1);
-    QStringList head;
-    for (int c = 0; c <= subItems; ++c)
-        head.append(QStringLiteral("Col%1").arg(c));
-    view->setHeaderLabels(head);
-    for (int i = 0; i < items; ++i) {
-        QStringList texts{QStringLiteral("Item%1").arg(i)};
-        for (int j = 0; j < subItems; ++j)
-            texts.append(QStringLiteral("Sub%1.%2").arg(i).arg(j));
-        view->addTopLevelItem(new QTreeWidgetItem(texts));
-    }
-    return view;
-}
 
 } // namespace LangTest

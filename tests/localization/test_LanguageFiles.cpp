@@ -23,6 +23,9 @@ using namespace LangTest;
 namespace {
 
 const QStringList ShippedFiles{"English.lng", "Spanish.lng", "Chinese-Simp.lng", "Chinese-Trad.lng"};
+// The sections the windows state, in file order.
+const char* const Sections[] = {TfrmMain::LanguageSection, TfrmOptions::LanguageSection,
+                                TfrmAbout::LanguageSection};
 
 QString shipped(const QString& name) {
     return TempAppDir::buildDirectory() + QStringLiteral("/Languages/") + name;
@@ -60,7 +63,9 @@ std::vector<Section> expectedSections() {
         FormKeys::fontKeys(QStringLiteral("frmAbout")) + FormKeys::keysOf(FormKeys::aboutTexts());
     // The dialogs' lists come from their control tables; DialogsReadTheListedKeys holds the real
     // dialogs to them.
-    return {{"TfrmMain", FormKeys::mainWindowKeys()}, {"TfrmOptions", options}, {"TfrmAbout", about}};
+    return {{TfrmMain::LanguageSection, FormKeys::mainWindowKeys()},
+            {TfrmOptions::LanguageSection, options},
+            {TfrmAbout::LanguageSection, about}};
 }
 
 TEST(LanguageFiles, EveryFileHasExactlyTheKeysOfTheThreeWindows) {
@@ -97,9 +102,9 @@ TEST(LanguageFiles, EnglishCarriesTheDesignTexts) {
     const struct {
         const char* section;
         FormKeys::Texts design;
-    } forms[] = {{"TfrmMain", mainWindowDesignTexts()},
-                 {"TfrmOptions", FormKeys::optionsTexts()},
-                 {"TfrmAbout", FormKeys::aboutTexts()}};
+    } forms[] = {{TfrmMain::LanguageSection, mainWindowDesignTexts()},
+                 {TfrmOptions::LanguageSection, FormKeys::optionsTexts()},
+                 {TfrmAbout::LanguageSection, FormKeys::aboutTexts()}};
     for (const auto& f : forms) {
         const QMap<QString, QString> file = asMap(sectionLines(english, QLatin1String(f.section)));
         for (const auto& [key, text] : f.design) {
@@ -107,7 +112,8 @@ TEST(LanguageFiles, EnglishCarriesTheDesignTexts) {
             EXPECT_EQ(file.value(key), want) << f.section << " " << key.toStdString();
         }
     }
-    const QMap<QString, QString> main = asMap(sectionLines(english, QStringLiteral("TfrmMain")));
+    const QMap<QString, QString> main =
+        asMap(sectionLines(english, QLatin1String(TfrmMain::LanguageSection)));
     EXPECT_EQ(main.value(QStringLiteral("frmMain_FontName")), QStringLiteral("Tahoma"));
     EXPECT_EQ(main.value(QStringLiteral("frmMain_FontSize")), QStringLiteral("9"));
     EXPECT_EQ(main.value(QStringLiteral("frmMain_FontCharset")), QStringLiteral("0"));
@@ -156,7 +162,7 @@ TEST(LanguageFiles, TranslationsKeepFontsAccessKeysAndEmptyTexts) {
     const QByteArray english = readFile(shipped(QStringLiteral("English.lng")));
     for (const auto& f : files) {
         const QByteArray content = readFile(shipped(QLatin1String(f.file)));
-        for (const char* section : {"TfrmMain", "TfrmOptions", "TfrmAbout"}) {
+        for (const char* section : Sections) {
             const QMap<QString, QString> en = asMap(sectionLines(english, QLatin1String(section)));
             const QMap<QString, QString> tr = asMap(sectionLines(content, QLatin1String(section)));
             for (auto it = en.cbegin(); it != en.cend(); ++it) {
@@ -183,7 +189,7 @@ TEST(LanguageFiles, ValuesSurviveTheIniReader) {
     // that the reader would strip, nothing beyond the value length limit.
     for (const QString& name : ShippedFiles) {
         const QByteArray content = readFile(shipped(name));
-        for (const char* section : {"TfrmMain", "TfrmOptions", "TfrmAbout"}) {
+        for (const char* section : Sections) {
             for (const auto& [key, value] : sectionLines(content, QLatin1String(section)))
                 EXPECT_EQ(
                     IniFile::readString(shipped(name), QLatin1String(section), key, QStringLiteral("?")),

@@ -1,12 +1,12 @@
-// The main window's three language components on the real window: the keys one apply reads, and
-// switching the window to another language file.
+// The main window's three language components on the real window: the keys one apply reads,
+// switching the window to another language file, and the section the window states.
 
 #include "FormKeys.h"
 #include "LangTestSupport.h"
 
 #include "app/frm_Main.h"
+#include "localization/LangProperties.h"
 #include "platform/IniFile.h"
-#include "platform/Published.h"
 #include "settings/Settings.h"
 #include "support/Layouts.h"
 
@@ -111,8 +111,8 @@ TEST(MainWindowLanguage, ChineseChangesTheFontOfTheControlsThatTakeTheWindowsFon
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("翻译自 :"));
     EXPECT_EQ(w.btnHelp->text(), QStringLiteral("帮助(&H)"));
     EXPECT_EQ(w.font().family(), QStringLiteral("Noto Sans CJK SC"));
-    EXPECT_EQ(Published::fontSize(&w), 9);
-    EXPECT_EQ(Published::fontCharset(&w), 134);
+    EXPECT_EQ(LangProperties::fontSize(&w), 9);
+    EXPECT_EQ(LangProperties::fontCharset(&w), 134);
     for (QWidget* control :
          std::initializer_list<QWidget*>{w.btnHelp, w.rbEngToChn, w.rgDirection, w.btnTranslate})
         EXPECT_EQ(control->font().family(), QStringLiteral("Noto Sans CJK SC"))
@@ -126,7 +126,30 @@ TEST(MainWindowLanguage, ChineseChangesTheFontOfTheControlsThatTakeTheWindowsFon
     w.ApplyLanguage();
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("翻譯自 :"));
     EXPECT_EQ(w.font().family(), QStringLiteral("Noto Sans CJK TC"));
-    EXPECT_EQ(Published::fontCharset(&w), 136);
+    EXPECT_EQ(LangProperties::fontCharset(&w), 136);
+}
+
+// The window states its section: a class of another name (a rename, here a subclass with a
+// meta-object of its own) reads the same section and localizes alike.
+class RenamedMainWindow : public TfrmMain {
+    Q_OBJECT
+public:
+    using TfrmMain::TfrmMain;
+};
+
+TEST(MainWindowLanguage, AClassOfAnotherNameStillReadsItsSection) {
+    TempAppDir dir(true);
+    chooseLanguage(dir, "Spanish");
+    Settings settings;
+    RenamedMainWindow w(settings);
+    EXPECT_STREQ(w.metaObject()->className(), "RenamedMainWindow");
+    EXPECT_EQ(w.LanguageSectionName(), QStringLiteral("TfrmMain"));
+    EXPECT_EQ(w.labFrom->text(), QStringLiteral("Traducir desde :"));
+    EXPECT_EQ(w.btnOpen->toolTip(), QStringLiteral("Abrir"));
+    EXPECT_EQ(w.miOptions->text(), QStringLiteral("Opciones"));
+    EXPECT_EQ(w.GetMsg(QStringLiteral("strEnglish")), QStringLiteral("Inglés"));
 }
 
 } // namespace
+
+#include "test_MainWindowLanguage.moc"

@@ -1,13 +1,11 @@
-// The form resource: which keys it reads for which kind of component, its lists and switches,
-// and frames and data modules as owners.
+// The form resource: which keys it reads for which kind of component, the property names mapped
+// onto Qt classes, its lists and switches, and the window's stated section.
 
 #include "LangTestSupport.h"
 
+#include "localization/LangProperties.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMsgLangRes.h"
-#include "localization/SMLPublic.h"
-#include "localization/TDataModule.h"
-#include "localization/TFrame.h"
 
 #include <QFileInfo>
 
@@ -21,20 +19,12 @@ class FormLangResTest : public ::testing::Test {
 protected:
     TempAppDir dir;
     TestForm t;
-    QTreeWidget* lvOne = addListView(t.form.get(), "lvOne", 1, 1);
-    QTreeWidget* tvOne = t.form->AddComponent(new QTreeWidget(t.form.get()), "tvOne", "TTreeView");
-    TsmlFormLangRes* res =
-        t.form->AddComponent(new TsmlFormLangRes(t.form.get()), "smlFormLangRes1", "TsmlFormLangRes");
+    TsmlFormLangRes* res = t.form->AddComponent(new TsmlFormLangRes(t.form.get()), "smlFormLangRes1");
 
-    FormLangResTest() {
-        t.form->AddComponent(new TsmlMsgLangRes(t.form.get()), "smlMsgLangRes1", "TsmlMsgLangRes");
-        tvOne->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("Node")}));
-        tvOne->setToolTip(QStringLiteral("Tree"));
-        lvOne->setToolTip(QStringLiteral("List"));
-    }
+    FormLangResTest() { t.form->AddComponent(new TsmlMsgLangRes(t.form.get()), "smlMsgLangRes1"); }
     QString lng() const { return dir.file(QStringLiteral("x.lng")); }
-    void writeLng(const QByteArray& body) const { dir.write(QStringLiteral("x.lng"), "[TfrmRoot]\n" + body); }
-    QStringList writtenKeys() const { return sectionKeys(readFile(lng()), QStringLiteral("TfrmRoot")); }
+    void writeLng(const QByteArray& body) const { dir.write(QStringLiteral("x.lng"), "[TfrmTest]\n" + body); }
+    QStringList writtenKeys() const { return sectionKeys(readFile(lng()), QStringLiteral("TfrmTest")); }
     // Applies once, in auto-create mode with empty texts written, against an empty file.
     QStringList keysRead() {
         QFile::remove(lng());
@@ -58,17 +48,11 @@ TEST_F(FormLangResTest, ValuesAfterCreate) {
     EXPECT_EQ(fresh.StringsProperties(), (QStringList{"Tabs", "Items"}));
     EXPECT_TRUE(fresh.IgnoreControls().isEmpty());
     EXPECT_FALSE(fresh.IgnoreFormCaption());
-    EXPECT_FALSE(fresh.IncludeListViewItems());
-    EXPECT_FALSE(fresh.IncludeListViewHead());
-    EXPECT_FALSE(fresh.IncludeTreeViewItems());
     EXPECT_FALSE(fresh.Active());
 }
 
 TEST_F(FormLangResTest, KeysReadForEachKindOfComponent) {
     res->setStringProperties({QStringLiteral("Caption"), QStringLiteral("Hint")});
-    res->setIncludeListViewHead(true);
-    res->setIncludeListViewItems(true);
-    res->setIncludeTreeViewItems(true);
     const QStringList form{"frmTest_FontName", "frmTest_FontSize", "frmTest_FontCharset", "frmTest_Caption",
                            "frmTest_Hint"};
     const QStringList controls{
@@ -76,45 +60,69 @@ TEST_F(FormLangResTest, KeysReadForEachKindOfComponent) {
         "btnPush_Hint",        "rgBox_Caption",       "rgBox_Hint",       "rbOne_Caption", "rbOne_Hint",
         "chkOne_Caption",      "chkOne_Hint",         "edtOne_Hint",      "cmbOne_Hint",   "cmbOne_Items[0]",
         "cmbOne_Items[1]",     "PageControl1_Hint",   "tsFirst_Caption",  "tsFirst_Hint",  "TabControl1_Hint",
-        "TabControl1_Tabs[0]", "TabControl1_Tabs[1]", "imgOne_Hint",      "sbOne_Hint",
-        // pmOne, miOne, dgOne, tmOne and the language components have nothing to read.
+        "TabControl1_Tabs[0]", "TabControl1_Tabs[1]", "imgOne_Caption",   "imgOne_Hint",   "sbOne_Hint",
+        // pmOne and miOne are the menu resource's; dgOne, tmOne and the language components are no
+        // controls.
     };
-    const QStringList views{"lvOne_ColumnCaption[0]", "lvOne_ColumnCaption[1]", "lvOne_ItemCaption[0]",
-                            "lvOne_SubItem[0]Caption[0]", "tvOne_ItemText[0]"};
-    EXPECT_EQ(keysRead(), form + controls + views);
-
-    // A list view with both switches off reads nothing, not even its hint; a tree view with its
-    // switch off is an ordinary control.
-    res->setIncludeListViewHead(false);
-    res->setIncludeListViewItems(false);
-    res->setIncludeTreeViewItems(false);
-    EXPECT_EQ(keysRead(), form + controls + QStringList{"tvOne_Hint"});
+    EXPECT_EQ(keysRead(), form + controls);
 
     // IgnoreFormCaption spares the form's own Caption only.
     res->setIgnoreFormCaption(true);
     QStringList withoutCaption = form;
     withoutCaption.removeAll(QStringLiteral("frmTest_Caption"));
-    EXPECT_EQ(keysRead(), withoutCaption + controls + QStringList{"tvOne_Hint"});
+    EXPECT_EQ(keysRead(), withoutCaption + controls);
+
+    // One key of a control can be left out: a picture shows no caption.
+    res->setIgnoreControls({QStringLiteral("imgOne_Caption")});
+    QStringList withoutImageCaption = controls;
+    withoutImageCaption.removeAll(QStringLiteral("imgOne_Caption"));
+    EXPECT_EQ(keysRead(), withoutCaption + withoutImageCaption);
 }
 
-TEST_F(FormLangResTest, HasPropertyAnswersByClass) {
+// What a property name of the files is on a control follows from its Qt class.
+TEST_F(FormLangResTest, PropertyNamesByQtClass) {
+    using LangProperties::Kind;
+    QWidget loose(t.form.get()); // a plain widget, not a tab page
     const struct {
         QObject* component;
         const char* prop;
-        bool has;
+        Kind kind;
+        const char* text; // what reading it gives
     } cases[] = {
-        {t.form.get(), "caption", true}, {t.form.get(), "FONT", true}, {t.form.get(), "Tabs", false},
-        {t.labOne, "Caption", true},     {t.imgOne, "Caption", false}, {t.imgOne, "Hint", true},
-        {t.edtOne, "Caption", false},    {t.cmbOne, "Items", true},    {t.PageControl1, "Tabs", false},
-        {t.TabControl1, "tabs", true},   {t.pmOne, "Hint", false},     {t.miOne, "Hint", true},
-        {t.dgOne, "Hint", false},        {t.labOne, "Text", false},    {res, "Caption", false},
-        {tvOne, "Caption", false},       {tvOne, "Hint", true},        {t.labOne, "Font", false},
+        {t.form.get(), "caption", Kind::Text, "Test"}, // a window: its title
+        {t.form.get(), "Tabs", Kind::None, ""},
+        {t.labOne, "CAPTION", Kind::Text, "Label"},
+        {t.btnPush, "Caption", Kind::Text, "&Push"},
+        {t.rgBox, "Caption", Kind::Text, "Box"},     // a group box: its title
+        {t.tsFirst, "Caption", Kind::Text, "First"}, // a tab page: its tab's text
+        {&loose, "Caption", Kind::None, ""},
+        {t.edtOne, "Caption", Kind::None, ""}, // the typed text is no caption
+        {t.edtOne, "Hint", Kind::Text, ""},
+        {t.btnSpeed, "hint", Kind::Text, "Speed"},
+        {t.cmbOne, "Items", Kind::Strings, ""},
+        {t.PageControl1, "Tabs", Kind::None, ""},
+        {t.TabControl1, "tabs", Kind::Strings, ""},
+        {t.miOne, "Caption", Kind::Text, "Item"},
+        {t.miOne, "Hint", Kind::Text, ""}, // a menu item's status tip
+        {t.dgOne, "Hint", Kind::None, ""},
+        {res, "Caption", Kind::None, ""},
+        {t.labOne, "Text", Kind::None, ""}, // Qt's own name is not the files' name
+        {t.labOne, "Font", Kind::None, ""},
+        {nullptr, "Caption", Kind::None, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(HasProperty(c.component, QLatin1String(c.prop)), c.has)
-            << c.component->objectName().toStdString() << " " << c.prop;
-    QObject anonymous;
-    EXPECT_FALSE(HasProperty(&anonymous, QStringLiteral("Caption")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.component ? qPrintable(c.component->objectName()) : "(none)") + " " +
+                     c.prop);
+        EXPECT_EQ(LangProperties::kind(c.component, QLatin1String(c.prop)), c.kind);
+        EXPECT_EQ(LangProperties::text(c.component, QLatin1String(c.prop)), QString::fromUtf8(c.text));
+    }
+    t.miOne->setStatusTip(QStringLiteral("Status"));
+    LangProperties::setText(t.miOne, QStringLiteral("Hint"), QStringLiteral("Estado"));
+    EXPECT_EQ(t.miOne->statusTip(), QStringLiteral("Estado"));
+    LangProperties::setText(t.tsFirst, QStringLiteral("Caption"), QStringLiteral("Erste"));
+    EXPECT_EQ(t.PageControl1->tabText(0), QStringLiteral("Erste"));
+    LangProperties::setText(t.edtOne, QStringLiteral("Caption"), QStringLiteral("never"));
+    EXPECT_EQ(t.edtOne->text(), QStringLiteral("typed"));
 }
 
 TEST_F(FormLangResTest, TextsLandWhereEachKindShowsThem) {
@@ -134,8 +142,8 @@ tsFirst_Caption=Erste
 TabControl1_Tabs[0]=Eins
 imgOne_Hint=Bild
 sbOne_Hint=Leiste
-lvOne_Hint=never read
-tvOne_Hint=Baum
+pmOne_Hint=never read
+miOne_Caption=never read
 )");
     readMode();
     EXPECT_EQ(t.form->windowTitle(), QStringLiteral("Fenster"));
@@ -155,8 +163,8 @@ tvOne_Hint=Baum
     EXPECT_EQ(t.imgOne->toolTip(), QStringLiteral("Bild"));
     EXPECT_TRUE(t.imgOne->text().isEmpty());
     EXPECT_EQ(t.sbOne->toolTip(), QStringLiteral("Leiste"));
-    EXPECT_EQ(lvOne->toolTip(), QStringLiteral("List")); // a list view keeps its hint
-    EXPECT_EQ(tvOne->toolTip(), QStringLiteral("Baum"));
+    EXPECT_TRUE(t.pmOne->toolTip().isEmpty()); // menus are the menu resource's
+    EXPECT_EQ(t.miOne->text(), QStringLiteral("Item"));
 }
 
 TEST_F(FormLangResTest, IgnoreFormCaptionKeepsTheWindowTitle) {
@@ -172,13 +180,17 @@ TEST_F(FormLangResTest, IgnoreFormCaptionKeepsTheWindowTitle) {
 
 TEST_F(FormLangResTest, IgnoreControlsLeavesNamedControlsAlone) {
     res->setStringProperties({QStringLiteral("Caption"), QStringLiteral("Hint")});
-    writeLng("labOne_Caption=Etikett\nlabOne_Hint=Tipp\nbtnPush_Caption=Drücken\nchkOne_Caption=Prüfen\n");
-    res->setIgnoreControls({QStringLiteral("labOne"), QStringLiteral("BTNPUSH")});
+    writeLng("labOne_Caption=Etikett\nlabOne_Hint=Tipp\nbtnPush_Caption=Drücken\nchkOne_Caption=Prüfen\n"
+             "rbOne_Caption=Funk\nrbOne_Hint=Hinweis\n");
+    res->setIgnoreControls(
+        {QStringLiteral("labOne"), QStringLiteral("BTNPUSH"), QStringLiteral("rbOne_Caption")});
     readMode();
     EXPECT_EQ(t.labOne->text(), QStringLiteral("Label"));
     EXPECT_TRUE(t.labOne->toolTip().isEmpty());
     EXPECT_EQ(t.btnPush->text(), QStringLiteral("Drücken")); // names match letter for letter
     EXPECT_EQ(t.chkOne->text(), QStringLiteral("Prüfen"));
+    EXPECT_EQ(t.rbOne->text(), QStringLiteral("Radio")); // one key left out, the other read
+    EXPECT_EQ(t.rbOne->toolTip(), QStringLiteral("Hinweis"));
     // Taking the line out of the list applies again at once.
     res->IgnoreControlsList().Delete(0);
     EXPECT_EQ(t.labOne->text(), QStringLiteral("Etikett"));
@@ -207,8 +219,7 @@ TEST_F(FormLangResTest, EditingAListAppliesAgain) {
 TEST_F(FormLangResTest, LabelsThatSizeThemselvesFollowTheirCaption) {
     t.labOne->setProperty("AutoSize", true);
     t.labOne->adjustSize();
-    auto* fixed =
-        t.form->AddComponent(new QLabel(QStringLiteral("Fixed"), t.form.get()), "labFixed", "TLabel");
+    auto* fixed = t.form->AddComponent(new QLabel(QStringLiteral("Fixed"), t.form.get()), "labFixed");
     fixed->resize(40, 14);
     const int before = t.labOne->width();
     writeLng("labOne_Caption=A much longer caption than before\nlabFixed_Caption=A much longer caption\n");
@@ -216,40 +227,6 @@ TEST_F(FormLangResTest, LabelsThatSizeThemselvesFollowTheirCaption) {
     EXPECT_GT(t.labOne->width(), before);
     EXPECT_EQ(t.labOne->size(), t.labOne->sizeHint());
     EXPECT_EQ(fixed->size(), QSize(40, 14));
-}
-
-TEST(FormLangResOwners, AFrameTranslatesItselfAndItsComponents) {
-    TempAppDir dir;
-    TfrmRoot form;
-    auto* frame = new TFrame(&form);
-    frame->setObjectName(QStringLiteral("Frame1"));
-    auto* label = frame->AddComponent(new QLabel(QStringLiteral("In frame"), frame), "labInFrame", "TLabel");
-    auto* res = frame->AddComponent(new TsmlFormLangRes(frame), "smlFormLangRes1", "TsmlFormLangRes");
-    res->setStringProperties({QStringLiteral("Caption"), QStringLiteral("Hint")});
-    res->setLangFileName(QStringLiteral("f.lng"));
-    res->setActive(true);
-    EXPECT_EQ(sectionKeys(dir.read(QStringLiteral("f.lng")), QStringLiteral("TFrame")),
-              (QStringList{"Frame1_FontName", "Frame1_FontSize", "Frame1_FontCharset", "Frame1_Hint",
-                           "labInFrame_Caption", "labInFrame_Hint"}));
-
-    dir.write(QStringLiteral("g.lng"),
-              "[TFrame]\nFrame1_FontName=DejaVu Serif\nFrame1_Hint=Rahmen\nlabInFrame_Caption=Im Rahmen\n");
-    res->setAutoCreateMode(false);
-    res->setLangFileName(QStringLiteral("g.lng"));
-    EXPECT_EQ(frame->font().family(), QStringLiteral("DejaVu Serif"));
-    EXPECT_EQ(label->font().family(), QStringLiteral("DejaVu Serif"));
-    EXPECT_EQ(frame->toolTip(), QStringLiteral("Rahmen"));
-    EXPECT_EQ(label->text(), QStringLiteral("Im Rahmen"));
-}
-
-TEST(FormLangResOwners, OnADataModuleNothingIsApplied) {
-    TempAppDir dir;
-    TDataModule dataModule;
-    dataModule.AddComponent(new QTimer(&dataModule), "Timer1", "TTimer");
-    auto* res = new TsmlFormLangRes(&dataModule);
-    res->setLangFileName(QStringLiteral("d.lng"));
-    res->setActive(true); // auto-create is on after Create
-    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("d.lng"))));
 }
 
 } // namespace

@@ -1,16 +1,13 @@
-// The base language component: owner check, settings, the read-or-create rule for one key, and
-// each lookup routine on its own.
+// The base language component: settings, one read of the file per pass, the read-or-create rule
+// for one key, and each lookup routine on its own.
 
 #include "LangTestSupport.h"
 
+#include "localization/LangProperties.h"
 #include "localization/SMLLangRes.h"
-#include "localization/TDataModule.h"
-#include "localization/TFrame.h"
 #include "platform/Exception.h"
-#include "platform/Published.h"
 
 #include <QFileInfo>
-#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
@@ -24,15 +21,10 @@ namespace {
 class Probe : public TsmlLangRes {
 public:
     using TsmlLangRes::GetLangString;
-    using TsmlLangRes::LoadDBGridColumns;
     using TsmlLangRes::LoadFont;
-    using TsmlLangRes::LoadHeaderSections;
-    using TsmlLangRes::LoadListViewColumns;
-    using TsmlLangRes::LoadListViewItems;
     using TsmlLangRes::LoadMenuItem;
     using TsmlLangRes::LoadStringProp;
     using TsmlLangRes::LoadStringsProp;
-    using TsmlLangRes::LoadTreeViewItems;
     using TsmlLangRes::TsmlLangRes;
 
     int loads = 0;
@@ -53,9 +45,9 @@ protected:
     Probe* res = new Probe(t.form.get());
 
     QString lng() const { return dir.file(QStringLiteral("x.lng")); }
-    void writeLng(const QByteArray& body) const { dir.write(QStringLiteral("x.lng"), "[TfrmRoot]\n" + body); }
-    QStringList writtenKeys() const { return sectionKeys(readFile(lng()), QStringLiteral("TfrmRoot")); }
-    KeyValues writtenLines() const { return sectionLines(readFile(lng()), QStringLiteral("TfrmRoot")); }
+    void writeLng(const QByteArray& body) const { dir.write(QStringLiteral("x.lng"), "[TfrmTest]\n" + body); }
+    QStringList writtenKeys() const { return sectionKeys(readFile(lng()), QStringLiteral("TfrmTest")); }
+    KeyValues writtenLines() const { return sectionLines(readFile(lng()), QStringLiteral("TfrmTest")); }
     void point(bool autoCreate) {
         res->setAutoCreateMode(autoCreate);
         res->setLangFileName(QStringLiteral("x.lng"));
@@ -71,36 +63,7 @@ TEST_F(LangResTest, ValuesAfterCreate) {
     EXPECT_TRUE(fresh.AutoCreateMode());
     EXPECT_FALSE(fresh.AddBracket());
     EXPECT_EQ(fresh.OwnerForm(), t.form.get());
-    EXPECT_EQ(fresh.OwnerDataModule(), nullptr);
-    EXPECT_EQ(fresh.OwnerFrame(), nullptr);
-}
-
-TEST(LangResOwner, OnlyFormsDataModulesAndFramesOwnLanguageComponents) {
-    TfrmRoot form;
-    TDataModule dataModule;
-    TFrame frame;
-    const Probe onForm(&form);
-    const Probe onModule(&dataModule);
-    const Probe onFrame(&frame);
-    EXPECT_EQ(onForm.OwnerForm(), &form);
-    EXPECT_EQ(onModule.OwnerDataModule(), &dataModule);
-    EXPECT_EQ(onModule.OwnerForm(), nullptr);
-    EXPECT_EQ(onFrame.OwnerFrame(), &frame);
-    EXPECT_EQ(onFrame.OwnerDataModule(), nullptr);
-
-    QObject plain;
-    QWidget widget;
-    for (QObject* owner : {static_cast<QObject*>(nullptr), &plain, static_cast<QObject*>(&widget)}) {
-        try {
-            Probe refused(owner);
-            ADD_FAILURE() << "created on an owner that is no form";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("Owner must be a Form or a DataModule!"));
-        }
-    }
-    // Nothing was left behind on the refused owners.
-    EXPECT_TRUE(plain.children().isEmpty());
-    EXPECT_TRUE(widget.children().isEmpty());
+    EXPECT_EQ(fresh.parent(), t.form.get());
 }
 
 TEST_F(LangResTest, EverySettingButAddBracketAppliesAgainWhileActive) {
@@ -138,8 +101,29 @@ TEST_F(LangResTest, APassOverAMissingFileRunsOnlyToCreateIt) {
     EXPECT_EQ(res->loads, before + 3);
 }
 
+// A pass reads the file once: what the file holds when the pass starts is what every key of the
+// pass finds. The next pass reads it again.
+TEST_F(LangResTest, APassReadsTheFileOnce) {
+    writeLng("labOne_Caption=Uno\nbtnPush_Caption=Dos\n");
+    res->setAutoCreateMode(false);
+    res->setLangFileName(QStringLiteral("x.lng"));
+    res->apply = [&] {
+        res->LoadStringProp(t.labOne, QStringLiteral("Caption"));
+        writeLng("labOne_Caption=Eins\nbtnPush_Caption=Zwei\n");
+        res->LoadStringProp(t.btnPush, QStringLiteral("Caption"));
+    };
+    res->setActive(true);
+    EXPECT_EQ(t.labOne->text(), QStringLiteral("Uno"));
+    EXPECT_EQ(t.btnPush->text(), QStringLiteral("Dos"));
+    EXPECT_EQ(res->loads, 1);
+    res->apply = [&] { res->LoadStringProp(t.labOne, QStringLiteral("Caption")); };
+    writeLng("labOne_Caption=Eins\n");
+    res->setActive(true);
+    EXPECT_EQ(t.labOne->text(), QStringLiteral("Eins"));
+}
+
 TEST_F(LangResTest, LangFileNameIsRelativeToTheProgramAndReadsBackItsFileName) {
-    dir.write(QStringLiteral("Sub/x.lng"), "[TfrmRoot]\nlabOne_Caption=From Sub\n");
+    dir.write(QStringLiteral("Sub/x.lng"), "[TfrmTest]\nlabOne_Caption=From Sub\n");
     const struct {
         const char* value;
         const char* readBack;
@@ -221,17 +205,11 @@ TEST_F(LangResTest, AutoCreateWritesMissingKeysWithTheCurrentText) {
 
 TEST_F(LangResTest, ReadModeNeverWrites) {
     // Every routine, against a missing file and against a file that lacks every key.
-    auto* listView = addListView(t.form.get(), "lvOne", 2, 2);
-    auto* treeView = t.form->AddComponent(new QTreeWidget(t.form.get()), "tvOne", "TTreeView");
-    treeView->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("Node")}));
     auto runAll = [&] {
         res->LoadFont(t.form.get());
         res->LoadStringProp(t.labOne, QStringLiteral("Caption"));
         res->LoadStringProp(t.edtOne, QStringLiteral("Hint"));
         res->LoadStringsProp(t.cmbOne, QStringLiteral("Items"));
-        res->LoadListViewColumns(listView);
-        res->LoadListViewItems(listView);
-        res->LoadTreeViewItems(treeView);
         res->LoadMenuItem(t.miOne);
         EXPECT_EQ(res->GetLangString(QStringLiteral("strMissing"), QStringLiteral("Default")), QString());
     };
@@ -249,8 +227,8 @@ TEST_F(LangResTest, ReadModeNeverWrites) {
 }
 
 TEST_F(LangResTest, ASecondFileLackingKeysKeepsTheFirstFilesTexts) {
-    dir.write(QStringLiteral("one.lng"), "[TfrmRoot]\nlabOne_Caption=Uno\nbtnPush_Caption=Dos\n");
-    dir.write(QStringLiteral("two.lng"), "[TfrmRoot]\nbtnPush_Caption=Zwei\nlabOne_Caption=\n");
+    dir.write(QStringLiteral("one.lng"), "[TfrmTest]\nlabOne_Caption=Uno\nbtnPush_Caption=Dos\n");
+    dir.write(QStringLiteral("two.lng"), "[TfrmTest]\nbtnPush_Caption=Zwei\nlabOne_Caption=\n");
     res->setAutoCreateMode(false);
     res->apply = [&] {
         res->LoadStringProp(t.labOne, QStringLiteral("Caption"));
@@ -290,7 +268,7 @@ TEST_F(LangResTest, FontKeys) {
         point(false);
         res->LoadFont(t.form.get());
         EXPECT_EQ(t.form->font().family(), QLatin1String(c.face)) << c.lines;
-        EXPECT_EQ(Published::fontSize(t.form.get()), c.points) << c.lines;
+        EXPECT_EQ(LangProperties::fontSize(t.form.get()), c.points) << c.lines;
         EXPECT_EQ(t.form->property("FontCharset").toInt(), c.charset) << c.lines;
     }
     // The size the font already has leaves a font given in pixels as it is.
@@ -310,10 +288,6 @@ TEST_F(LangResTest, FontAutoCreateWritesFaceSizeAndCharset) {
     EXPECT_EQ(writtenLines(), (KeyValues{{"frmTest_FontName", "<Tahoma>"},
                                          {"frmTest_FontSize", "9"},
                                          {"frmTest_FontCharset", "0"}}));
-    // A component without a Font property is not looked at, not even in auto-create mode.
-    QFile::remove(lng());
-    res->LoadFont(t.labOne);
-    EXPECT_FALSE(QFileInfo::exists(lng()));
 }
 
 TEST_F(LangResTest, FontReachesControlsThatTakeTheFormsFont) {
@@ -346,73 +320,6 @@ TEST_F(LangResTest, StringListLines) {
                                          {"cmbOne_Items[0]", "Rot"},
                                          {"cmbOne_Items[1]", "Green"},
                                          {"TabControl1_Tabs[0]", "One"}}));
-}
-
-TEST_F(LangResTest, ListViewItemsAreLookedUpItemBySubItems) {
-    auto* view = addListView(t.form.get(), "lvOne", 2, 3);
-    point(true);
-    res->LoadListViewItems(view);
-    EXPECT_EQ(writtenKeys(),
-              (QStringList{"lvOne_ItemCaption[0]", "lvOne_SubItem[0]Caption[0]", "lvOne_SubItem[0]Caption[1]",
-                           "lvOne_SubItem[0]Caption[2]", "lvOne_ItemCaption[1]", "lvOne_SubItem[1]Caption[0]",
-                           "lvOne_SubItem[1]Caption[1]", "lvOne_SubItem[1]Caption[2]"}));
-    EXPECT_EQ(writtenLines().at(3).second, QStringLiteral("Sub0.2"));
-
-    writeLng("lvOne_ItemCaption[1]=Zweite\nlvOne_SubItem[1]Caption[2]=<z>\nlvOne_ColumnCaption[0]=Name\n");
-    point(false);
-    res->LoadListViewItems(view);
-    res->LoadListViewColumns(view);
-    EXPECT_EQ(view->topLevelItem(1)->text(0), QStringLiteral("Zweite"));
-    EXPECT_EQ(view->topLevelItem(1)->text(3), QStringLiteral("z"));
-    EXPECT_EQ(view->topLevelItem(0)->text(0), QStringLiteral("Item0"));
-    EXPECT_EQ(view->headerItem()->text(0), QStringLiteral("Name"));
-    EXPECT_EQ(view->headerItem()->text(1), QStringLiteral("Col1"));
-}
-
-TEST_F(LangResTest, TreeViewNodesInAbsoluteOrder) {
-    auto* view = t.form->AddComponent(new QTreeWidget(t.form.get()), "tvOne", "TTreeView");
-    auto* a = new QTreeWidgetItem(view, {QStringLiteral("A")});
-    new QTreeWidgetItem(a, {QStringLiteral("A1")});
-    auto* a2 = new QTreeWidgetItem(a, {QStringLiteral("A2")});
-    new QTreeWidgetItem(a2, {QStringLiteral("A2a")});
-    new QTreeWidgetItem(view, {QStringLiteral("B")});
-    point(true);
-    res->LoadTreeViewItems(view);
-    const KeyValues lines = writtenLines();
-    QStringList texts;
-    for (int i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(lines.at(i).first, QStringLiteral("tvOne_ItemText[%1]").arg(i));
-        texts.append(lines.at(i).second);
-    }
-    EXPECT_EQ(texts, (QStringList{"A", "A1", "A2", "A2a", "B"}));
-
-    writeLng("tvOne_ItemText[3]=Deep\ntvOne_ItemText[4]=Be\n");
-    point(false);
-    res->LoadTreeViewItems(view);
-    EXPECT_EQ(a2->child(0)->text(0), QStringLiteral("Deep"));
-    EXPECT_EQ(view->topLevelItem(1)->text(0), QStringLiteral("Be"));
-}
-
-TEST_F(LangResTest, HeaderSectionsAndGridColumns) {
-    auto* headerModel = new QStandardItemModel(0, 2, t.form.get());
-    headerModel->setHorizontalHeaderLabels({QStringLiteral("Left"), QStringLiteral("Right")});
-    auto* header = t.form->AddComponent(new QHeaderView(Qt::Horizontal, t.form.get()), "HeaderControl1",
-                                        "THeaderControl");
-    header->setModel(headerModel);
-    auto* gridModel = new QStandardItemModel(1, 2, t.form.get());
-    gridModel->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Title")});
-    auto* grid = t.form->AddComponent(new QTableView(t.form.get()), "DBGrid1", "TDBGrid");
-    grid->setModel(gridModel);
-
-    writeLng("HeaderControl1_SectionsText[1]=Rechts\nDBGrid1_ColumnsCaption[0]=<Kode>\n");
-    point(true);
-    res->LoadHeaderSections(header);
-    res->LoadDBGridColumns(grid);
-    EXPECT_EQ(headerModel->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Left"));
-    EXPECT_EQ(headerModel->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Rechts"));
-    EXPECT_EQ(gridModel->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Kode"));
-    EXPECT_EQ(writtenKeys(), (QStringList{"HeaderControl1_SectionsText[1]", "DBGrid1_ColumnsCaption[0]",
-                                          "HeaderControl1_SectionsText[0]", "DBGrid1_ColumnsCaption[1]"}));
 }
 
 TEST_F(LangResTest, GetLangString) {

@@ -15,7 +15,7 @@ namespace {
 class MenuLangResTest : public ::testing::Test {
 protected:
     TempAppDir dir;
-    TfrmRoot form;
+    TfrmRoot form{"TfrmTest"};
     QMenu* pmHelp = form.AddComponent(new QMenu(&form), "pmHelp", "TPopupMenu");
     QAction* miOptions = item("miOptions", "Options");
     QAction* N1 = form.AddComponent(pmHelp->addSeparator(), "N1", "TMenuItem");
@@ -30,7 +30,7 @@ protected:
 TEST_F(MenuLangResTest, TranslatesTheCaptionsOfItsMenuOnly) {
     EXPECT_EQ(res->Menu(), nullptr);
     dir.write(QStringLiteral("es.lng"),
-              "[TfrmRoot]\nmiOptions_Caption=Opciones\nmiAbout_Caption=Acerca de\nN1_Caption=Separador\n");
+              "[TfrmTest]\nmiOptions_Caption=Opciones\nmiAbout_Caption=Acerca de\nN1_Caption=Separador\n");
     res->setAutoCreateMode(false);
     res->setLangFileName(QStringLiteral("es.lng"));
     res->setActive(true); // no menu yet: nothing to do
@@ -45,7 +45,7 @@ TEST_F(MenuLangResTest, AutoCreateListsTheItemCaptions) {
     res->setMenu(pmHelp);
     res->setLangFileName(QStringLiteral("auto.lng"));
     res->setActive(true);
-    EXPECT_EQ(sectionLines(dir.read(QStringLiteral("auto.lng")), QStringLiteral("TfrmRoot")),
+    EXPECT_EQ(sectionLines(dir.read(QStringLiteral("auto.lng")), QStringLiteral("TfrmTest")),
               (KeyValues{{"miOptions_Caption", "Options"}, {"miAbout_Caption", "About"}}));
 }
 

@@ -16,11 +16,11 @@ namespace {
 class MsgLangResTest : public ::testing::Test {
 protected:
     TempAppDir dir;
-    TfrmRoot form;
+    TfrmRoot form{"TfrmTest"};
     TsmlMsgLangRes* res = new TsmlMsgLangRes(&form);
 
     void use(const char* file, const QByteArray& body) {
-        dir.write(QLatin1String(file), "[TfrmRoot]\n" + body);
+        dir.write(QLatin1String(file), "[TfrmTest]\n" + body);
         res->setLangFileName(QLatin1String(file));
     }
 };
@@ -61,7 +61,7 @@ TEST_F(MsgLangResTest, AutoCreateWritesEachMessageWithItsText) {
     res->setLangFileName(QStringLiteral("auto.lng"));
     res->setActive(true);
     const QByteArray written = dir.read(QStringLiteral("auto.lng"));
-    EXPECT_EQ(sectionLines(written, QStringLiteral("TfrmRoot")),
+    EXPECT_EQ(sectionLines(written, QStringLiteral("TfrmTest")),
               (KeyValues{{"strInfomation", "Information"},
                          {"strFormat", "Unable to write to %s"},
                          {"strEmpty", ""}}));
@@ -70,7 +70,7 @@ TEST_F(MsgLangResTest, AutoCreateWritesEachMessageWithItsText) {
     // With IgnoreEmptyString, an empty message gets no key.
     QFile::remove(dir.file(QStringLiteral("auto.lng")));
     res->setIgnoreEmptyString(true);
-    EXPECT_FALSE(sectionKeys(dir.read(QStringLiteral("auto.lng")), QStringLiteral("TfrmRoot"))
+    EXPECT_FALSE(sectionKeys(dir.read(QStringLiteral("auto.lng")), QStringLiteral("TfrmTest"))
                      .contains(QStringLiteral("strEmpty")));
 }
 
@@ -91,7 +91,7 @@ TEST_F(MsgLangResTest, ChangingTheListAppliesAgain) {
 }
 
 TEST_F(MsgLangResTest, ARefusedWriteLeavesTheListReportingChanges) {
-    dir.write(QStringLiteral("ro.lng"), "[TfrmRoot]\nstrOne=Eins\n");
+    dir.write(QStringLiteral("ro.lng"), "[TfrmTest]\nstrOne=Eins\n");
     QFile::setPermissions(dir.file(QStringLiteral("ro.lng")), QFileDevice::ReadOwner);
     res->setMsgList({QStringLiteral("strOne=One"), QStringLiteral("strTwo=Two")});
     res->setLangFileName(QStringLiteral("ro.lng"));
@@ -100,7 +100,7 @@ TEST_F(MsgLangResTest, ARefusedWriteLeavesTheListReportingChanges) {
     EXPECT_EQ(res->GetMsg(QStringLiteral("strOne")), QStringLiteral("Eins"));
 
     res->setAutoCreateMode(false); // applies again, without writing
-    dir.write(QStringLiteral("rw.lng"), "[TfrmRoot]\nstrTwo=Zwei\n");
+    dir.write(QStringLiteral("rw.lng"), "[TfrmTest]\nstrTwo=Zwei\n");
     res->setLangFileName(QStringLiteral("rw.lng"));
     EXPECT_EQ(res->GetMsg(QStringLiteral("strTwo")), QStringLiteral("Zwei"));
 }

@@ -59,8 +59,54 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadCase{"comment_not_a_key", "[G]\n;k=1\n", "G", "k", nullptr},
                       ReadCase{"no_final_newline", "[G]\nk=v", "G", "k", "v"},
                       ReadCase{"utf8_value", "[G]\nk=Inglés\n", "G", "k", "Inglés"},
-                      ReadCase{"garbage_around", "\x01\xff\xfe\n[G]\n\x80\x81=\n k = v\n", "G", "k", "v"}),
+                      ReadCase{"garbage_around", "\x01\xff\xfe\n[G]\n\x80\x81=\n k = v\n", "G", "k", "v"},
+                      ReadCase{"first_section_only", "[G]\na=1\n[g]\nk=2\n", "G", "k", nullptr},
+                      ReadCase{"kelvin_sign_folds",
+                               "[G]\n\xE2\x84\xAA"
+                               "ey=v\n",
+                               "G", "key", "v"},
+                      ReadCase{"folded_after_plain",
+                               "[G]\nKEY=1\n\xE2\x84\xAA"
+                               "ey=2\n",
+                               "G", "key", "1"},
+                      ReadCase{"folded_before_plain",
+                               "[G]\n\xE2\x84\xAA"
+                               "ey=2\nkey=1\n",
+                               "G", "key", "2"},
+                      ReadCase{"non_ascii_name", "[\xC3\x9C]\n\xC3\xA4=1\n", "\xC3\xBC", "\xC3\x84", "1"}),
     [](const ::testing::TestParamInfo<ReadCase>& row) { return std::string(row.param.name); });
+
+// The file parsed once gives every row the answer of the line-by-line reader.
+TEST_P(IniRead, ParsedOnceAnswersAlike) {
+    const ReadCase& c = GetParam();
+    const QByteArray content(c.content);
+    const IniFile::Parsed parsed(content);
+    bool found = false;
+    const QString value = parsed.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key), &found);
+    EXPECT_EQ(found, c.expected != nullptr);
+    EXPECT_EQ(value, c.expected ? QString::fromUtf8(c.expected) : QString());
+}
+
+// One parse serves any number of keys of any section; a missing file is no file at all.
+TEST(IniParsed, ManyKeysFromOneReadOfTheFile) {
+    TempAppDir dir;
+    const QString file = dir.file(QStringLiteral("x.lng"));
+    dir.write(QStringLiteral("x.lng"), "[A]\na=1\nb= two \n[B]\na=3\n[a]\nc=4\n");
+    const std::optional<IniFile::Parsed> parsed = IniFile::Parsed::load(file);
+    ASSERT_TRUE(parsed.has_value());
+    ASSERT_TRUE(QFile::remove(file)); // what was read stays
+    EXPECT_EQ(parsed->value(QStringLiteral("a"), QStringLiteral("B")), QStringLiteral("two"));
+    EXPECT_EQ(parsed->value(QStringLiteral("B"), QStringLiteral("A")), QStringLiteral("3"));
+    bool found = true;
+    EXPECT_EQ(parsed->value(QStringLiteral("A"), QStringLiteral("c"), &found), QString());
+    EXPECT_FALSE(found);
+
+    EXPECT_FALSE(IniFile::Parsed::load(file).has_value());
+    ASSERT_TRUE(QDir().mkdir(file));
+    const std::optional<IniFile::Parsed> folder = IniFile::Parsed::load(file);
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_FALSE((folder->value(QStringLiteral("A"), QStringLiteral("a"), &found), found));
+}
 
 // A byte-order mark is skipped at the head of the file only; inside a value it is text.
 TEST(IniRead, KeepsAByteOrderMarkInsideAValue) {

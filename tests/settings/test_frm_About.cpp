@@ -36,7 +36,7 @@ TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
     start();
     TfrmAbout dialog(appSettings, window.get());
     EXPECT_EQ(dialog.objectName(), u"frmAbout");
-    EXPECT_EQ(dialog.ClassName(), u"TfrmAbout");
+    EXPECT_EQ(dialog.LanguageSectionName(), u"TfrmAbout");
     EXPECT_EQ(dialog.windowTitle(), u"About");
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -50,17 +50,16 @@ TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
     struct Row {
         QObject* control;
         const char* name;
-        const char* vclClass;
         QRect geometry;
     };
     const Row rows[] = {
-        {dialog.btnOk, "btnOk", "TButton", QRect(146, 164, 75, 25)},
-        {dialog.GroupBox1, "GroupBox1", "TGroupBox", QRect(8, 8, 352, 145)},
-        {dialog.labProduct, "labProduct", "TLabel", QRect(7, 25, 336, 21)},
-        {dialog.labVer, "labVer", "TLabel", QRect(11, 64, 332, 14)},
-        {dialog.labCopy, "labCopy", "TLabel", QRect(11, 116, 332, 14)},
-        {dialog.smlFormLangRes1, "smlFormLangRes1", "TsmlFormLangRes", QRect()},
-        {dialog.smlMsgLangRes1, "smlMsgLangRes1", "TsmlMsgLangRes", QRect()},
+        {dialog.btnOk, "btnOk", QRect(146, 164, 75, 25)},
+        {dialog.GroupBox1, "GroupBox1", QRect(8, 8, 352, 145)},
+        {dialog.labProduct, "labProduct", QRect(7, 25, 336, 21)},
+        {dialog.labVer, "labVer", QRect(11, 64, 332, 14)},
+        {dialog.labCopy, "labCopy", QRect(11, 116, 332, 14)},
+        {dialog.smlFormLangRes1, "smlFormLangRes1", QRect()},
+        {dialog.smlMsgLangRes1, "smlMsgLangRes1", QRect()},
     };
     const QList<QObject*> components = dialog.Components();
     ASSERT_EQ(components.size(), qsizetype(std::size(rows)));
@@ -68,7 +67,6 @@ TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
         SCOPED_TRACE(rows[i].name);
         EXPECT_EQ(components[i], rows[i].control);
         EXPECT_EQ(components[i]->objectName(), QLatin1String(rows[i].name));
-        EXPECT_EQ(components[i]->property("vclClass").toString(), QLatin1String(rows[i].vclClass));
         if (!rows[i].geometry.isEmpty()) {
             auto* widget = qobject_cast<QWidget*>(components[i]);
             ASSERT_NE(widget, nullptr);
@@ -107,7 +105,6 @@ TEST_F(AboutDialog, ShowsProductVersionAndCopyright) {
     EXPECT_EQ(dialog.smlFormLangRes1->IgnoreControls(), (QStringList{"labProduct", "labVer", "labCopy"}));
     EXPECT_FALSE(dialog.smlFormLangRes1->IgnoreFormCaption()) << "the title follows the language";
     EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreEmptyString());
-    EXPECT_TRUE(dialog.smlFormLangRes1->IncludeListViewHead());
     EXPECT_FALSE(dialog.smlFormLangRes1->AutoCreateMode());
     EXPECT_TRUE(dialog.smlFormLangRes1->Active());
     EXPECT_EQ(
