@@ -30,7 +30,13 @@ OFFLINE = [
      "warm_ms", "bare_ms", 3.0, 20.0),
     ("first translation, cold / apertium -u eng-spa", "BM_OfflineColdSentence/iterations:15/real_time", "cold_ms",
      "apertium_ms", 1.1, None),
+    # Two stages, each answer crossing from the engine's thread to the caller's: the figure counts.
+    ("dictionary lookup, warm / bare lt-proc pair", "BM_DictionaryWarmLookup/iterations:300/real_time", "warm_ms",
+     "bare_ms", None, 20.0),
+    ("first dictionary lookup, cold / lt-proc | lt-proc -b", "BM_DictionaryColdLookup/iterations:15/real_time",
+     "cold_ms", "shell_ms", 1.1, None),
 ]
+DICTIONARY_MEMORY = "BM_DictionaryMemory/iterations:1/real_time"
 MEMORY = "BM_OfflinePipelineMemory/iterations:1/real_time"
 PREWARM = "BM_OfflinePrewarm/iterations:10/real_time"
 
@@ -59,7 +65,8 @@ def main():
         print("%-56s %9s %9s %6s %6s" % ("offline engine, wall-clock medians", "ours ms", "floor ms", "ratio", "goal"))
         for what, name, ours, floor, goal, ms_goal in offline:
             b = counters[name]
-            print("%-56s %9.2f %9.2f %6.2f %6s" % (what, b[ours], b[floor], b[ours] / b[floor], "<= %g" % goal))
+            print("%-56s %9.2f %9.2f %6.2f %6s" % (what, b[ours], b[floor], b[ours] / b[floor],
+                                                    "-" if goal is None else "<= %g" % goal))
             if ms_goal is not None:
                 print("%-56s %9.2f %9s %6s %6s" % ("  (" + ours + ")", b[ours], "", "", "<= %g" % ms_goal))
     if PREWARM in counters:
@@ -72,6 +79,10 @@ def main():
         print("offline pipelines' memory: eng-spa RSS %.0f MiB (PSS %.0f), spa-eng RSS %.0f MiB (PSS %.0f), "
               "both PSS %.0f MiB" % (b["eng_spa_rss_MiB"], b["eng_spa_pss_MiB"], b["spa_eng_rss_MiB"],
                                      b["spa_eng_pss_MiB"], b["both_pss_MiB"]))
+    if DICTIONARY_MEMORY in counters:
+        b = counters[DICTIONARY_MEMORY]
+        print("offline dictionary's memory (eng-spa analyser and bilingual dictionary): RSS %.0f MiB, PSS %.0f MiB"
+              % (b["rss_MiB"], b["pss_MiB"]))
 
 
 if __name__ == "__main__":

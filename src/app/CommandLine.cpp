@@ -1,11 +1,13 @@
 #include "app/CommandLine.h"
 
 #include "BuildConfig.h"
+#include "app/PartOfSpeechNames.h"
 #include "app/TranslationSetup.h"
 #include "app/frm_Main.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "settings/Settings.h"
+#include "translation/Dictionary.h"
 #include "translation/TranslationMessages.h"
 #include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
@@ -162,8 +164,36 @@ int translateLines(TranslationSession& session, Language from, Language to,
     return status;
 }
 
-const char* const OwnOptions[] = {"--translate", "--from", "--engine", "--help", "--help-all",
-                                  "--version",   "-h",     "-?",       "-v"};
+// `--lookup`: the dictionary entries of a word or a short phrase, one line per part of speech
+// ("noun: casa, cámara"); 1 when there are none or the dictionary failed (its message on standard
+// error).
+int lookUp(TranslationSession& session, const QString& text, Language from, Language to,
+           TranslationSession::Engine engine, const TranslationMessages::Lookup& messages) {
+    if (!Dictionary::IsQuery(text)) {
+        print(stderr, QStringLiteral("parlivo: --lookup takes one word or a short phrase (up to three "
+                                     "words on one line); nothing was looked up.\n"));
+        return 1;
+    }
+    int status = 1;
+    QEventLoop loop;
+    QObject::connect(&session, &TranslationSession::LookedUp, &loop, [&](const DictionaryAnswer& answer) {
+        if (answer.error) {
+            print(stderr, TranslationMessages::ErrorText(*answer.error, messages) + u'\n');
+        } else if (answer.entries.isEmpty()) {
+            print(stderr, QStringLiteral("parlivo: no dictionary entries for \"%1\".\n").arg(text));
+        } else {
+            print(stdout, PartOfSpeechNames::Lines(answer.entries, messages));
+            status = 0;
+        }
+        loop.quit();
+    });
+    session.LookUp(text, from, to, engine);
+    loop.exec();
+    return status;
+}
+
+const char* const OwnOptions[] = {"--translate", "--lookup",  "--from", "--engine", "--help",
+                                  "--help-all",  "--version", "-h",     "-?",       "-v"};
 
 } // namespace
 
@@ -287,8 +317,13 @@ int RunCommandLine(int argc, char** argv) {
         QStringLiteral(
             "With --translate: translate standard input line by line, printing each translation as soon "
             "as its line is read."));
-    parser.addOptions({translate, from, engine, lines});
-    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate."),
+    const QCommandLineOption lookup(
+        QStringLiteral("lookup"),
+        QStringLiteral(
+            "Print the dictionary entries of TEXT (one word or a short phrase of up to three words), "
+            "one line per part of speech, such as \"noun: casa, cámara\"."));
+    parser.addOptions({translate, lookup, from, engine, lines});
+    parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate or look up."),
                                  QStringLiteral("[TEXT...]"));
 
     auto usageError = [&parser](const QString& message) {
@@ -305,7 +340,11 @@ int RunCommandLine(int argc, char** argv) {
         print(stdout, QStringLiteral("parlivo ") + QLatin1String(BuildConfig::Version) + u'\n');
         return 0;
     }
-    if (!parser.isSet(translate)) {
+    if (parser.isSet(lookup) && (parser.isSet(translate) || parser.isSet(lines)))
+        return usageError(QStringLiteral("--lookup goes with neither --translate nor --lines."));
+    if (parser.isSet(lookup) && parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("--lookup takes the word to look up."));
+    if (!parser.isSet(translate) && !parser.isSet(lookup)) {
         const QStringList words = parser.positionalArguments();
         // Words alone would be meant for a window, which takes none.
         const bool forTranslate =
@@ -343,6 +382,8 @@ int RunCommandLine(int argc, char** argv) {
         print(stderr, settings.UnreadableMessage(pattern, entry) + u'\n');
     }
     const QStringList words = parser.positionalArguments();
+    if (parser.isSet(lookup))
+        return lookUp(session, TrimControls(words.join(u' ')), source, target, options.engine, messages);
     if (parser.isSet(lines)) {
         if (!words.isEmpty())
             return usageError(QStringLiteral("--lines reads standard input and takes no TEXT."));

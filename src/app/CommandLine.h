@@ -10,6 +10,8 @@
 // (UTF-8). The translation goes to standard output as plain text and a newline (exit status 0);
 // a failure prints its message to standard error (1); bad usage prints the usage text (2).
 // `--help` and `--version` as usual. Settings are read from the settings file, never written.
+// `parlivo --lookup [--from en|es] [--engine ...] WORD...` prints the dictionary entries of a word
+// or a short phrase, one line per part of speech (exit status 1 when there are none).
 
 // True when the arguments name one of the command line's options, so no window is wanted.
 bool IsCommandLineRun(int argc, char** argv);

@@ -1,5 +1,6 @@
 // The main window's side of a translation: it starts the engine, shows what comes back and keeps
 // the window usable while the engine works.
+#include "app/DictionaryPanel.h"
 #include "app/GifResource.h"
 #include "app/TranslationSetup.h"
 #include "app/frm_Main.h"
@@ -7,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ProfDHTMLEdit2.h"
 #include "settings/Settings.h"
+#include "translation/Dictionary.h"
 #include "translation/TranslationMessages.h"
 #include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace {
@@ -52,6 +55,14 @@ void TfrmMain::createTranslation() {
     m_liveTimer->setSingleShot(true);
     connect(m_liveTimer, &QTimer::timeout, this, [this] { translateLive(); });
     connect(E1, &QTextEdit::textChanged, this, [this] { sourceChanged(); });
+
+    // The entries of a word or a short phrase under its translation, until the source changes.
+    connect(m_session, &TranslationSession::LookedUp, this, &TfrmMain::dictionaryAnswered);
+    connect(m_dictionary, &DictionaryPanel::Chosen, this, &TfrmMain::ChooseAlternative);
+    connect(E1, &QTextEdit::textChanged, this, [this] {
+        if (!m_dictionary->Entries().isEmpty() && TrimControls(E1->GetPlainText()) != FSourceText)
+            m_dictionary->Clear();
+    });
 }
 
 void TfrmMain::sourceChanged() {
@@ -119,6 +130,8 @@ void TfrmMain::Translate() {
         return;
     }
 
+    m_session->CancelLookUp();
+    m_dictionary->Clear();
     m_translateCaption = btnTranslate->text();
     btnTranslate->setText(translationText(TranslationMessages::Cancel));
     m_session->Configure(TranslationOptionsFrom(m_settings));
@@ -192,6 +205,40 @@ void TfrmMain::translationFinished(const QString& translation, int engine, bool 
         FTargetText = translation;
         FCopyBuffer = translation;
         PublishCopy(translation);
+    }
+    lookUpEntries(engine, fallback);
+}
+
+void TfrmMain::lookUpEntries(int engine, bool fallback) {
+    // A disabled panel asks for nothing.
+    if (!m_dictionary->isEnabled() || !Dictionary::IsQuery(FSourceText))
+        return;
+    // From the dictionary of the engine that made the result.
+    m_session->LookUp(FSourceText, m_session->SourceLanguage(), m_session->TargetLanguage(),
+                      fallback ? TranslationSession::Engine::Offline : TranslationSession::Engine(engine));
+}
+
+void TfrmMain::dictionaryAnswered(const DictionaryAnswer& answer) {
+    // A source changed meanwhile has entries of its own to come, or none.
+    if (answer.text != FSourceText || TrimControls(E1->GetPlainText()) != FSourceText) {
+        m_dictionary->Clear();
+        return;
+    }
+    m_dictionary->ShowEntries(answer.entries, [this](const QString& key) { return GetMsg(key); });
+}
+
+void TfrmMain::ChooseAlternative(const QString& word) {
+    // One undo step: Ctrl+Z in the pane brings the translation back.
+    QTextCursor cursor(e2->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(word);
+    cursor.endEditBlock();
+    // As for a translation.
+    if (m_settings.AutoCopy) {
+        FTargetText = word;
+        FCopyBuffer = word;
+        PublishCopy(word);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "app/frm_Main.h"
 
 #include "BuildConfig.h"
+#include "app/DictionaryPanel.h"
 #include "app/ListenControl.h"
+#include "app/PartOfSpeechNames.h"
 #include "app/TranslationSetup.h"
 #include "localization/SMLFormLangRes.h"
 #include "localization/SMLMenuLangRes.h"
@@ -134,6 +136,8 @@ void TfrmMain::createControls() {
 
     e2 = AddComponent(new TProfDHTMLEdit2(this), "e2", "TProfDHTMLEdit2");
     e2->setTag(1);
+    m_dictionary = new DictionaryPanel(this);
+    m_dictionary->setObjectName(QStringLiteral("panDictionary"));
 
     struct PaneButton {
         QToolButton** field;
@@ -311,14 +315,18 @@ void TfrmMain::createLayout() {
     // below it gives back: the pane stays where it was.
     m_splitter->addWidget(
         half(fromRow, nullptr, E1, buttonColumn({btnOpen, btnClear, btnSave, btnCopy, btnPaste}), 2));
-    m_splitter->addWidget(
-        half(toRow, btnSwap, e2, buttonColumn({btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint}), 5));
+    QWidget* lower =
+        half(toRow, btnSwap, e2, buttonColumn({btnClear2, btnSave2, btnCopy2, btnPaste2, btnPrint}), 5);
+    // Under the result; hidden, it takes no room.
+    static_cast<QGridLayout*>(lower->layout())->addWidget(m_dictionary, 2, 0);
+    m_splitter->addWidget(lower);
     // Each speaker button comes last of its pane's buttons, set once the rows hold them (moving into
-    // a row takes a control's place in the order with it).
+    // a row takes a control's place in the order with it); the dictionary's words follow the result's.
     setTabOrder(btnPaste, btnListen);
     setTabOrder(btnListen, btnSwap);
     setTabOrder(btnPrint, btnListen2);
-    setTabOrder(btnListen2, rbEngToChn);
+    setTabOrder(btnListen2, m_dictionary);
+    setTabOrder(m_dictionary, rbEngToChn);
 
     auto* direction = new QHBoxLayout(rgDirection);
     direction->setContentsMargins(24, 4, 14, 4);
@@ -399,7 +407,7 @@ void TfrmMain::createLanguageResources() {
                                    "and open it yourself."),
                     QStringLiteral("strLiveOff=The service is limiting requests: translating as you type is "
                                    "off until Parlivo starts again.")} +
-        TranslationMessages::Defaults() + ListenControl::MessageDefaults());
+        TranslationMessages::Defaults() + ListenControl::MessageDefaults() + PartOfSpeechNames::Defaults());
 
     smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
     smlMenuLangRes1->setLangFileName(QStringLiteral("English.ini"));
@@ -647,6 +655,10 @@ void TfrmMain::ApplyLanguage() {
     BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
     // Qt's own texts follow: the language file names its locale.
     QtTranslations::Use(GetMsg(QStringLiteral("strLocale")));
+    // The parts of speech named in the new language.
+    if (!m_dictionary->Entries().isEmpty())
+        m_dictionary->ShowEntries(m_dictionary->Entries(),
+                                  [this](const QString& key) { return GetMsg(key); });
     updateAccessibility();
 }
 
@@ -855,6 +867,7 @@ void TfrmMain::updateAccessibility() {
     E1->setAccessibleName(labFrom->text() + u' ' + labFromLang->text());
     e2->setAccessibleName(labTo->text() + u' ' + labToLang->text());
     btnTranslate->setAccessibleDescription(ToolTipText(btnTranslate));
+    m_dictionary->setAccessibleName(GetMsg(QLatin1String(PartOfSpeechNames::PanelName)));
 }
 
 void TfrmMain::openExternally(const QUrl& url) {

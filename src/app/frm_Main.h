@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class DictionaryPanel;
+struct DictionaryAnswer;
 class ListenControl;
 class QAction;
 class QGroupBox;
@@ -152,6 +154,12 @@ public:
     void CancelTranslation();
     bool Translating() const;
     TranslationSession* Session() const { return m_session; }
+    // The dictionary entries under the result, shown for a source of one word or a short phrase
+    // (not a component of the language files: it has no caption of its own); disabled, it asks
+    // for none.
+    DictionaryPanel* Dictionary() const { return m_dictionary; }
+    // An alternative from the dictionary replaces the result, as one undo step.
+    void ChooseAlternative(const QString& word);
     // A translation in the target pane, as text (see TranslationText.h).
     void ShowResult(const QString& translation);
     void FixEntities();
@@ -178,6 +186,9 @@ private:
     void translationProgress(int part, int parts);
     void translationFinished(const QString& translation, int engine, bool fallback);
     void translationFailed(const TranslationError& error);
+    void lookUpEntries(int engine, bool fallback);
+    void dictionaryAnswered(const DictionaryAnswer& answer);
+    DictionaryPanel* m_dictionary = nullptr;
     void endTranslation();
     // Translate as I type.
     static constexpr int LiveOfflineDelayMs = 150;

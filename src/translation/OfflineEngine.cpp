@@ -24,10 +24,13 @@ OfflineEngine::OfflineEngine(QObject* parent) : TranslationEngine(parent) {
         connect(pipeline, &ApertiumPipeline::Failed, this, &OfflineEngine::pipelineFailed);
         m_pipelines[size_t(direction)] = pipeline;
     }
+    m_dictionary = std::make_unique<OfflineDictionary>(&m_thread);
+    connect(m_dictionary.get(), &OfflineDictionary::LookedUp, this, &TranslationEngine::LookedUp);
     m_thread.start();
 }
 
 OfflineEngine::~OfflineEngine() {
+    m_dictionary.reset(); // its processes ended while the thread runs
     for (ApertiumPipeline* pipeline : m_pipelines) {
         pipeline->disconnect(this);
         // Its processes ended and reaped before the engine is gone; the object goes with the thread.
@@ -42,12 +45,26 @@ void OfflineEngine::SetIdleTimeout(int milliseconds) {
     for (ApertiumPipeline* pipeline : m_pipelines)
         QMetaObject::invokeMethod(pipeline,
                                   [pipeline, milliseconds] { pipeline->SetAnswerTimeout(milliseconds); });
+    m_dictionary->SetAnswerTimeout(milliseconds);
 }
 
 void OfflineEngine::SetStopWhenIdle(int milliseconds) {
     for (ApertiumPipeline* pipeline : m_pipelines)
         QMetaObject::invokeMethod(pipeline,
                                   [pipeline, milliseconds] { pipeline->SetIdleStop(milliseconds); });
+    m_dictionary->SetIdleStop(milliseconds);
+}
+
+void OfflineEngine::LookUp(const QString& text, Language from, Language to) {
+    m_dictionary->LookUp(text, from, to);
+}
+
+void OfflineEngine::CancelLookUp() {
+    m_dictionary->Cancel();
+}
+
+qint64 OfflineEngine::DictionaryProcessGroup(Language from, Language to, int stage) const {
+    return m_dictionary->ProcessGroup(from, to, stage);
 }
 
 qint64 OfflineEngine::ProcessGroup(Language from, Language to) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "translation/ApertiumPipeline.h"
+#include "translation/OfflineDictionary.h"
 #include "translation/OfflineText.h"
 #include "translation/TranslationEngine.h"
 
@@ -9,6 +10,7 @@
 #include <QThread>
 
 #include <array>
+#include <memory>
 
 // Translation on this computer by Apertium (the pair's modes eng-spa and spa-eng). Each direction
 // has a pipeline of its own (ApertiumPipeline) that keeps running between translations, so a
@@ -24,6 +26,9 @@
 //
 // The engine is available when both modes' files are found and every program they name is on PATH;
 // a translation looks as it starts, and CheckAvailability() when asked (the Options dialog).
+//
+// Its dictionary (OfflineDictionary) answers LookUp() from the same pair's analyser and bilingual
+// dictionary, in processes of their own in the same thread.
 class OfflineEngine : public TranslationEngine {
     Q_OBJECT
 public:
@@ -55,6 +60,11 @@ public:
     void Start(const QString& text, Language from, Language to) override;
     void Cancel() override;
     bool Busy() const override { return m_busy; }
+    void LookUp(const QString& text, Language from, Language to) override;
+    void CancelLookUp() override;
+    // The process group of the dictionary's analyser (stage 0) or bilingual dictionary (1) for
+    // this direction, 0 when it does not run.
+    qint64 DictionaryProcessGroup(Language from, Language to, int stage) const;
 
 Q_SIGNALS:
     void AvailabilityKnown(bool available);
@@ -88,4 +98,5 @@ private:
     quint64 m_request = 0; // counts pieces sent
     quint64 m_waiting = 0; // the piece whose answer the running translation waits for
     Job m_job;
+    std::unique_ptr<OfflineDictionary> m_dictionary; // its processes live in m_thread
 };

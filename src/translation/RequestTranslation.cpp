@@ -27,8 +27,8 @@ QByteArray TranslationUrl(const QString& sourceText, const QString& sourceLangua
 }
 
 QByteArray FallbackTranslationUrl(const QString& sourceText, const QString& sourceLanguage,
-                                  const QString& targetLanguage) {
+                                  const QString& targetLanguage, bool withDictionary) {
     return ServiceAddress::FallbackBaseUrl() + FallbackRequestPath +
            "?client=gtx&sl=" + sourceLanguage.toLatin1() + "&tl=" + targetLanguage.toLatin1() +
-           "&dt=t&dj=1&q=" + FormEncode(sourceText.toUtf8());
+           (withDictionary ? "&dt=t&dt=bd" : "&dt=t") + "&dj=1&q=" + FormEncode(sourceText.toUtf8());
 }

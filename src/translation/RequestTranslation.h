@@ -11,8 +11,9 @@ QByteArray TranslationUrl(const QString& sourceText, const QString& sourceLangua
                           const QString& targetLanguage);
 
 // The same for the fallback endpoint, whose "dj=1" answer has the same "sentences" shape.
+// `withDictionary` also asks for the dictionary entries ("dt=bd": the answer's "dict").
 QByteArray FallbackTranslationUrl(const QString& sourceText, const QString& sourceLanguage,
-                                  const QString& targetLanguage);
+                                  const QString& targetLanguage, bool withDictionary = false);
 
 // The same for the third form (client=dict-chrome-ex), whose answer is a JSON array.
 QByteArray DictTranslationUrl(const QString& sourceText, const QString& sourceLanguage,

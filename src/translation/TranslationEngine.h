@@ -5,6 +5,8 @@
 
 enum class Language { English, Spanish };
 
+struct DictionaryAnswer; // translation/Dictionary.h
+
 // "en" or "es", as the services and the command line name them.
 QString LanguageCode(Language language);
 
@@ -57,6 +59,13 @@ public:
     virtual void Cancel() = 0;
     virtual bool Busy() const = 0;
 
+    // Dictionary entries for one word or a short phrase (Dictionary::IsQuery); LookedUp() follows,
+    // never from inside the call, independently of any translation. A LookUp() while one runs
+    // replaces it and CancelLookUp() drops it: nothing follows for the one replaced or dropped.
+    // An engine without a dictionary answers with no entries.
+    virtual void LookUp(const QString& text, Language from, Language to);
+    virtual void CancelLookUp();
+
 Q_SIGNALS:
     // Before each of several requests of a long text: part of parts, from 1.
     void Progress(int part, int parts);
@@ -64,4 +73,15 @@ Q_SIGNALS:
     void Retrying(int part, int parts);
     void Finished(const QString& translation);
     void Failed(const TranslationError& error);
+    void LookedUp(const DictionaryAnswer& answer);
+
+protected:
+    // A new lookup, which replaces the one under way: its number.
+    quint64 BeginLookUp() { return ++m_lookUps; }
+    bool IsCurrentLookUp(quint64 run) const { return run == m_lookUps; }
+    // LookedUp(answer) from the event loop, unless lookup `run` was replaced or dropped meanwhile.
+    void AnswerLater(quint64 run, const DictionaryAnswer& answer);
+
+private:
+    quint64 m_lookUps = 0;
 };

@@ -33,6 +33,7 @@ void TranslationSession::adopt(TranslationEngine* engine) {
     connect(engine, &TranslationEngine::Retrying, this, &TranslationSession::Retrying);
     connect(engine, &TranslationEngine::Finished, this, &TranslationSession::engineFinished);
     connect(engine, &TranslationEngine::Failed, this, &TranslationSession::engineFailed);
+    connect(engine, &TranslationEngine::LookedUp, this, &TranslationSession::engineLookedUp);
 }
 
 WebEngine* TranslationSession::Web() const {
@@ -50,8 +51,10 @@ OfflineEngine* TranslationSession::Offline() const {
 void TranslationSession::Configure(const TranslationOptions& options) {
     m_engine = options.engine;
     m_offlineFallback = options.offlineFallback;
-    if (WebEngine* web = Web())
+    if (WebEngine* web = Web()) {
         options.ApplyProxy(*web->Client());
+        options.ApplyProxy(*web->DictionaryClient());
+    }
     if (LibreTranslateEngine* libre = Libre()) {
         options.ApplyProxy(*libre->Client());
         libre->SetServer(options.libreUrl, options.libreKey);
@@ -129,6 +132,45 @@ void TranslationSession::fallBack() {
     m_partial = m_onlineError.partial;
     Q_EMIT FallingBack(m_onlineError);
     m_running->Start(m_partial.isEmpty() ? m_text : m_onlineError.remaining, m_from, m_to);
+}
+
+void TranslationSession::LookUp(const QString& text, Language from, Language to, Engine engine) {
+    CancelLookUp();
+    const quint64 run = ++m_lookUps;
+    TranslationEngine* dictionary = engine == Engine::Web ? m_engines.web : m_engines.offline;
+    if (!Dictionary::IsQuery(text) || !dictionary) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, run, answer = DictionaryAnswer{text, from, to, {}, std::nullopt}] {
+                if (run == m_lookUps)
+                    Q_EMIT LookedUp(answer);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_lookingUp = dictionary;
+    dictionary->LookUp(text, from, to);
+}
+
+void TranslationSession::CancelLookUp() {
+    ++m_lookUps;
+    if (m_lookingUp)
+        m_lookingUp->CancelLookUp();
+    m_lookingUp = nullptr;
+}
+
+void TranslationSession::engineLookedUp(const DictionaryAnswer& answer) {
+    if (sender() != m_lookingUp)
+        return;
+    m_lookingUp = nullptr;
+    // As a translation does: Apertium answers when the service cannot be reached.
+    if (sender() == m_engines.web && answer.error && m_engines.offline && m_offlineFallback &&
+        FallsBackOffline(*answer.error)) {
+        m_lookingUp = m_engines.offline;
+        m_lookingUp->LookUp(answer.text, answer.from, answer.to);
+        return;
+    }
+    Q_EMIT LookedUp(answer);
 }
 
 #include "moc_TranslationSession.cpp"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "translation/Dictionary.h"
 #include "translation/TranslationEngine.h"
 
 #include <QString>
@@ -67,6 +68,18 @@ public:
     void Start(const QString& text, Language from, Language to);
     void Cancel();
     bool Busy() const { return m_running != nullptr; }
+    // The languages of the last Start().
+    Language SourceLanguage() const { return m_from; }
+    Language TargetLanguage() const { return m_to; }
+
+    // Dictionary entries for `text` from the dictionary of `engine` (normally the one that made
+    // the translation): the web service's, or Apertium's for the offline engine and for a
+    // LibreTranslate server, which has none of its own. With the web service, Apertium's answer
+    // when the service cannot be reached and the fallback is on. LookedUp() follows, never from
+    // inside the call; a text that is not one word or a short phrase (Dictionary::IsQuery) has no
+    // entries. A new LookUp() replaces the one under way, whose answer never comes.
+    void LookUp(const QString& text, Language from, Language to, Engine engine);
+    void CancelLookUp();
 
     // Would the offline engine step in after this failure of an online engine?
     static bool FallsBackOffline(const TranslationError& error);
@@ -81,8 +94,10 @@ Q_SIGNALS:
     // `engine` made the translation; `fallback` when the offline engine stepped in.
     void Finished(const QString& translation, TranslationSession::Engine engine, bool fallback);
     void Failed(const TranslationError& error);
+    void LookedUp(const DictionaryAnswer& answer);
 
 private:
+    void engineLookedUp(const DictionaryAnswer& answer);
     void adopt(TranslationEngine* engine);
     void engineFinished(const QString& translation);
     void engineFailed(const TranslationError& error);
@@ -99,4 +114,6 @@ private:
     QString m_text;
     Language m_from = Language::English;
     Language m_to = Language::Spanish;
+    TranslationEngine* m_lookingUp = nullptr; // the engine whose lookup is awaited
+    quint64 m_lookUps = 0;                    // counts LookUp() calls, for the answers without an engine
 };

@@ -38,9 +38,12 @@ constexpr WebEngine::Endpoint Order[] = {WebEngine::Endpoint::Classic, WebEngine
 
 } // namespace
 
-WebEngine::WebEngine(QObject* parent) : TranslationEngine(parent), m_client(new THttpClient(this)) {
+WebEngine::WebEngine(QObject* parent)
+    : TranslationEngine(parent), m_client(new THttpClient(this)), m_dictionaryClient(new THttpClient(this)) {
     m_client->setObjectName(QStringLiteral("HTTP"));
+    m_dictionaryClient->setObjectName(QStringLiteral("Dictionary HTTP"));
     connect(m_client, &THttpClient::Finished, this, &WebEngine::onAnswer);
+    connect(m_dictionaryClient, &THttpClient::Finished, this, &WebEngine::onDictionaryAnswer);
     m_clock.start();
 }
 
@@ -67,6 +70,9 @@ void WebEngine::Start(const QString& text, Language from, Language to) {
     if (m_busy)
         Cancel();
     m_busy = true;
+    m_text = text;
+    m_source = from;
+    m_target = to;
     m_from = LanguageCode(from);
     m_to = LanguageCode(to);
     m_tried.fill(false);
@@ -106,7 +112,9 @@ void WebEngine::sendPart(bool freshConnection) {
         break;
     case Endpoint::Fallback:
         PrepareRequestHeaders(m_client, ServiceAddress::FallbackHost());
-        m_client->Start(FallbackTranslationUrl(text, m_from, m_to), freshConnection);
+        m_client->Start(
+            FallbackTranslationUrl(text, m_from, m_to, m_parts.size() == 1 && Dictionary::IsQuery(m_text)),
+            freshConnection);
         break;
     case Endpoint::Dict:
         PrepareRequestHeaders(m_client, ServiceAddress::DictHost());
@@ -130,6 +138,7 @@ void WebEngine::onAnswer(const HttpResult& result) {
         m_tried.fill(false);
         m_limited = TranslationError();
         m_translations.append(verdict.translation);
+        keepCarriedEntries(result);
         if (m_translations.size() < m_parts.size()) {
             if (!nextEndpoint()) {
                 fail({TranslationError::Kind::RateLimited, 429, QStringLiteral("Retry-After")});
@@ -161,6 +170,52 @@ void WebEngine::onAnswer(const HttpResult& result) {
     }
     // A limit met on the way says more than the last form's answer: the offline engine can step in.
     fail(m_limited.kind == TranslationError::Kind::RateLimited ? m_limited : error);
+}
+
+void WebEngine::keepCarriedEntries(const HttpResult& result) {
+    if (m_parts.size() != 1 || !Dictionary::IsQuery(m_text))
+        return;
+    // The gtx form was asked for the entries, so an answer without them means there are none; an
+    // answer of another form may carry them unasked.
+    const std::optional<QList<DictionaryEntry>> entries =
+        Dictionary::FromServiceAnswer(DecodeAnswer(result.body));
+    if (entries || m_current == Endpoint::Fallback)
+        m_carried = DictionaryAnswer{m_text, m_source, m_target, entries.value_or(QList<DictionaryEntry>()),
+                                     std::nullopt};
+}
+
+void WebEngine::LookUp(const QString& text, Language from, Language to) {
+    m_dictionaryClient->Abort();
+    const quint64 run = BeginLookUp();
+    if (m_carried && m_carried->text == text && m_carried->from == from && m_carried->to == to) {
+        AnswerLater(run, *m_carried);
+        return;
+    }
+    m_lookUp = DictionaryAnswer{text, from, to, {}, std::nullopt};
+    m_lookUpRun = run;
+    PrepareRequestHeaders(m_dictionaryClient, ServiceAddress::FallbackHost());
+    m_dictionaryClient->Start(
+        FallbackTranslationUrl(withCrLf(text), LanguageCode(from), LanguageCode(to), true));
+}
+
+void WebEngine::CancelLookUp() {
+    m_dictionaryClient->Abort();
+    TranslationEngine::CancelLookUp();
+}
+
+void WebEngine::onDictionaryAnswer(const HttpResult& result) {
+    if (!IsCurrentLookUp(m_lookUpRun))
+        return;
+    DictionaryAnswer answer = m_lookUp;
+    const AnswerVerdict verdict = JudgeAnswer(result);
+    if (verdict.outcome == AnswerVerdict::Outcome::Translated) {
+        answer.entries =
+            Dictionary::FromServiceAnswer(DecodeAnswer(result.body)).value_or(QList<DictionaryEntry>());
+        m_carried = answer;
+    } else {
+        answer.error = verdict.error;
+    }
+    Q_EMIT LookedUp(answer);
 }
 
 void WebEngine::fail(const TranslationError& error) {

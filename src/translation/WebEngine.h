@@ -1,5 +1,6 @@
 #pragma once
 
+#include "translation/Dictionary.h"
 #include "translation/TextSplitter.h"
 #include "translation/TranslationEngine.h"
 
@@ -20,6 +21,10 @@ struct HttpResult;
 // one request after another; a part whose reused connection broke off (a service that drops idle
 // keep-alive connections) goes out once more on a new connection. A failure part way keeps the
 // parts done.
+//
+// Dictionary entries come from the gtx form asked with dt=bd: a word or a short phrase translated
+// through that form asks for them along with the translation, so that the lookup that follows
+// needs no request of its own; otherwise the lookup asks that form, on a client of its own.
 class WebEngine : public TranslationEngine {
     Q_OBJECT
 public:
@@ -30,15 +35,21 @@ public:
 
     // The client, for its proxy settings and time-outs.
     THttpClient* Client() const { return m_client; }
+    THttpClient* DictionaryClient() const { return m_dictionaryClient; }
     Endpoint PreferredEndpoint() const { return m_preferred; }
 
     void Start(const QString& text, Language from, Language to) override;
     void Cancel() override;
     bool Busy() const override { return m_busy; }
+    void LookUp(const QString& text, Language from, Language to) override;
+    void CancelLookUp() override;
 
 private:
     void sendPart(bool freshConnection = false);
     void onAnswer(const HttpResult& result);
+    void onDictionaryAnswer(const HttpResult& result);
+    // The entries a translation's answer carried, kept for the lookup of the same text.
+    void keepCarriedEntries(const HttpResult& result);
     void fail(const TranslationError& error);
     // The next form to ask for the current part, if any is left and not waiting out a 429.
     bool nextEndpoint();
@@ -57,4 +68,11 @@ private:
     QString m_to;
     QList<TextPart> m_parts;
     QStringList m_translations;
+    QString m_text;
+    Language m_source = Language::English;
+    Language m_target = Language::Spanish;
+    THttpClient* m_dictionaryClient;
+    DictionaryAnswer m_lookUp; // the lookup whose request is under way
+    quint64 m_lookUpRun = 0;
+    std::optional<DictionaryAnswer> m_carried; // the entries of the last word translated or looked up
 };

@@ -1,6 +1,7 @@
 // The real program run as `parlivo --translate ...` from a throw-away program directory, with no
 // display at all.
 #include "app/CommandLine.h"
+#include "support/DictionaryAnswers.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempAppDir.h"
 
@@ -375,11 +376,105 @@ TEST_F(CommandLine, LinesAreTranslatedOneByOne) {
         words.err.startsWith(QStringLiteral("parlivo: --lines reads standard input and takes no TEXT.")));
 }
 
+struct LookupCase {
+    const char* name;
+    QStringList arguments;
+    const char* answer; // the service's; nullptr: an error status
+    int exitCode;
+    const char* out;
+    const char* err;
+    const char* settings = "[General]\nOfflineFallback=0\n";
+};
+
+class LookupCommand : public CommandLine, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(LookupCommand, PrintsOneLinePerPartOfSpeechOrExitsWithOne) {
+    const LookupCase& c = GetParam();
+    dir.write(QStringLiteral("Parlivo.ini"), c.settings);
+    server.setHandler([answer = c.answer](const Request&) {
+        return answer ? Reply::json(answer) : Reply::status(500, "Internal Server Error");
+    });
+    const Outcome r = run(c.arguments);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    EXPECT_EQ(r.out, QString::fromUtf8(c.out));
+    if (*c.err)
+        EXPECT_TRUE(r.err.startsWith(QString::fromUtf8(c.err))) << r.err.toStdString();
+    else
+        EXPECT_EQ(r.err, QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookupCommand,
+    ::testing::Values(LookupCase{"entries",
+                                 {"--lookup", "house"},
+                                 HouseAnswer,
+                                 0,
+                                 "noun: casa, vivienda, cámara, hogar\nverb: alojar, albergar, hospedar\n",
+                                 ""},
+                      LookupCase{
+                          "in_the_interface_language",
+                          {"--lookup", "--from", "en", "house"},
+                          HouseAnswer,
+                          0,
+                          "sustantivo: casa, vivienda, cámara, hogar\nverbo: alojar, albergar, hospedar\n",
+                          "",
+                          "[General]\nOfflineFallback=0\nDisplayLanguage=Spanish\n"},
+                      LookupCase{"nothing_found",
+                                 {"--lookup", "xyzzy"},
+                                 NoEntriesAnswer,
+                                 1,
+                                 "",
+                                 "parlivo: no dictionary entries for \"xyzzy\".\n"},
+                      LookupCase{"service_error",
+                                 {"--lookup", "house"},
+                                 nullptr,
+                                 1,
+                                 "",
+                                 "The translation service answered with an error (HTTP 500).\n"},
+                      LookupCase{"more_than_three_words",
+                                 {"--lookup", "the", "big", "red", "house"},
+                                 HouseAnswer,
+                                 1,
+                                 "",
+                                 "parlivo: --lookup takes one word or a short phrase"},
+                      LookupCase{"no_word",
+                                 {"--lookup"},
+                                 HouseAnswer,
+                                 2,
+                                 "",
+                                 "parlivo: --lookup takes the word to look up.\nUsage:"},
+                      LookupCase{"with_translate",
+                                 {"--lookup", "--translate", "house"},
+                                 HouseAnswer,
+                                 2,
+                                 "",
+                                 "parlivo: --lookup goes with neither --translate nor --lines."}),
+    [](const ::testing::TestParamInfo<LookupCase>& row) { return std::string(row.param.name); });
+
+TEST_F(CommandLine, LookupAsksTheGtxFormOnceOrApertium) {
+    server.setHandler([](const Request&) { return Reply::json(HouseAnswer); });
+    Outcome r = run({QStringLiteral("--lookup"), QStringLiteral("house")});
+    ASSERT_EQ(server.requestCount(), 1);
+    EXPECT_EQ(lastTarget(), QByteArray("/translate_a/single?client=gtx&sl=en&tl=es&dt=t&dt=bd&dj=1&q=house"));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
+        GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
+    r = run({QStringLiteral("--lookup"), QStringLiteral("--engine"), QStringLiteral("offline"),
+             QStringLiteral("--from"), QStringLiteral("es"), QStringLiteral("casa")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("noun: house, home\nverb: marry, get married\n"));
+    r = run({QStringLiteral("--lookup"), QStringLiteral("--engine=offline"), QStringLiteral("xyzzy")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, QString());
+    EXPECT_EQ(server.requestCount(), 1);
+}
+
 TEST_F(CommandLine, HelpAndVersion) {
     Outcome r = run({QStringLiteral("--help")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("--translate"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("--engine <engine>")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("--lookup")));
     r = run({QStringLiteral("--version")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("parlivo "))) << r.out.toStdString();

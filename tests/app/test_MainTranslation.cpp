@@ -1,4 +1,5 @@
 #include "BuildConfig.h"
+#include "app/DictionaryPanel.h"
 #include "app/frm_Main.h"
 #include "platform/Exception.h"
 #include "platform/HttpClient.h"
@@ -54,6 +55,8 @@ protected:
         MainWindowFixture::SetUp();
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
         form = &createAndShow(); // reads the (missing) settings file: direct connection
+        // Only the translations' requests: the dictionary's have tests of their own.
+        form->Dictionary()->setEnabled(false);
         appSettings.AutoCopy = true;
         // Web failures show as they are; the fallback has tests of its own.
         appSettings.OfflineFallback = false;

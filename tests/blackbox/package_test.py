@@ -283,8 +283,14 @@ def run_scaled_chinese(root, tmp, service, failures):
             failures.append("at 2x the main window is %dx%d at %d,%d on a 1280x1024 screen" % (w, h, x, y))
         # Narrower and shorter than the screen, wider than it opened: the panes take the change.
         wanted = (1240, 900)
-        run(["xdotool", "windowmove", "--sync", program.window, "0", "0"], env=env)
-        run(["xdotool", "windowsize", "--sync", program.window, str(wanted[0]), str(wanted[1])], env=env)
+        # The program may still be placing its window as it finishes starting (on a loaded machine a
+        # move made meanwhile is undone): the move and the resize go again until they hold.
+        for _ in range(10):
+            run(["xdotool", "windowmove", "--sync", program.window, "0", "0"], env=env)
+            run(["xdotool", "windowsize", "--sync", program.window, str(wanted[0]), str(wanted[1])], env=env)
+            time.sleep(0.5)
+            if window_geometry(env, program.window) == (0, 0) + wanted:
+                break
         run(["xdotool", "mousemove", "--window", program.window, "300", "250", "click", "1"], env=env)
         run(["xdotool", "type", "--delay", "15", "Hello, world. How are you?"], env=env)
         requests = len(service.requests)

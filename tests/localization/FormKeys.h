@@ -79,6 +79,12 @@ inline QStringList mainWindowKeys() {
                              "strFallbackProxy",
                              "strLiveOff"})
         keys.append(QLatin1String(name));
+    // The dictionary panel: the parts of speech and its accessible name.
+    for (const char* name :
+         {"strPosNoun", "strPosVerb", "strPosAdjective", "strPosAdverb", "strPosPronoun", "strPosPreposition",
+          "strPosConjunction", "strPosInterjection", "strPosArticle", "strPosDeterminer", "strPosNumeral",
+          "strPosProperNoun", "strPosAbbreviation", "strPosPhrase", "strDictionary"})
+        keys.append(QLatin1String(name));
     for (const char* name : {"miOptions", "miWebSite", "miContactUs", "miAbout"})
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
     // Reading aloud: the speaker buttons and their messages.

@@ -1,0 +1,252 @@
+// Offline dictionary lookups against Apertium's own programs, each pair measured in turns in the
+// same loop so that a busy spell of the machine falls on both:
+//  - one word through the engine's warm analyser and bilingual dictionary (stream made in C++,
+//    framed with a nonce, both answers read back and parsed, LookedUp delivered through the event
+//    loop), against the same two lt-proc processes fed by a minimal harness: blocking writes of
+//    the word and of its readings, each with a NUL, and blocking reads up to the NUL that comes back;
+//  - the first lookup of a new engine (its processes started cold) against one shell pipeline
+//    `lt-proc -w automorf.bin | lt-proc -b autobil.bin` run on the word's readings as the
+//    bilingual dictionary takes them (what a script calling Apertium would at least pay);
+//  - the memory of one direction's two warm processes.
+// Times are wall-clock medians; the counters hold them in milliseconds.
+#include "translation/Dictionary.h"
+#include "translation/OfflineDictionary.h"
+#include "translation/OfflineEngine.h"
+#include "translation/OfflineText.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const QString Word = QStringLiteral("house");
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One lookup through `engine`, waiting in the event loop; its wall time in milliseconds, negative
+// when it failed or found nothing.
+double lookUpOnce(OfflineEngine& engine, const QString& word) {
+    QEventLoop loop;
+    bool found = false;
+    const auto connection =
+        QObject::connect(&engine, &TranslationEngine::LookedUp, &loop, [&](const DictionaryAnswer& answer) {
+            found = !answer.entries.isEmpty();
+            loop.quit();
+        });
+    QElapsedTimer timer;
+    timer.start();
+    engine.LookUp(word, Language::English, Language::Spanish);
+    loop.exec();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    QObject::disconnect(connection);
+    return found ? ms : -1;
+}
+
+// One program as a plain child process, fed and read with blocking calls.
+class BareStage {
+public:
+    explicit BareStage(const PipelineStage& stage) {
+        int in[2];
+        int out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        std::vector<QByteArray> words{QFile::encodeName(stage.program)};
+        for (const QString& argument : stage.arguments)
+            words.push_back(argument.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        m_in = in[1];
+        m_out = out[0];
+    }
+    ~BareStage() {
+        ::close(m_in);
+        ::close(m_out);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    BareStage(const BareStage&) = delete;
+    BareStage& operator=(const BareStage&) = delete;
+
+    // Writes `piece` and a NUL, reads up to the NUL of its answer.
+    QByteArray run(const QByteArray& piece) {
+        const QByteArray frame = piece + '\0';
+        if (::write(m_in, frame.constData(), size_t(frame.size())) != frame.size())
+            return QByteArray();
+        QByteArray answer;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(m_out, buffer, sizeof buffer);
+            if (n <= 0)
+                return QByteArray();
+            answer.append(buffer, n);
+            if (answer.endsWith('\0'))
+                return answer.chopped(1);
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+};
+
+std::optional<ApertiumMode::DictionaryStages> dictionaryStages(benchmark::State& state) {
+    QList<PipelineStage> stages;
+    QString why;
+    if (QStandardPaths::findExecutable(QStringLiteral("lt-proc")).isEmpty() ||
+        ApertiumMode::Load(QStringLiteral("eng-spa"), &stages, &why) != ApertiumMode::Found::Ready) {
+        state.SkipWithError("apertium-eng-spa is not installed");
+        return std::nullopt;
+    }
+    auto dictionary = ApertiumMode::FindDictionaryStages(stages);
+    if (!dictionary)
+        state.SkipWithError("the mode has no dictionary stages");
+    return dictionary;
+}
+
+void BM_DictionaryWarmLookup(benchmark::State& state) {
+    const auto stages = dictionaryStages(state);
+    if (!stages)
+        return;
+    OfflineEngine engine;
+    BareStage analyser(stages->analyser);
+    BareStage bilingual(stages->bilingual);
+    const QByteArray piece = OfflineText::ToStream({Word});
+    const auto bare = [&] {
+        const std::optional<QString> query =
+            Dictionary::BilingualQuery(QString::fromUtf8(analyser.run(piece)));
+        return query ? Dictionary::FromBilingual(QString::fromUtf8(bilingual.run(query->toUtf8() + ' ')))
+                     : QList<DictionaryEntry>();
+    };
+    for (int i = 0; i < 20; ++i) { // both warm
+        lookUpOnce(engine, Word);
+        bare();
+    }
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        const double ms = lookUpOnce(engine, Word);
+        QElapsedTimer timer;
+        timer.start();
+        const bool found = !bare().isEmpty();
+        const double bareMs = double(timer.nsecsElapsed()) / 1e6;
+        if (ms < 0 || !found) {
+            state.SkipWithError("a lookup failed");
+            return;
+        }
+        ours.push_back(ms);
+        theirs.push_back(bareMs);
+    }
+    state.counters["warm_ms"] = median(ours);
+    state.counters["bare_ms"] = median(theirs);
+    state.counters["ratio"] = median(ours) / median(theirs);
+}
+BENCHMARK(BM_DictionaryWarmLookup)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DictionaryColdLookup(benchmark::State& state) {
+    const auto stages = dictionaryStages(state);
+    if (!stages)
+        return;
+    const QString command = QStringLiteral("%1 %2 | %3 %4")
+                                .arg(stages->analyser.program, stages->analyser.arguments.join(u' '),
+                                     stages->bilingual.program, stages->bilingual.arguments.join(u' '))
+                                .remove(QStringLiteral("-z "));
+    std::vector<double> ours, theirs;
+    for (auto _ : state) {
+        double ms = 0;
+        {
+            OfflineEngine engine;
+            ms = lookUpOnce(engine, Word);
+        }
+        // Apertium's own programs once, the shell joining them.
+        QProcess shell;
+        QElapsedTimer timer;
+        timer.start();
+        shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+        shell.write(Word.toUtf8() + '\n');
+        shell.closeWriteChannel();
+        shell.waitForFinished(30000);
+        const double shellMs = double(timer.nsecsElapsed()) / 1e6;
+        if (ms < 0 || shell.exitCode() != 0) {
+            state.SkipWithError("a lookup failed");
+            return;
+        }
+        ours.push_back(ms);
+        theirs.push_back(shellMs);
+    }
+    state.counters["cold_ms"] = median(ours);
+    state.counters["shell_ms"] = median(theirs);
+    state.counters["ratio"] = median(ours) / median(theirs);
+}
+BENCHMARK(BM_DictionaryColdLookup)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// KiB of a memory field ("VmRSS:" in status, "Pss:" in smaps_rollup) of a process.
+double fieldKiB(qint64 pid, const char* file, const char* field) {
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+void BM_DictionaryMemory(benchmark::State& state) {
+    if (!dictionaryStages(state))
+        return;
+    OfflineEngine engine;
+    for (auto _ : state)
+        lookUpOnce(engine, Word);
+    double rss = 0;
+    double pss = 0;
+    for (int stage = 0; stage < 2; ++stage) {
+        const qint64 pid = engine.DictionaryProcessGroup(Language::English, Language::Spanish, stage);
+        rss += fieldKiB(pid, "status", "VmRSS:") / 1024;
+        pss += fieldKiB(pid, "smaps_rollup", "Pss:") / 1024;
+    }
+    state.counters["rss_MiB"] = rss;
+    state.counters["pss_MiB"] = pss;
+}
+BENCHMARK(BM_DictionaryMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "translation/Dictionary.h"
+#include "translation/TranslationMessages.h"
+
+#include <QLabel>
+
+// The dictionary entries under the result: "noun: casa, cámara; verb: albergar", each word a link
+// (reached by the mouse, or by Tab and Enter) whose tip is its translations back into the source
+// language, where the dictionary gives them. Hidden while it has no entries.
+class DictionaryPanel : public QLabel {
+    Q_OBJECT
+public:
+    explicit DictionaryPanel(QWidget* parent = nullptr);
+
+    // Shows `entries`, the parts of speech named through `names`; hides the panel when there are
+    // none.
+    void ShowEntries(const QList<DictionaryEntry>& entries, const TranslationMessages::Lookup& names);
+    // No entries: the panel hides.
+    void Clear();
+    const QList<DictionaryEntry>& Entries() const { return m_entries; }
+    // The link of a word: "<entry>:<term>", both from 0.
+    static QString Link(qsizetype entry, qsizetype term);
+
+Q_SIGNALS:
+    // The user picked `word`.
+    void Chosen(const QString& word);
+
+private:
+    const DictionaryTerm* termOf(const QString& link) const;
+    void hovered(const QString& link);
+
+    QList<DictionaryEntry> m_entries;
+};
