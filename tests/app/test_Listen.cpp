@@ -7,6 +7,7 @@
 #include "platform/ProfDHTMLEdit2.h"
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
+#include "support/ScopedEnv.h"
 #include "support/TempAppDir.h"
 
 #include <QCoreApplication>
@@ -358,26 +359,6 @@ TEST_F(SystemSpeechWithout, TheQtPlugin) {
     }
     QCoreApplication::setLibraryPaths(paths);
 }
-
-// Environment variables set for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_had;
-};
 
 TEST_F(SystemSpeechWithout, TheSpeechService) {
     if (lookup == PluginLookup::WithoutPlugins)

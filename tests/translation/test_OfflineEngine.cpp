@@ -1,6 +1,7 @@
 // The offline engine against the real Apertium, and against stand-in stages (mode files of a
 // folder named by APERTIUM_DATADIR, programs on PATH) for the ways a pipeline can fail.
 #include "support/LocalHttpServer.h"
+#include "support/ScopedEnv.h"
 #include "translation/ApertiumPipeline.h"
 #include "translation/OfflineEngine.h"
 #include "translation/ServiceAddress.h"
@@ -70,28 +71,6 @@ QList<ProcessInfo> runningIn(qint64 group) {
 bool groupAlive(qint64 group) {
     return group > 0 && ::kill(-pid_t(group), 0) == 0;
 }
-
-// An environment variable's value for the life of a test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 struct Result {
     std::optional<QString> translation;
