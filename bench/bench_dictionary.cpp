@@ -14,6 +14,8 @@
 #include "translation/OfflineEngine.h"
 #include "translation/OfflineText.h"
 
+#include "BarePipeline.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -59,67 +61,6 @@ double lookUpOnce(OfflineEngine& engine, const QString& word) {
     return found ? ms : -1;
 }
 
-// One program as a plain child process, fed and read with blocking calls.
-class BareStage {
-public:
-    explicit BareStage(const PipelineStage& stage) {
-        int in[2];
-        int out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        std::vector<QByteArray> words{QFile::encodeName(stage.program)};
-        for (const QString& argument : stage.arguments)
-            words.push_back(argument.toLocal8Bit());
-        std::vector<char*> argv;
-        for (QByteArray& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        m_in = in[1];
-        m_out = out[0];
-    }
-    ~BareStage() {
-        ::close(m_in);
-        ::close(m_out);
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    BareStage(const BareStage&) = delete;
-    BareStage& operator=(const BareStage&) = delete;
-
-    // Writes `piece` and a NUL, reads up to the NUL of its answer.
-    QByteArray run(const QByteArray& piece) {
-        const QByteArray frame = piece + '\0';
-        if (::write(m_in, frame.constData(), size_t(frame.size())) != frame.size())
-            return QByteArray();
-        QByteArray answer;
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(m_out, buffer, sizeof buffer);
-            if (n <= 0)
-                return QByteArray();
-            answer.append(buffer, n);
-            if (answer.endsWith('\0'))
-                return answer.chopped(1);
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_in = -1;
-    int m_out = -1;
-};
-
 std::optional<ApertiumMode::DictionaryStages> dictionaryStages(benchmark::State& state) {
     QList<PipelineStage> stages;
     QString why;
@@ -139,14 +80,15 @@ void BM_DictionaryWarmLookup(benchmark::State& state) {
     if (!stages)
         return;
     OfflineEngine engine;
-    BareStage analyser(stages->analyser);
-    BareStage bilingual(stages->bilingual);
+    BarePipeline analyser({stages->analyser});
+    BarePipeline bilingual({stages->bilingual});
     const QByteArray piece = OfflineText::ToStream({Word});
     const auto bare = [&] {
         const std::optional<QString> query =
-            Dictionary::BilingualQuery(QString::fromUtf8(analyser.run(piece)));
-        return query ? Dictionary::FromBilingual(QString::fromUtf8(bilingual.run(query->toUtf8() + ' ')))
-                     : QList<DictionaryEntry>();
+            Dictionary::BilingualQuery(QString::fromUtf8(analyser.translate(piece)));
+        return query
+                   ? Dictionary::FromBilingual(QString::fromUtf8(bilingual.translate(query->toUtf8() + ' ')))
+                   : QList<DictionaryEntry>();
     };
     for (int i = 0; i < 20; ++i) { // both warm
         lookUpOnce(engine, Word);

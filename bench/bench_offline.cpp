@@ -14,6 +14,8 @@
 #include "translation/OfflineEngine.h"
 #include "translation/OfflineText.h"
 
+#include "BarePipeline.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,74 +68,6 @@ double translateOnce(OfflineEngine& engine, const QString& text, Language from =
     QObject::disconnect(b);
     return ok ? ms : -1;
 }
-
-// The stages as plain child processes joined by pipes, fed and read with blocking calls.
-class BarePipeline {
-public:
-    explicit BarePipeline(const QList<PipelineStage>& stages) {
-        int first[2];
-        if (::pipe2(first, O_CLOEXEC) != 0)
-            return;
-        m_in = first[1];
-        int input = first[0];
-        for (const PipelineStage& stage : stages) {
-            int next[2];
-            if (::pipe2(next, O_CLOEXEC) != 0)
-                return;
-            std::vector<QByteArray> words{QFile::encodeName(stage.program)};
-            for (const QString& argument : stage.arguments)
-                words.push_back(argument.toLocal8Bit());
-            std::vector<char*> argv;
-            for (QByteArray& word : words)
-                argv.push_back(word.data());
-            argv.push_back(nullptr);
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::dup2(input, 0);
-                ::dup2(next[1], 1);
-                ::execv(argv[0], argv.data());
-                ::_exit(127);
-            }
-            m_pids.push_back(pid);
-            ::close(input);
-            ::close(next[1]);
-            input = next[0];
-        }
-        m_out = input;
-    }
-    ~BarePipeline() {
-        ::close(m_in);
-        ::close(m_out);
-        for (const pid_t pid : m_pids)
-            ::kill(pid, SIGKILL);
-        for (const pid_t pid : m_pids)
-            ::waitpid(pid, nullptr, 0);
-    }
-    BarePipeline(const BarePipeline&) = delete;
-    BarePipeline& operator=(const BarePipeline&) = delete;
-
-    // Writes `piece` and a NUL, reads up to the NUL of its answer.
-    QByteArray translate(const QByteArray& piece) {
-        const QByteArray frame = piece + '\0';
-        if (::write(m_in, frame.constData(), size_t(frame.size())) != frame.size())
-            return QByteArray();
-        QByteArray answer;
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(m_out, buffer, sizeof buffer);
-            if (n <= 0)
-                return QByteArray();
-            answer.append(buffer, n);
-            if (answer.endsWith('\0'))
-                return answer;
-        }
-    }
-
-private:
-    int m_in = -1;
-    int m_out = -1;
-    std::vector<pid_t> m_pids;
-};
 
 bool apertiumInstalled(benchmark::State& state) {
     if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty()) {

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "translation/ApertiumPipeline.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// What the benchmarks set the program's Apertium processes against: the same stages as plain child
+// processes in null-flush mode, joined by pipes and fed and read with blocking calls.
+class BarePipeline {
+public:
+    explicit BarePipeline(const QList<PipelineStage>& stages) {
+        int first[2];
+        if (::pipe2(first, O_CLOEXEC) != 0)
+            return;
+        m_in = first[1];
+        int input = first[0];
+        for (const PipelineStage& stage : stages) {
+            int next[2];
+            if (::pipe2(next, O_CLOEXEC) != 0)
+                return;
+            std::vector<QByteArray> words{QFile::encodeName(stage.program)};
+            for (const QString& argument : stage.arguments)
+                words.push_back(argument.toLocal8Bit());
+            std::vector<char*> argv;
+            for (QByteArray& word : words)
+                argv.push_back(word.data());
+            argv.push_back(nullptr);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::dup2(input, 0);
+                ::dup2(next[1], 1);
+                ::execv(argv[0], argv.data());
+                ::_exit(127);
+            }
+            m_pids.push_back(pid);
+            ::close(input);
+            ::close(next[1]);
+            input = next[0];
+        }
+        m_out = input;
+    }
+    ~BarePipeline() {
+        ::close(m_in);
+        ::close(m_out);
+        for (const pid_t pid : m_pids)
+            ::kill(pid, SIGKILL);
+        for (const pid_t pid : m_pids)
+            ::waitpid(pid, nullptr, 0);
+    }
+    BarePipeline(const BarePipeline&) = delete;
+    BarePipeline& operator=(const BarePipeline&) = delete;
+
+    // Writes `piece` and a NUL, reads up to the NUL of its answer; the answer without its NUL (empty
+    // when a stage is gone).
+    QByteArray translate(const QByteArray& piece) {
+        const QByteArray frame = piece + '\0';
+        if (::write(m_in, frame.constData(), size_t(frame.size())) != frame.size())
+            return QByteArray();
+        QByteArray answer;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(m_out, buffer, sizeof buffer);
+            if (n <= 0)
+                return QByteArray();
+            answer.append(buffer, n);
+            if (answer.endsWith('\0'))
+                return answer.chopped(1);
+        }
+    }
+
+private:
+    int m_in = -1;
+    int m_out = -1;
+    std::vector<pid_t> m_pids;
+};
