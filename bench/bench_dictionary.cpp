@@ -14,7 +14,7 @@
 #include "translation/OfflineEngine.h"
 #include "translation/OfflineText.h"
 
-#include "BarePipeline.h"
+#include "ApertiumBench.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,12 +35,6 @@
 namespace {
 
 const QString Word = QStringLiteral("house");
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // One lookup through `engine`, waiting in the event loop; its wall time in milliseconds, negative
 // when it failed or found nothing.
@@ -151,18 +145,6 @@ void BM_DictionaryColdLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_DictionaryColdLookup)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// KiB of a memory field ("VmRSS:" in status, "Pss:" in smaps_rollup) of a process.
-double fieldKiB(qint64 pid, const char* file, const char* field) {
-    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
-
 void BM_DictionaryMemory(benchmark::State& state) {
     if (!dictionaryStages(state))
         return;
@@ -173,8 +155,8 @@ void BM_DictionaryMemory(benchmark::State& state) {
     double pss = 0;
     for (int stage = 0; stage < 2; ++stage) {
         const qint64 pid = engine.DictionaryProcessGroup(Language::English, Language::Spanish, stage);
-        rss += fieldKiB(pid, "status", "VmRSS:") / 1024;
-        pss += fieldKiB(pid, "smaps_rollup", "Pss:") / 1024;
+        rss += kibibytes(pid, "status", "VmRSS:") / 1024;
+        pss += kibibytes(pid, "smaps_rollup", "Pss:") / 1024;
     }
     state.counters["rss_MiB"] = rss;
     state.counters["pss_MiB"] = pss;

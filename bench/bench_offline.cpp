@@ -14,7 +14,7 @@
 #include "translation/OfflineEngine.h"
 #include "translation/OfflineText.h"
 
-#include "BarePipeline.h"
+#include "ApertiumBench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,12 +40,6 @@
 namespace {
 
 const QString Sentence = QStringLiteral("The house is big and the garden is green.");
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // One translation through `engine`, waiting in the event loop; its wall time in milliseconds,
 // negative when it failed.
@@ -233,18 +227,6 @@ void BM_OfflinePrewarm(benchmark::State& state) {
     state.counters["idle_stall_ms"] = median(idleStalls);
 }
 BENCHMARK(BM_OfflinePrewarm)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// KiB of a memory field of /proc/<pid>/<file> ("VmRSS:" in status, "Pss:" in smaps_rollup).
-double kibibytes(qint64 pid, const char* file, const QByteArray& field) {
-    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
 
 // RSS and PSS in MiB of the processes of `group`.
 std::pair<double, double> groupMemory(qint64 group) {

@@ -5,14 +5,17 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QString>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-// What the benchmarks set the program's Apertium processes against: the same stages as plain child
+// What the offline benchmarks share: the median of a run, a process's memory, and what they set
+// the program's Apertium processes against: the same stages as plain child
 // processes in null-flush mode, joined by pipes and fed and read with blocking calls.
 class BarePipeline {
 public:
@@ -81,3 +84,21 @@ private:
     int m_out = -1;
     std::vector<pid_t> m_pids;
 };
+
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// KiB of a memory field of /proc/<pid>/<file> ("VmRSS:" in status, "Pss:" in smaps_rollup).
+inline double kibibytes(qint64 pid, const char* file, const QByteArray& field) {
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
