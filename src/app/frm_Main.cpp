@@ -105,9 +105,9 @@ TfrmMain::TfrmMain(Settings& settings, QWidget* parent)
     createLayout();
     resize(DefaultSize);
     createMenu();
-    dgOpen = AddComponent(new QObject(this), "dgOpen", "TOpenDialog");
+    dgOpen = AddComponent(new QObject(this), "dgOpen");
     createTranslation();
-    ImageList = AddComponent(new QObject(this), "ImageList", "TImageList");
+    ImageList = AddComponent(new QObject(this), "ImageList");
     createLanguageResources();
     // Open and Save start in the user's documents (or home) folder, then where they were last.
     m_lastFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -119,22 +119,22 @@ TfrmMain::TfrmMain(Settings& settings, QWidget* parent)
 TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::createControls() {
-    labFrom = AddComponent(makeLabel(this, QStringLiteral("Translate from :"), 9, 17), "labFrom", "TLabel");
-    labFromLang = AddComponent(makeLabel(this, QStringLiteral("English"), 110, 17), "labFromLang", "TLabel");
+    labFrom = AddComponent(makeLabel(this, QStringLiteral("Translate from :"), 9, 17), "labFrom");
+    labFromLang = AddComponent(makeLabel(this, QStringLiteral("English"), 110, 17), "labFromLang");
 
-    E1 = AddComponent(new TProfDHTMLEdit2(this), "E1", "TProfDHTMLEdit2");
+    E1 = AddComponent(new TProfDHTMLEdit2(this), "E1");
     E1->setTag(0);
 
-    labTo = AddComponent(makeLabel(this, QStringLiteral("Translate into :"), 9, 223), "labTo", "TLabel");
-    labToLang = AddComponent(makeLabel(this, QStringLiteral("Spanish"), 108, 223), "labToLang", "TLabel");
+    labTo = AddComponent(makeLabel(this, QStringLiteral("Translate into :"), 9, 223), "labTo");
+    labToLang = AddComponent(makeLabel(this, QStringLiteral("Spanish"), 108, 223), "labToLang");
 
-    ImgLoad = AddComponent(new QLabel(this), "ImgLoad", "TImage");
+    ImgLoad = AddComponent(new QLabel(this), "ImgLoad");
     ImgLoad->setAlignment(Qt::AlignCenter);
-    labStatus = AddComponent(new QLabel(this), "labStatus", "TLabel");
+    labStatus = AddComponent(new QLabel(this), "labStatus");
     labStatus->setTextFormat(Qt::PlainText);
     labStatus->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    e2 = AddComponent(new TProfDHTMLEdit2(this), "e2", "TProfDHTMLEdit2");
+    e2 = AddComponent(new TProfDHTMLEdit2(this), "e2");
     e2->setTag(1);
     m_dictionary = new DictionaryPanel(this);
     m_dictionary->setObjectName(QStringLiteral("panDictionary"));
@@ -168,7 +168,7 @@ void TfrmMain::createControls() {
          QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L)},
     };
     for (const PaneButton& b : buttons) {
-        auto* button = AddComponent(new QToolButton(this), b.name, "TSpeedButton");
+        auto* button = AddComponent(new QToolButton(this), b.name);
         button->setAutoRaise(true);
         // Reached with Tab, not taken by a click: the pane keeps the focus while its buttons work on it.
         button->setFocusPolicy(Qt::TabFocus);
@@ -199,13 +199,12 @@ void TfrmMain::createControls() {
         connect(b, &QToolButton::clicked, this, [this, b] { m_listen->Toggle(b->property("Tag").toInt()); });
     }
 
-    rgDirection = AddComponent(new QGroupBox(QStringLiteral("Translation Direction"), this), "rgDirection",
-                               "TGroupBox");
+    rgDirection = AddComponent(new QGroupBox(QStringLiteral("Translation Direction"), this), "rgDirection");
     rbEngToChn = AddComponent(new QRadioButton(QStringLiteral("Translate Englisth to Spanish"), rgDirection),
-                              "rbEngToChn", "TRadioButton");
+                              "rbEngToChn");
     rbEngToChn->setChecked(true);
     rbChnToEng = AddComponent(new QRadioButton(QStringLiteral("Translate Spanish to English"), rgDirection),
-                              "rbChnToEng", "TRadioButton");
+                              "rbChnToEng");
     // The handler runs whenever the checked button changes, from a click or from code, and not
     // for a click on the button that is already checked.
     for (QRadioButton* rb : {rbEngToChn, rbChnToEng}) {
@@ -216,12 +215,11 @@ void TfrmMain::createControls() {
     }
 
     btnHelp = AddComponent(new QPushButton(picture("help-contents", "help"), QStringLiteral("&Help"), this),
-                           "btnHelp", "TBitBtn");
+                           "btnHelp");
     btnHelp->setAutoDefault(false);
     connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
-    btnTranslate =
-        AddComponent(new QPushButton(picture("go-next", "translate"), QStringLiteral("&Translate"), this),
-                     "btnTranslate", "TBitBtn");
+    btnTranslate = AddComponent(
+        new QPushButton(picture("go-next", "translate"), QStringLiteral("&Translate"), this), "btnTranslate");
     btnTranslate->setDefault(true);
     connect(btnTranslate, &QPushButton::clicked, this, [this] { btnTranslateClick(); });
     // Ctrl+Return translates from anywhere in the window (Return alone is a new line in a pane).
@@ -232,7 +230,7 @@ void TfrmMain::createControls() {
     auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(helpKey, &QShortcut::activated, this, [this] { btnHelpClick(); });
 
-    Bar = AddComponent(new QStatusBar(this), "Bar", "TStatusBar");
+    Bar = AddComponent(new QStatusBar(this), "Bar");
     Bar->setSizeGripEnabled(false);
     BarPanel = new QLabel(Bar);
     BarPanel->setTextFormat(Qt::PlainText);
@@ -366,16 +364,14 @@ void TfrmMain::createLayout() {
 }
 
 void TfrmMain::createMenu() {
-    pmHelp = AddComponent(new QMenu(this), "pmHelp", "TPopupMenu");
+    pmHelp = AddComponent(new QMenu(this), "pmHelp");
     auto addItem = [this](const char* name, const QString& caption, const QIcon& icon,
                           void (TfrmMain::*handler)()) {
-        QAction* action = AddComponent(pmHelp->addAction(icon, caption), name, "TMenuItem");
+        QAction* action = AddComponent(pmHelp->addAction(icon, caption), name);
         connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
         return action;
     };
-    auto addSeparator = [this](const char* name) {
-        return AddComponent(pmHelp->addSeparator(), name, "TMenuItem");
-    };
+    auto addSeparator = [this](const char* name) { return AddComponent(pmHelp->addSeparator(), name); };
     miOptions = addItem("miOptions", QStringLiteral("Options"), picture("preferences-system", "options"),
                         &TfrmMain::miOptionsClick);
     N2 = addSeparator("N2");
@@ -409,7 +405,7 @@ void TfrmMain::createLanguageResources() {
                                    "off until Parlivo starts again.")} +
         TranslationMessages::Defaults() + ListenControl::MessageDefaults() + PartOfSpeechNames::Defaults());
 
-    smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1", "TsmlMenuLangRes");
+    smlMenuLangRes1 = AddComponent(new TsmlMenuLangRes(this), "smlMenuLangRes1");
     smlMenuLangRes1->setLangFileName(QStringLiteral("English.ini"));
     smlMenuLangRes1->setAutoCreateMode(false);
     smlMenuLangRes1->setMenu(pmHelp);

@@ -39,19 +39,19 @@ TfrmAbout::TfrmAbout(const Settings& settings, QWidget* parent)
 }
 
 void TfrmAbout::createControls() {
-    btnOk = AddComponent(new QPushButton(QStringLiteral("OK"), this), "btnOk", "TButton");
+    btnOk = AddComponent(new QPushButton(QStringLiteral("OK"), this), "btnOk");
     btnOk->setFixedSize(75, 25);
     // The cancel button, not a default one: Esc presses it (keyPressEvent), Enter only when it
     // has the focus.
     btnOk->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
 
-    GroupBox1 = AddComponent(new QGroupBox(this), "GroupBox1", "TGroupBox");
-    labProduct = AddComponent(makeInfoLabel(GroupBox1), "labProduct", "TLabel");
+    GroupBox1 = AddComponent(new QGroupBox(this), "GroupBox1");
+    labProduct = AddComponent(makeInfoLabel(GroupBox1), "labProduct");
     setBoldTahoma(labProduct, 16);
-    labVer = AddComponent(makeInfoLabel(GroupBox1), "labVer", "TLabel");
+    labVer = AddComponent(makeInfoLabel(GroupBox1), "labVer");
     setBoldTahoma(labVer, 12);
-    labCopy = AddComponent(makeInfoLabel(GroupBox1), "labCopy", "TLabel");
+    labCopy = AddComponent(makeInfoLabel(GroupBox1), "labCopy");
     // A copyright line longer than the box breaks into lines; the box grows to hold them.
     labCopy->setWordWrap(true);
 

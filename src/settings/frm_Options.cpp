@@ -57,25 +57,24 @@ TfrmOptions::TfrmOptions(Settings& settings, QWidget* parent)
 }
 
 void TfrmOptions::createControls() {
-    PageControl1 = AddComponent(new QTabWidget(this), "PageControl1", "TPageControl");
+    PageControl1 = AddComponent(new QTabWidget(this), "PageControl1");
 
-    tsGeneral = AddComponent(new QWidget, "tsGeneral", "TTabSheet");
+    tsGeneral = AddComponent(new QWidget, "tsGeneral");
     PageControl1->addTab(tsGeneral, QStringLiteral("General"));
     chkAutoPaste = AddComponent(
         new QCheckBox(QStringLiteral("Auto paste from clipboard in source language."), tsGeneral),
-        "chkAutoPaste", "TCheckBox");
+        "chkAutoPaste");
     chkAutoCopy =
         AddComponent(new QCheckBox(QStringLiteral("Auto copy to clipboard in target language."), tsGeneral),
-                     "chkAutoCopy", "TCheckBox");
+                     "chkAutoCopy");
     chkSystemClipboard =
         AddComponent(new QCheckBox(QStringLiteral("Copy and paste through the system clipboard."), tsGeneral),
-                     "chkSystemClipboard", "TCheckBox");
-    rgLang = AddComponent(new QGroupBox(QStringLiteral("Infterface language setting"), tsGeneral), "rgLang",
-                          "TGroupBox");
-    labLang = AddComponent(makeLabel(rgLang, QStringLiteral("Please select a default Language :")), "labLang",
-                           "TLabel");
+                     "chkSystemClipboard");
+    rgLang = AddComponent(new QGroupBox(QStringLiteral("Infterface language setting"), tsGeneral), "rgLang");
+    labLang =
+        AddComponent(makeLabel(rgLang, QStringLiteral("Please select a default Language :")), "labLang");
     // A drop-down list: the user picks an entry and cannot type; entries keep their order.
-    cmbLang = AddComponent(new QComboBox(rgLang), "cmbLang", "TComboBox");
+    cmbLang = AddComponent(new QComboBox(rgLang), "cmbLang");
     cmbLang->setEditable(false);
     cmbLang->setMinimumWidth(136);
     labLang->setBuddy(cmbLang);
@@ -99,17 +98,16 @@ void TfrmOptions::createControls() {
     general->addWidget(rgLang);
     general->addStretch(1);
 
-    tsConnection = AddComponent(new QWidget, "tsConnection", "TTabSheet");
+    tsConnection = AddComponent(new QWidget, "tsConnection");
     PageControl1->addTab(tsConnection, QStringLiteral("Connection"));
-    rgProxySettings = AddComponent(new QGroupBox(QStringLiteral("Proxy Settings"), tsConnection),
-                                   "rgProxySettings", "TGroupBox");
-    rbNoProxy =
-        AddComponent(new QRadioButton(QStringLiteral("No Proxy (direct connection)"), rgProxySettings),
-                     "rbNoProxy", "TRadioButton");
+    rgProxySettings =
+        AddComponent(new QGroupBox(QStringLiteral("Proxy Settings"), tsConnection), "rgProxySettings");
+    rbNoProxy = AddComponent(
+        new QRadioButton(QStringLiteral("No Proxy (direct connection)"), rgProxySettings), "rbNoProxy");
     rbNoProxy->setChecked(true);
     rbManuallyProxy =
         AddComponent(new QRadioButton(QStringLiteral("Manually enter proxy settings"), rgProxySettings),
-                     "rbManuallyProxy", "TRadioButton");
+                     "rbManuallyProxy");
     // The handler runs whenever the checked button changes, from a click or from code.
     for (QRadioButton* rb : {rbNoProxy, rbManuallyProxy}) {
         connect(rb, &QRadioButton::toggled, this, [this](bool checked) {
@@ -117,17 +115,14 @@ void TfrmOptions::createControls() {
                 rbNoProxyClick();
         });
     }
-    labAddress =
-        AddComponent(makeLabel(rgProxySettings, QStringLiteral("Address :")), "labAddress", "TLabel");
-    edtAddress = AddComponent(makeEdit(rgProxySettings, labAddress), "edtAddress", "TEdit");
-    labPort = AddComponent(makeLabel(rgProxySettings, QStringLiteral("Port :")), "labPort", "TLabel");
-    edtPort = AddComponent(makeEdit(rgProxySettings, labPort), "edtPort", "TEdit");
-    labUserName =
-        AddComponent(makeLabel(rgProxySettings, QStringLiteral("User name :")), "labUserName", "TLabel");
-    edtUserName = AddComponent(makeEdit(rgProxySettings, labUserName), "edtUserName", "TEdit");
-    labPassword =
-        AddComponent(makeLabel(rgProxySettings, QStringLiteral("Password :")), "labPassword", "TLabel");
-    edtPassword = AddComponent(makeEdit(rgProxySettings, labPassword), "edtPassword", "TEdit");
+    labAddress = AddComponent(makeLabel(rgProxySettings, QStringLiteral("Address :")), "labAddress");
+    edtAddress = AddComponent(makeEdit(rgProxySettings, labAddress), "edtAddress");
+    labPort = AddComponent(makeLabel(rgProxySettings, QStringLiteral("Port :")), "labPort");
+    edtPort = AddComponent(makeEdit(rgProxySettings, labPort), "edtPort");
+    labUserName = AddComponent(makeLabel(rgProxySettings, QStringLiteral("User name :")), "labUserName");
+    edtUserName = AddComponent(makeEdit(rgProxySettings, labUserName), "edtUserName");
+    labPassword = AddComponent(makeLabel(rgProxySettings, QStringLiteral("Password :")), "labPassword");
+    edtPassword = AddComponent(makeEdit(rgProxySettings, labPassword), "edtPassword");
     edtPassword->setEchoMode(QLineEdit::Password);
     edtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
 
@@ -165,40 +160,39 @@ void TfrmOptions::createControls() {
     connection->addWidget(rgProxySettings);
     connection->addStretch(1);
 
-    tsEngine = AddComponent(new QWidget, "tsEngine", "TTabSheet");
+    tsEngine = AddComponent(new QWidget, "tsEngine");
     PageControl1->addTab(tsEngine, QStringLiteral("Translation"));
-    rgEngine =
-        AddComponent(new QGroupBox(QStringLiteral("Translation engine"), tsEngine), "rgEngine", "TGroupBox");
+    rgEngine = AddComponent(new QGroupBox(QStringLiteral("Translation engine"), tsEngine), "rgEngine");
     rbEngineWeb = AddComponent(
         new QRadioButton(QStringLiteral("Web translation service (needs the Internet)"), rgEngine),
-        "rbEngineWeb", "TRadioButton");
+        "rbEngineWeb");
     rbEngineWeb->setChecked(true);
     rbEngineOffline = AddComponent(
         new QRadioButton(QStringLiteral("Offline on this computer (Apertium: a literal translation)"),
                          rgEngine),
-        "rbEngineOffline", "TRadioButton");
+        "rbEngineOffline");
     rbEngineLibre = AddComponent(
         new QRadioButton(QStringLiteral("LibreTranslate server (run by you or your organisation)"), rgEngine),
-        "rbEngineLibre", "TRadioButton");
-    labLibreUrl = AddComponent(makeLabel(tsEngine, QStringLiteral("Server :")), "labLibreUrl", "TLabel");
-    edtLibreUrl = AddComponent(makeEdit(tsEngine, labLibreUrl), "edtLibreUrl", "TEdit");
+        "rbEngineLibre");
+    labLibreUrl = AddComponent(makeLabel(tsEngine, QStringLiteral("Server :")), "labLibreUrl");
+    edtLibreUrl = AddComponent(makeEdit(tsEngine, labLibreUrl), "edtLibreUrl");
     edtLibreUrl->setPlaceholderText(QStringLiteral("https://libretranslate.example.org"));
-    btnLibreTest = AddComponent(new QPushButton(QStringLiteral("Test"), tsEngine), "btnLibreTest", "TButton");
+    btnLibreTest = AddComponent(new QPushButton(QStringLiteral("Test"), tsEngine), "btnLibreTest");
     btnLibreTest->setMinimumSize(75, 24);
     btnLibreTest->setAutoDefault(false);
     connect(btnLibreTest, &QPushButton::clicked, this, [this] { btnLibreTestClick(); });
-    labLibreKey = AddComponent(makeLabel(tsEngine, QStringLiteral("API key :")), "labLibreKey", "TLabel");
-    edtLibreKey = AddComponent(makeEdit(tsEngine, labLibreKey), "edtLibreKey", "TEdit");
+    labLibreKey = AddComponent(makeLabel(tsEngine, QStringLiteral("API key :")), "labLibreKey");
+    edtLibreKey = AddComponent(makeEdit(tsEngine, labLibreKey), "edtLibreKey");
     edtLibreKey->setEchoMode(QLineEdit::Password);
     // A click of the user only: choosing a missing engine says what to install.
     connect(rbEngineOffline, &QRadioButton::clicked, this, [this] { rbEngineOfflineClick(); });
     chkOfflineFallback = AddComponent(
         new QCheckBox(QStringLiteral("When the web service cannot be reached, translate offline."), tsEngine),
-        "chkOfflineFallback", "TCheckBox");
+        "chkOfflineFallback");
     chkOfflineFallback->setChecked(true);
-    chkLiveTranslate = AddComponent(new QCheckBox(QStringLiteral("Translate as I type"), tsEngine),
-                                    "chkLiveTranslate", "TCheckBox");
-    labOfflineState = AddComponent(makeLabel(tsEngine, QString()), "labOfflineState", "TLabel");
+    chkLiveTranslate =
+        AddComponent(new QCheckBox(QStringLiteral("Translate as I type"), tsEngine), "chkLiveTranslate");
+    labOfflineState = AddComponent(makeLabel(tsEngine, QString()), "labOfflineState");
     labOfflineState->setWordWrap(true);
     labOfflineState->setMinimumHeight(24);
 
@@ -230,13 +224,13 @@ void TfrmOptions::createControls() {
 
     // Neither button is a default button: without autoDefault a dialog never promotes one, and
     // keyPressEvent lets Enter press only the button that has the focus.
-    btnDefault = AddComponent(new QPushButton(QStringLiteral("Default"), this), "btnDefault", "TButton");
+    btnDefault = AddComponent(new QPushButton(QStringLiteral("Default"), this), "btnDefault");
     btnDefault->setAutoDefault(false);
     connect(btnDefault, &QPushButton::clicked, this, [this] { btnDefaultClick(); });
-    btnCancel = AddComponent(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", "TButton");
+    btnCancel = AddComponent(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
     btnCancel->setAutoDefault(false);
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
-    btnOk = AddComponent(new QPushButton(QStringLiteral("&OK"), this), "btnOk", "TButton");
+    btnOk = AddComponent(new QPushButton(QStringLiteral("&OK"), this), "btnOk");
     btnOk->setAutoDefault(false);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
 

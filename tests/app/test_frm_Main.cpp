@@ -67,39 +67,38 @@ TEST_F(MainWindow, ControlsTable) {
     EXPECT_EQ(window->size(), TfrmMain::DefaultSize);
     struct Row {
         const char* name;
-        const char* vclClass; // the kind of control, as the call that adds it names it (not checked)
-        const char* caption;  // nullptr: not checked
+        const char* caption; // nullptr: not checked
         const char* hint;
         int tag; // -1: none
         QRect geometry;
     };
     const Row rows[] = {
-        {"labFrom", "TLabel", "Translate from :", "", -1, {9, 17, 0, 0}},
-        {"labFromLang", "TLabel", "English", "", -1, {-1, 17, 0, 0}},
-        {"E1", "TProfDHTMLEdit2", nullptr, "", -1, {8, 37, 478, 180}},
-        {"labTo", "TLabel", "Translate into :", "", -1, {9, 223, 0, 0}},
-        {"labToLang", "TLabel", "Spanish", "", -1, {-1, 223, 0, 0}},
-        {"ImgLoad", "TImage", nullptr, "", -1, {-1, 223, 16, 13}},
-        {"e2", "TProfDHTMLEdit2", nullptr, "", -1, {8, 245, 478, 180}},
-        {"btnOpen", "TSpeedButton", nullptr, "Open", 0, {491, 52, 25, 25}},
-        {"btnClear", "TSpeedButton", nullptr, "Clear", 0, {491, 82, 25, 25}},
-        {"btnSave", "TSpeedButton", nullptr, "Save", 0, {491, 112, 25, 25}},
-        {"btnCopy", "TSpeedButton", nullptr, "Copy To Clipboard", 0, {491, 142, 25, 25}},
-        {"btnPaste", "TSpeedButton", nullptr, "Paste From Clipboard", 0, {491, 172, 25, 25}},
-        {"btnSwap", "TSpeedButton", nullptr, "Swap", -1, {491, 215, 25, 25}},
-        {"btnClear2", "TSpeedButton", nullptr, "Clear", 1, {491, 260, 25, 25}},
-        {"btnSave2", "TSpeedButton", nullptr, "Save", 1, {491, 290, 25, 25}},
-        {"btnCopy2", "TSpeedButton", nullptr, "Copy To Clipboard", 1, {491, 320, 25, 25}},
-        {"btnPaste2", "TSpeedButton", nullptr, "Paste From Clipboard", 1, {491, 350, 25, 25}},
-        {"btnPrint", "TSpeedButton", nullptr, "Print", -1, {491, 380, 25, 25}},
-        {"btnListen", "TSpeedButton", nullptr, "Listen", 0, {-1, 15, 20, 20}},
-        {"btnListen2", "TSpeedButton", nullptr, "Listen", 1, {-1, 218, 20, 20}},
-        {"rgDirection", "TGroupBox", "Translation Direction", "", -1, {12, 429, 475, 48}},
-        {"rbEngToChn", "TRadioButton", "Translate Englisth to Spanish", "", -1, {27, 20, 203, 17}},
-        {"rbChnToEng", "TRadioButton", "Translate Spanish to English", "", -1, {251, 20, 203, 17}},
-        {"btnHelp", "TBitBtn", "&Help", "", -1, {13, 488, 88, 25}},
-        {"btnTranslate", "TBitBtn", "&Translate", "", -1, {373, 488, 113, 25}},
-        {"Bar", "TStatusBar", nullptr, "", -1, {0, 523, 528, 22}},
+        {"labFrom", "Translate from :", "", -1, {9, 17, 0, 0}},
+        {"labFromLang", "English", "", -1, {-1, 17, 0, 0}},
+        {"E1", nullptr, "", -1, {8, 37, 478, 180}},
+        {"labTo", "Translate into :", "", -1, {9, 223, 0, 0}},
+        {"labToLang", "Spanish", "", -1, {-1, 223, 0, 0}},
+        {"ImgLoad", nullptr, "", -1, {-1, 223, 16, 13}},
+        {"e2", nullptr, "", -1, {8, 245, 478, 180}},
+        {"btnOpen", nullptr, "Open", 0, {491, 52, 25, 25}},
+        {"btnClear", nullptr, "Clear", 0, {491, 82, 25, 25}},
+        {"btnSave", nullptr, "Save", 0, {491, 112, 25, 25}},
+        {"btnCopy", nullptr, "Copy To Clipboard", 0, {491, 142, 25, 25}},
+        {"btnPaste", nullptr, "Paste From Clipboard", 0, {491, 172, 25, 25}},
+        {"btnSwap", nullptr, "Swap", -1, {491, 215, 25, 25}},
+        {"btnClear2", nullptr, "Clear", 1, {491, 260, 25, 25}},
+        {"btnSave2", nullptr, "Save", 1, {491, 290, 25, 25}},
+        {"btnCopy2", nullptr, "Copy To Clipboard", 1, {491, 320, 25, 25}},
+        {"btnPaste2", nullptr, "Paste From Clipboard", 1, {491, 350, 25, 25}},
+        {"btnPrint", nullptr, "Print", -1, {491, 380, 25, 25}},
+        {"btnListen", nullptr, "Listen", 0, {-1, 15, 20, 20}},
+        {"btnListen2", nullptr, "Listen", 1, {-1, 218, 20, 20}},
+        {"rgDirection", "Translation Direction", "", -1, {12, 429, 475, 48}},
+        {"rbEngToChn", "Translate Englisth to Spanish", "", -1, {27, 20, 203, 17}},
+        {"rbChnToEng", "Translate Spanish to English", "", -1, {251, 20, 203, 17}},
+        {"btnHelp", "&Help", "", -1, {13, 488, 88, 25}},
+        {"btnTranslate", "&Translate", "", -1, {373, 488, 113, 25}},
+        {"Bar", nullptr, "", -1, {0, 523, 528, 22}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -355,13 +355,13 @@ TEST_F(LangResTest, ARefusedWriteEndsTheApplyAndKeepsWhatWasDone) {
 
 TEST_F(LangResTest, SeparatorMenuItemsAndEverythingBelowThemAreSkipped) {
     QMenu* pm = t.pmOne;
-    QAction* sep = t.form->AddComponent(pm->addSeparator(), "N1", "TMenuItem");
+    QAction* sep = t.form->AddComponent(pm->addSeparator(), "N1");
     auto* under = new QMenu(pm);
     sep->setMenu(under); // a separator that carries sub-items
-    t.form->AddComponent(under->addAction(QStringLiteral("Hidden")), "miHidden", "TMenuItem");
+    t.form->AddComponent(under->addAction(QStringLiteral("Hidden")), "miHidden");
     auto* sub = new QMenu(QStringLiteral("More"), pm);
-    QAction* more = t.form->AddComponent(pm->addMenu(sub), "miMore", "TMenuItem");
-    QAction* deep = t.form->AddComponent(sub->addAction(QStringLiteral("Deep")), "miDeep", "TMenuItem");
+    QAction* more = t.form->AddComponent(pm->addMenu(sub), "miMore");
+    QAction* deep = t.form->AddComponent(sub->addAction(QStringLiteral("Deep")), "miDeep");
 
     writeLng("N1_Caption=Not a separator\nmiHidden_Caption=Shown\nmiDeep_Caption=Tief\n");
     point(true);

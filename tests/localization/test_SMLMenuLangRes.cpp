@@ -16,14 +16,14 @@ class MenuLangResTest : public ::testing::Test {
 protected:
     TempAppDir dir;
     TfrmRoot form{"TfrmTest"};
-    QMenu* pmHelp = form.AddComponent(new QMenu(&form), "pmHelp", "TPopupMenu");
+    QMenu* pmHelp = form.AddComponent(new QMenu(&form), "pmHelp");
     QAction* miOptions = item("miOptions", "Options");
-    QAction* N1 = form.AddComponent(pmHelp->addSeparator(), "N1", "TMenuItem");
+    QAction* N1 = form.AddComponent(pmHelp->addSeparator(), "N1");
     QAction* miAbout = item("miAbout", "About");
     TsmlMenuLangRes* res = new TsmlMenuLangRes(&form);
 
     QAction* item(const char* name, const char* caption) {
-        return form.AddComponent(pmHelp->addAction(QLatin1String(caption)), name, "TMenuItem");
+        return form.AddComponent(pmHelp->addAction(QLatin1String(caption)), name);
     }
 };
 

@@ -23,10 +23,8 @@ public:
     // The components the owner keeps, however deeply nested, in the order they were made.
     QList<QObject*> Components() const { return m_componentList.Components(); }
 
-    // `designClass` names the kind of control at the call ("TLabel"); nothing reads it: what a
-    // control translates follows from its Qt class.
-    template <class T>
-    T* AddComponent(T* component, const char* name, [[maybe_unused]] const char* designClass = nullptr) {
+    // What a control translates follows from its Qt class (localization/LangProperties).
+    template <class T> T* AddComponent(T* component, const char* name) {
         m_componentList.Add(component, name);
         return component;
     }
