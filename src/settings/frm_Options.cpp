@@ -313,7 +313,7 @@ void TfrmOptions::bindSettings() {
     bindChoice({rbEngineWeb, rbEngineOffline, rbEngineLibre}, Engine, &Settings::Engine);
     bindCheck(chkOfflineFallback, OfflineFallback, &Settings::OfflineFallback);
     bindCheck(chkLiveTranslate, LiveTranslate, &Settings::LiveTranslate);
-    bindText(edtLibreUrl, LibreUrl, &Settings::LibreUrl, Qt::SkipEmptyParts);
+    bindText(edtLibreUrl, LibreUrl, &Settings::LibreUrl, Blanks::Trimmed);
     bindText(edtLibreKey, LibreApiKey, &Settings::LibreApiKey);
 }
 
@@ -327,10 +327,10 @@ void TfrmOptions::bindCheck(QCheckBox* box, const SettingKeys::Key& key, bool Se
 }
 
 void TfrmOptions::bindText(QLineEdit* edit, const SettingKeys::Key& key, QString Settings::*field,
-                           Qt::SplitBehavior trim) {
+                           Blanks blanks) {
     // An address is saved without the blanks around it; other texts exactly as typed.
-    const auto text = [edit, trim] {
-        return trim == Qt::SkipEmptyParts ? edit->text().trimmed() : edit->text();
+    const auto text = [edit, blanks] {
+        return blanks == Blanks::Trimmed ? edit->text().trimmed() : edit->text();
     };
     m_bindings.append({
         .show = [edit, field](const Settings& settings) { edit->setText(settings.*field); },

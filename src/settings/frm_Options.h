@@ -132,10 +132,11 @@ private:
         std::function<void(Settings&)> copy;
         std::function<void()> reset;
     };
+    enum class Blanks { Kept, Trimmed }; // what a text binding saves of the blanks around the text
     void bindSettings();
     void bindCheck(QCheckBox* box, const SettingKeys::Key& key, bool Settings::*field);
     void bindText(QLineEdit* edit, const SettingKeys::Key& key, QString Settings::*field,
-                  Qt::SplitBehavior trim = Qt::KeepEmptyParts);
+                  Blanks blanks = Blanks::Kept);
     template <class Value>
     void bindChoice(const QList<QRadioButton*>& buttons, const SettingKeys::Key& key, Value Settings::*field);
     int languageIndex(const QString& name) const;
