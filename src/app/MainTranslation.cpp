@@ -32,6 +32,18 @@ private:
     TProfDHTMLEdit2* m_pane;
 };
 
+// Marks the result pane's changes the window makes itself, as opposed to the user's.
+class ResultChange {
+public:
+    explicit ResultChange(int& depth) : m_depth(depth) { ++m_depth; }
+    ~ResultChange() { --m_depth; }
+    ResultChange(const ResultChange&) = delete;
+    ResultChange& operator=(const ResultChange&) = delete;
+
+private:
+    int& m_depth;
+};
+
 } // namespace
 
 void TfrmMain::createTranslation() {
@@ -44,17 +56,25 @@ void TfrmMain::createTranslation() {
     connect(m_session, &TranslationSession::Failed, this, &TfrmMain::translationFailed);
     // While the service is asked again or the offline engine takes over, the note says so.
     connect(m_session, &TranslationSession::Retrying, this, [this](int part, int parts) {
-        showStatus(TranslationMessages::Fill(translationText(TranslationMessages::Retrying),
-                                             {QString::number(part), QString::number(parts)}));
+        showNote([this, part, parts] {
+            return TranslationMessages::Fill(translationText(TranslationMessages::Retrying),
+                                             {QString::number(part), QString::number(parts)});
+        });
     });
     connect(m_session, &TranslationSession::FallingBack, this,
-            [this] { showStatus(translationText(TranslationMessages::FallingBack)); });
+            [this] { showNote([this] { return translationText(TranslationMessages::FallingBack); }); });
 
     // Translate as I type: the result follows the source pane after a pause in the typing.
     m_liveTimer = new QTimer(this);
     m_liveTimer->setSingleShot(true);
     connect(m_liveTimer, &QTimer::timeout, this, [this] { translateLive(); });
     connect(E1, &QTextEdit::textChanged, this, [this] { sourceChanged(); });
+    // A note describes the result it came with: text the user puts into the result pane (a paste,
+    // typing, a Swap) is no longer that result.
+    connect(e2, &QTextEdit::textChanged, this, [this] {
+        if (m_resultChanges == 0 && !Translating())
+            ClearNote();
+    });
 
     // The entries of a word or a short phrase under its translation, until the source changes.
     connect(m_session, &TranslationSession::LookedUp, this, &TfrmMain::dictionaryAnswered);
@@ -102,7 +122,7 @@ void TfrmMain::stopLiveOnLimit(const TranslationError& cause) {
     // A service that limits requests is not asked on every pause for the rest of the run.
     m_liveOff = true;
     m_liveTimer->stop();
-    showStatus(GetMsg(QStringLiteral("strLiveOff")), true);
+    showNote([this] { return GetMsg(QStringLiteral("strLiveOff")); }, true);
 }
 
 bool TfrmMain::Translating() const {
@@ -120,9 +140,13 @@ void TfrmMain::Translate() {
         e2->SetFocus();
         return;
     }
-    // A live run keeps the last result in view until the new one comes.
-    if (!m_liveRun)
+    // A live run keeps the last result in view until the new one comes; the note of the last
+    // result (an error most of all) goes with it either way.
+    if (!m_liveRun) {
+        const ResultChange change(m_resultChanges);
         e2->SetDocumentHTML(QString());
+    }
+    ClearNote();
     // A damaged installation: the user is told, and nothing is sent.
     if (const QString error = LoadGifResource(ImgLoad, QStringLiteral("bar")); !error.isEmpty()) {
         m_liveRun = false;
@@ -163,6 +187,12 @@ bool TfrmMain::endLiveRun() {
     return live;
 }
 
+void TfrmMain::showNote(std::function<QString()> text, bool error) {
+    m_noteText = std::move(text);
+    m_noteError = error;
+    showStatus(m_noteText(), error);
+}
+
 void TfrmMain::showStatus(const QString& text, bool error) {
     // A longer text in another language is cut with an ellipsis; the whole of it is the tip.
     labStatus->setText(labStatus->fontMetrics().elidedText(text, Qt::ElideRight, labStatus->width()));
@@ -176,6 +206,7 @@ void TfrmMain::showStatus(const QString& text, bool error) {
 }
 
 void TfrmMain::ClearNote() {
+    m_noteText = nullptr;
     labStatus->clear();
     labStatus->setToolTip(QString());
     labStatus->setPalette(QPalette());
@@ -183,8 +214,10 @@ void TfrmMain::ClearNote() {
 
 void TfrmMain::translationProgress(int part, int parts) {
     if (parts > 1) {
-        showStatus(TranslationMessages::Fill(translationText(TranslationMessages::PartOf),
-                                             {QString::number(part), QString::number(parts)}));
+        showNote([this, part, parts] {
+            return TranslationMessages::Fill(translationText(TranslationMessages::PartOf),
+                                             {QString::number(part), QString::number(parts)});
+        });
     }
 }
 
@@ -198,7 +231,7 @@ void TfrmMain::translationFinished(const QString& translation, int engine, bool 
                          : engine == int(TranslationSession::Engine::Libre) ? TranslationMessages::EngineLibre
                                                                             : TranslationMessages::EngineWeb;
     ShowResult(translation);
-    showStatus(translationText(source));
+    showNote([this, source] { return translationText(source); });
     if (live && fallback)
         stopLiveOnLimit(m_session->FallbackCause());
     if (m_settings.AutoCopy) {
@@ -229,6 +262,7 @@ void TfrmMain::dictionaryAnswered(const DictionaryAnswer& answer) {
 
 void TfrmMain::ChooseAlternative(const QString& word) {
     // One undo step: Ctrl+Z in the pane brings the translation back.
+    const ResultChange change(m_resultChanges);
     QTextCursor cursor(e2->document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -243,6 +277,7 @@ void TfrmMain::ChooseAlternative(const QString& word) {
 }
 
 void TfrmMain::ShowResult(const QString& translation) {
+    const ResultChange change(m_resultChanges);
     const UpdateBracket bracket(e2);
     e2->SetFontName(QStringLiteral("Tahoma"));
     // One paragraph per line: the pane lays out the paragraphs in view first and the rest while
@@ -266,8 +301,11 @@ void TfrmMain::translationFailed(const TranslationError& error) {
         ShowResult(error.partial);
     // Beside the pane in red, never in it: the pane holds only translations, so Copy and Swap
     // never carry a note.
-    showStatus(TranslationMessages::ErrorText(error, [this](const QString& key) { return GetMsg(key); }),
-               true);
+    showNote(
+        [this, error] {
+            return TranslationMessages::ErrorText(error, [this](const QString& key) { return GetMsg(key); });
+        },
+        true);
     if (live)
         stopLiveOnLimit(error);
     if (m_settings.AutoCopy && error.kind != TranslationError::Kind::Cancelled) {

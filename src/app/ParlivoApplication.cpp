@@ -127,6 +127,9 @@ int ParlivoApplication::runMainWindow() {
     StartupTrace::quitWhenPainted(&window);
     window.PlaceWindow();
     window.show();
+    // Typing goes to the new window straight away, also where no window manager hands it the
+    // keyboard.
+    window.activateWindow();
     StartupTrace::mark("window shown");
     const int result = exec();
     StartupTrace::mark("event loop left");

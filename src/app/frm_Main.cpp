@@ -10,6 +10,7 @@
 #include "localization/SMLMsgLangRes.h"
 #include "platform/AppIdentity.h"
 #include "platform/AppPaths.h"
+#include "platform/ControlCharacters.h"
 #include "platform/DesktopServices.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
@@ -49,6 +50,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QToolButton>
 #include <QToolTip>
 #include <QUrlQuery>
@@ -399,6 +401,11 @@ void TfrmMain::createLanguageResources() {
                     QStringLiteral("strAllFiles=All files"),
                     QStringLiteral("strUnreadableSetting=The value of %s in section [%s] of %s cannot be "
                                    "read; its default is used."),
+                    QStringLiteral("strUnreadableSettings=These values in %s cannot be read; their "
+                                   "defaults are used:"),
+                    QStringLiteral("strBinaryFile=%s does not look like a text file: it holds the control "
+                                   "character %s at character %s. Open it anyway? Control characters are "
+                                   "shown as symbols such as \u2400."),
                     QStringLiteral("strNoProgramToOpen=No program is set up to open %s. Copy the address "
                                    "and open it yourself."),
                     QStringLiteral("strLiveOff=The service is limiting requests: translating as you type is "
@@ -428,6 +435,8 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::FormShow() {
     m_shownGeometry = placementText(&m_shownPanes, &m_shownMaximized);
+    // The first keystroke goes into the source pane.
+    E1->setFocus(Qt::ActiveWindowFocusReason);
     LoadSettings();
     ShowDirection();
     ApplyProxy();
@@ -472,6 +481,19 @@ void TfrmMain::cameBack() {
 }
 
 bool TfrmMain::event(QEvent* e) {
+    // A window manager may report the new size of a maximized window before its new state, so a
+    // place is taken as the normal one once it has held for a moment in the normal state.
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && isVisible())
+        m_normalPlaceTimer.start(NormalPlaceSettleMs, this);
+    if (e->type() == QEvent::WindowStateChange)
+        m_normalPlaceTimer.stop();
+    if (e->type() == QEvent::Timer &&
+        static_cast<QTimerEvent*>(e)->timerId() == m_normalPlaceTimer.timerId()) {
+        m_normalPlaceTimer.stop();
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            m_normalGeometry = geometry();
+        return true;
+    }
     if (e->type() == QEvent::WindowActivate) {
         const bool handled = TfrmRoot::event(e);
         m_activating = true;
@@ -537,7 +559,9 @@ QList<int> numbers(const QString& text, qsizetype count) {
 } // namespace
 
 QString TfrmMain::placementText(QSize* panes, bool* maximized) const {
-    const QRect client = isMaximized() ? normalGeometry() : geometry();
+    // The place the window has when it is not maximized: Qt's normalGeometry() knows it only
+    // when the program maximized the window, not when the window manager did.
+    const QRect client = isMaximized() || isFullScreen() || isMinimized() ? m_normalGeometry : geometry();
     const QList<int> sizes = m_splitter->sizes();
     if (panes)
         *panes = sizes.size() == 2 ? QSize(sizes[0], sizes[1]) : QSize();
@@ -555,7 +579,10 @@ void TfrmMain::PlaceWindow() {
     // size in the middle of the primary screen; fitted into the screen's available area in both
     // cases (a scale factor of 2 on a small screen, a screen that is gone), title bar included.
     const QList<int> g = numbers(SettingKeys::readText(m_settings.File, SettingKeys::WindowGeometry), 4);
-    const QRect saved = g.isEmpty() ? QRect() : QRect(g[0], g[1], g[2], g[3]);
+    QRect saved = g.isEmpty() ? QRect() : QRect(g[0], g[1], g[2], g[3]);
+    // A size the window cannot have (a damaged value) is no size to restore.
+    if (saved.width() < minimumSizeHint().width() || saved.height() < minimumSizeHint().height())
+        saved = QRect();
     QScreen* screen = saved.isValid() ? QGuiApplication::screenAt(saved.center()) : nullptr;
     const bool onScreen = screen != nullptr;
     if (!screen)
@@ -569,6 +596,7 @@ void TfrmMain::PlaceWindow() {
     if (!onScreen)
         outer.moveCenter(available.center());
     setGeometry(FitWithin(outer, available).marginsRemoved(frame));
+    m_normalGeometry = geometry();
     if (const QList<int> panes = numbers(SettingKeys::readText(m_settings.File, SettingKeys::PaneHeights), 2);
         !panes.isEmpty() && panes[0] > 0 && panes[1] > 0)
         m_splitter->setSizes(panes);
@@ -601,15 +629,23 @@ void TfrmMain::SavePlacement() {
 void TfrmMain::LoadSettings() {
     m_settings.Load();
     ShowDirection();
-    // Once for each value the file holds that cannot be read.
+    // Values the file holds that cannot be read, each named once, all in one message, after the
+    // window is up (a box before it would take the keystrokes meant for the window).
+    QStringList entries;
     for (const QString& entry : std::as_const(m_settings.Unreadable)) {
-        if (m_reportedSettings.contains(entry))
-            continue;
-        m_reportedSettings.append(entry);
-        Dialogs::showMessage(
-            this, AppIdentity::title(),
-            m_settings.UnreadableMessage(GetMsg(QStringLiteral("strUnreadableSetting")), entry));
+        if (!m_reportedSettings.contains(entry))
+            entries.append(entry);
     }
+    if (entries.isEmpty())
+        return;
+    m_reportedSettings.append(entries);
+    const QString text =
+        m_settings.UnreadableMessage(GetMsg(QStringLiteral("strUnreadableSetting")),
+                                     GetMsg(QStringLiteral("strUnreadableSettings")), entries);
+    QTimer::singleShot(0, this, [this, text] {
+        Dialogs::showMessage(this, AppIdentity::title(), text, Dialogs::MessageKind::Warning);
+        E1->setFocus();
+    });
 }
 
 void TfrmMain::ShowDirection() {
@@ -655,6 +691,8 @@ void TfrmMain::ApplyLanguage() {
     if (!m_dictionary->Entries().isEmpty())
         m_dictionary->ShowEntries(m_dictionary->Entries(),
                                   [this](const QString& key) { return GetMsg(key); });
+    if (m_noteText)
+        showStatus(m_noteText(), m_noteError);
     updateAccessibility();
 }
 
@@ -762,10 +800,30 @@ void TfrmMain::btnOpenClick() {
                      GetMsg(QStringLiteral("strAllFiles")) + QStringLiteral("|*");
     request.defaultSuffix = QStringLiteral("txt");
     const QString fileName = Dialogs::getFileName(request);
+    E1->setFocus();
     if (fileName.isEmpty())
         return;
     m_lastFolder = QFileInfo(fileName).absolutePath();
-    E1->LoadFromFile(fileName);
+    std::optional<QString> text = TProfDHTMLEdit2::ReadFileText(fileName);
+    if (!text)
+        return;
+    // A program file or one with NUL bytes is not what the user meant to open; when it is, its
+    // control characters are shown as such rather than silently dropped.
+    if (const qsizetype at = ControlCharacters::first(*text); at >= 0) {
+        const QString question = TranslationMessages::Fill(
+            GetMsg(QStringLiteral("strBinaryFile")),
+            {QDir::toNativeSeparators(fileName),
+             QStringLiteral("U+") +
+                 QStringLiteral("%1").arg(uint(text->at(at).unicode()), 4, 16, QChar(u'0')).toUpper(),
+             QString::number(at)});
+        const bool load = Dialogs::ask(this, AppIdentity::title(), question);
+        E1->setFocus();
+        if (!load)
+            return;
+        *text = ControlCharacters::shown(*text);
+    }
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    E1->LoadText(*text, suffix == u"htm" || suffix == u"html");
     const QString h = E1->GetDocumentHTML();
     E1->SetDocumentHTML(h + ContentTypeMeta);
 }
@@ -785,6 +843,7 @@ void TfrmMain::btnSaveClick(QObject* sender) {
     int filter = 0;
     request.chosenFilter = &filter;
     const QString fileName = Dialogs::getFileName(request);
+    E1->setFocus();
     if (fileName.isEmpty())
         return;
     m_lastFolder = QFileInfo(fileName).absolutePath();
@@ -921,6 +980,7 @@ void TfrmMain::miOptionsClick() {
                                        detail);
             });
     Dialogs::execModal(*dialog);
+    E1->setFocus();
     ApplyLanguage();
     // The dialog neither shows nor writes the direction, so the one in force stays, also when
     // the file refused it. Settings the file refused come from the dialog.
@@ -937,6 +997,7 @@ void TfrmMain::miOptionsClick() {
 void TfrmMain::miAboutClick() {
     auto dialog = std::make_unique<TfrmAbout>(m_settings, this);
     Dialogs::execModal(*dialog);
+    E1->setFocus();
 }
 
 void TfrmMain::btnTranslateClick() {

@@ -2,10 +2,13 @@
 
 #include "localization/frm_Root.h"
 
+#include <QBasicTimer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class DictionaryPanel;
@@ -201,7 +204,12 @@ private:
     bool m_liveRun = false;        // the translation under way was started by the typing
     bool m_liveCancelling = false; // a keystroke is cancelling it
     bool m_liveOff = false;        // a service limited requests: off for the rest of the run
-    void showStatus(const QString& text, bool error = false);
+    // The note beside the result, made again in the new language when the language changes.
+    void showNote(std::function<QString()> text, bool error = false);
+    void showStatus(const QString& text, bool error);
+    std::function<QString()> m_noteText;
+    bool m_noteError = false;
+    int m_resultChanges = 0; // the window is changing the result pane itself
     QString translationText(const char* name) const;
     void createControls();
     void createMenu();
@@ -210,6 +218,9 @@ private:
     // The placement when the window was first shown, so that only changes are written.
     QString placementText(QSize* panes, bool* maximized) const;
     QString m_shownGeometry;
+    QRect m_normalGeometry; // the place and size when last neither maximized nor full screen
+    QBasicTimer m_normalPlaceTimer;
+    static constexpr int NormalPlaceSettleMs = 300;
     QSize m_shownPanes;
     bool m_shownMaximized = false;
     static constexpr int TitleBarAllowance = 30; // kept free above the window for its title bar

@@ -36,7 +36,8 @@ bool TfrmRoot::PressFocusedButton(QKeyEvent* event) {
 }
 
 void TfrmRoot::showEvent(QShowEvent* event) {
-    if (!m_centred) {
+    // A window placed before it is shown (the main window's saved place) stays where it was put.
+    if (!m_centred && !testAttribute(Qt::WA_Moved)) {
         m_centred = true;
         QScreen* screen = QApplication::primaryScreen();
         if (screen) {

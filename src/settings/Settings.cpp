@@ -74,6 +74,18 @@ QString Settings::UnreadableMessage(QString pattern, const QString& entry) const
     return pattern;
 }
 
+QString Settings::UnreadableMessage(const QString& one, QString many, const QStringList& entries) const {
+    if (entries.size() == 1)
+        return UnreadableMessage(one, entries.constFirst());
+    if (many.isEmpty())
+        many = QStringLiteral("These values in %s cannot be read; their defaults are used:");
+    many.replace(QStringLiteral("%s"), QDir::toNativeSeparators(File));
+    for (const QString& entry : entries)
+        many +=
+            QStringLiteral("\n[") + entry.section(u'/', 0, 0) + QStringLiteral("] ") + entry.section(u'/', 1);
+    return many;
+}
+
 QString LanguageFileOf(const QString& name) {
     const QString file = QStringLiteral("./Languages/") + name + QStringLiteral(".lng");
     // The file is looked for where the components will read it, whatever the current directory is.

@@ -48,6 +48,9 @@ public:
     // The message for one of them: `pattern` (the language file's strUnreadableSetting, empty
     // for English) with its "%s" taking the key, the section and the file.
     QString UnreadableMessage(QString pattern, const QString& entry) const;
+    // One message for `entries`: `one` for a single value, else `many` (the file for its "%s")
+    // followed by a line "[Section] Key" for each value.
+    QString UnreadableMessage(const QString& one, QString many, const QStringList& entries) const;
 
     // Fills the values from the file, one key per read, by the keys' declarations (SettingKeys):
     // a missing file or key gives the key's default (false, 0, empty; SystemClipboard, NoProxy and

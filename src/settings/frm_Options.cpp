@@ -7,6 +7,7 @@
 #include "platform/DataProtection.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/HttpClient.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 
@@ -222,8 +223,8 @@ void TfrmOptions::createControls() {
     engine->addWidget(labOfflineState);
     engine->addStretch(1);
 
-    // Neither button is a default button: without autoDefault a dialog never promotes one, and
-    // keyPressEvent lets Enter press only the button that has the focus.
+    // OK is the default button: Enter accepts the dialog, except on another push button with the
+    // focus, which Enter presses (keyPressEvent). Esc cancels.
     btnDefault = AddComponent(new QPushButton(QStringLiteral("Default"), this), "btnDefault");
     btnDefault->setAutoDefault(false);
     connect(btnDefault, &QPushButton::clicked, this, [this] { btnDefaultClick(); });
@@ -232,6 +233,7 @@ void TfrmOptions::createControls() {
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
     btnOk = AddComponent(new QPushButton(QStringLiteral("&OK"), this), "btnOk");
     btnOk->setAutoDefault(false);
+    btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
 
     auto* buttons = new QHBoxLayout;
@@ -406,6 +408,8 @@ void TfrmOptions::createLanguageResources() {
              "English."),
          QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
          QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first."),
+         QStringLiteral("strLibreBadUrl=%s is not a valid LibreTranslate address. Enter an address that "
+                        "starts with http:// or https://, such as http://localhost:5000."),
          QStringLiteral("strNoProxyAddress=Enter the address of the proxy server, or choose No Proxy."),
          QStringLiteral("strNoProxyPort=Enter the port of the proxy server, a number from 1 to 65535.")});
 }
@@ -451,9 +455,10 @@ void TfrmOptions::ShowLibreTestResult(LibreState state, const QString& detail) {
     const char* message = state == LibreState::Answers            ? "strLibreAnswers"
                           : state == LibreState::NoEnglishSpanish ? "strLibreNoPair"
                                                                   : "strLibreNoAnswer";
-    Dialogs::showMessage(
-        this, AppIdentity::title(),
-        smlMsgLangRes1->GetMsg(QLatin1String(message)).replace(QStringLiteral("%s"), detail));
+    Dialogs::showMessage(this, AppIdentity::title(),
+                         smlMsgLangRes1->GetMsg(QLatin1String(message)).replace(QStringLiteral("%s"), detail),
+                         state == LibreState::Answers ? Dialogs::MessageKind::Information
+                                                      : Dialogs::MessageKind::Warning);
 }
 
 void TfrmOptions::rbEngineOfflineClick() {
@@ -559,17 +564,22 @@ void TfrmOptions::saveReporting() {
 }
 
 bool TfrmOptions::Validate() {
-    if (!rbManuallyProxy->isChecked())
-        return true;
-    // A manual proxy needs an address and a port the HTTP client can use; the message names what
-    // is missing, and the field is selected, ready to be typed over.
+    // The message names what is wrong, and the field is selected, ready to be typed over.
     const auto refuse = [this](QLineEdit* field, const char* message) {
-        Dialogs::showMessage(this, AppIdentity::title(), smlMsgLangRes1->GetMsg(QLatin1String(message)));
-        PageControl1->setCurrentIndex(1);
+        const QString text = smlMsgLangRes1->GetMsg(QLatin1String(message))
+                                 .replace(QStringLiteral("%s"), field->text().trimmed());
+        Dialogs::showMessage(this, AppIdentity::title(), text, Dialogs::MessageKind::Warning);
+        PageControl1->setCurrentWidget(tsEngine->isAncestorOf(field) ? tsEngine : PageControl1->widget(1));
         field->setFocus();
         field->selectAll();
         return false;
     };
+    // A LibreTranslate address must be one the client can ask: http or https with a host.
+    if (const QString url = edtLibreUrl->text().trimmed(); !url.isEmpty() && !THttpClient::IsHttpUrl(url))
+        return refuse(edtLibreUrl, "strLibreBadUrl");
+    if (!rbManuallyProxy->isChecked())
+        return true;
+    // A manual proxy needs an address and a port the HTTP client can use.
     if (edtAddress->text().isEmpty())
         return refuse(edtAddress, "strNoProxyAddress");
     if (edtPort->text().isEmpty())
@@ -613,6 +623,14 @@ void TfrmOptions::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
         close();
+        return;
+    }
+    // Enter presses the push button that has the focus, and OK anywhere else.
+    if (!qobject_cast<QPushButton*>(focusWidget()) &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
+        event->accept();
+        btnOk->click();
         return;
     }
     if (PressFocusedButton(event))

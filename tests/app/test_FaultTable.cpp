@@ -84,6 +84,8 @@ public:
     using MainWindowFixture::appSettings;
     using MainWindowFixture::dir;
     using MainWindowFixture::window;
+    using MainWindowFixture::questions;
+    using MainWindowFixture::answerYes;
     LocalHttpServer server{[](const LocalHttpServer::Request&) { return Reply::json(HolaMundo); }};
     std::unique_ptr<TinyProxy> proxy;
     QString mountPoint;
@@ -520,6 +522,11 @@ const Fault Faults[] = {
              [&t](const Dialogs::FileRequest&) { return t.dir.file(QStringLiteral("binary.txt")); });
      },
      [](FaultTable& t) {
+         // Asked first; loaded only when the user says so.
+         QTest::mouseClick(t.window->btnOpen, Qt::LeftButton);
+         EXPECT_EQ(t.questions.size(), 1);
+         EXPECT_TRUE(t.window->E1->GetPlainText().isEmpty());
+         t.answerYes = true;
          QTest::mouseClick(t.window->btnOpen, Qt::LeftButton);
          EXPECT_FALSE(t.window->E1->GetPlainText().isEmpty());
      },

@@ -315,6 +315,57 @@ def run_scaled_chinese(root, tmp, service, failures):
         xvfb.close()
 
 
+def run_as_a_user_starts(root, tmp, service, failures, window_manager):
+    """Started as a user starts it, with no click first (under openbox when `window_manager`): the
+    first keystrokes land in the source pane; a place the window was moved to comes back at the
+    next start."""
+    binary = os.path.join(root, "usr/bin/parlivo")
+    label = "with openbox" if window_manager else "without a window manager"
+    home = os.path.join(tmp, "home-user-" + ("wm" if window_manager else "bare"))
+    os.makedirs(home)
+    xvfb = xsession.Xvfb()
+    env = xsession.program_env(xvfb.display, HOME=home, PARLIVO_SERVICE_URL=service.url)
+    wm = None
+    try:
+        if window_manager:
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+            xsession.wait_for(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                                     capture_output=True, text=True).stdout.count("window id"),
+                              10, "openbox")
+        program = Program(binary, env, tmp)
+        time.sleep(1)
+        requests = len(service.requests)
+        run(["xdotool", "type", "--delay", "15", "First keys"], env=env)
+        run(["xdotool", "key", "ctrl+Return"], env=env)
+        try:
+            xsession.wait_for(lambda: len(service.requests) > requests, 15, "the translation request")
+            if "First+keys" not in service.requests[-1][0]:
+                failures.append("%s the first keystrokes were not the source: %s" % (label, service.requests[-1][0]))
+        except AssertionError:
+            failures.append("%s the first keystrokes did not reach the source pane" % label)
+        # Moved, closed and started again: it opens where it was left.
+        for _ in range(10):
+            run(["xdotool", "windowmove", "--sync", program.window, "150", "110"], env=env)
+            time.sleep(0.5)
+            if window_geometry(env, program.window)[:2] == (150, 110):
+                break
+        placed = window_geometry(env, program.window)
+        program.close()
+        program = Program(binary, env, tmp)
+        time.sleep(1)
+        again = window_geometry(env, program.window)
+        if abs(again[0] - placed[0]) > 2 or abs(again[1] - placed[1]) > 2 or again[2:] != placed[2:]:
+            failures.append("%s the window left at %s opened at %s" % (label, placed, again))
+        program.close()
+    finally:
+        Program.kill_all()
+        if wm:
+            wm.terminate()
+            wm.wait()
+        xvfb.close()
+
+
 def check_screenshots(failures):
     committed = os.path.join(SOURCE_DIR, "docs/screenshots")
     for name in SCREENSHOTS:
@@ -363,6 +414,11 @@ def main():
             check_docs(root, fields["Version"], failures)
             run_program(root, tmp, service, failures)
             run_scaled_chinese(root, tmp, service, failures)
+            run_as_a_user_starts(root, tmp, service, failures, window_manager=False)
+            if shutil.which("openbox"):
+                run_as_a_user_starts(root, tmp, service, failures, window_manager=True)
+            else:
+                failures.append("openbox is missing (scripts/deps installs it)")
         check_screenshots(failures)
     finally:
         service.close()

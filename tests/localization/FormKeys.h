@@ -77,7 +77,9 @@ inline QStringList mainWindowKeys() {
                              "strFallbackLimited",
                              "strFallbackTimedOut",
                              "strFallbackProxy",
-                             "strLiveOff"})
+                             "strLiveOff",
+                             "strUnreadableSettings",
+                             "strBinaryFile"})
         keys.append(QLatin1String(name));
     // The dictionary panel: the parts of speech and its accessible name.
     for (const char* name :
@@ -143,6 +145,8 @@ inline Texts optionsTexts() {
         {"strLibreNoUrl", "Enter the address of the LibreTranslate server first."},
         {"strNoProxyAddress", "Enter the address of the proxy server, or choose No Proxy."},
         {"strNoProxyPort", "Enter the port of the proxy server, a number from 1 to 65535."},
+        {"strLibreBadUrl", "%s is not a valid LibreTranslate address. Enter an address that starts with "
+                           "http:// or https://, such as http://localhost:5000."},
     };
 }
 

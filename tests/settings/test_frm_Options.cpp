@@ -276,6 +276,8 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
                 "to English."),
             QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
             QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first."),
+            QStringLiteral("strLibreBadUrl=%s is not a valid LibreTranslate address. Enter an address that "
+                           "starts with http:// or https://, such as http://localhost:5000."),
             QStringLiteral("strNoProxyAddress=Enter the address of the proxy server, or choose No Proxy."),
             QStringLiteral("strNoProxyPort=Enter the port of the proxy server, a number from 1 to 65535.")}));
     EXPECT_FALSE(dialog.smlMsgLangRes1->AutoCreateMode());
@@ -721,7 +723,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, OptionsRefusedWrite,
                              return std::string(row.param.name);
                          });
 
-TEST_F(OptionsDialog, EscCancelsAndEnterPressesOnlyAFocusedButton) {
+TEST_F(OptionsDialog, EscCancelsAndEnterAccepts) {
     writeSettings("[General]\nAutoPaste=1\n");
     start();
     const QByteArray unchanged = settingsBytes();
@@ -732,26 +734,61 @@ TEST_F(OptionsDialog, EscCancelsAndEnterPressesOnlyAFocusedButton) {
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(settingsBytes(), unchanged);
+    // Enter on a push button with the focus presses it; anywhere else it is OK.
     runOptions([&](TfrmOptions& d) {
-        EXPECT_FALSE(d.btnOk->isDefault());
-        EXPECT_FALSE(d.btnDefault->isDefault());
-        const QByteArray before = settingsBytes();
-        d.PageControl1->setCurrentIndex(1);
-        d.edtAddress->setFocus();
-        QTest::keyClick(d.edtAddress, Qt::Key_Return);
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_FALSE(d.btnOk->isDefault());
-        EXPECT_FALSE(d.btnDefault->isDefault());
-        EXPECT_EQ(settingsBytes(), before);
+        EXPECT_TRUE(d.btnOk->isDefault());
         EXPECT_TRUE(d.chkAutoPaste->isChecked());
         d.btnDefault->setFocus();
         QTest::keyClick(d.btnDefault, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
         EXPECT_FALSE(d.chkAutoPaste->isChecked()); // Default was pressed
-        d.btnOk->setFocus();
-        QTest::keyClick(d.btnOk, Qt::Key_Enter, Qt::KeypadModifier);
+        d.PageControl1->setCurrentIndex(0);
+        d.chkAutoCopy->setFocus();
+        QTest::keyClick(d.chkAutoCopy, Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"0");
+    // In an edit, too; a manual proxy without an address is named first, and the dialog stays.
+    runOptions([&](TfrmOptions& d) {
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        d.edtAddress->setFocus();
+        QTest::keyClick(d.edtAddress, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(messages.size(), 1);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+}
+
+// An address the client cannot ask is named at OK, on its page; a passing Test is information,
+// not an error.
+TEST_F(OptionsDialog, LibreTranslateAddressIsCheckedAtOk) {
+    start();
+    const QByteArray before = settingsBytes();
+    for (const char* bad : {"lt.example.org", "ftp://lt.example.org", "http://", "localhost:5000", "http:// x"}) {
+        messages.clear();
+        runOptions([&](TfrmOptions& d) {
+            type(d, d.edtLibreUrl, QString::fromUtf8(bad));
+            d.PageControl1->setCurrentIndex(0);
+            click(d.btnOk);
+            EXPECT_TRUE(d.isVisible()) << bad;
+            EXPECT_EQ(d.PageControl1->currentWidget(), d.tsEngine) << bad;
+            EXPECT_EQ(d.focusWidget(), d.edtLibreUrl) << bad;
+            d.close();
+        });
+        ASSERT_EQ(messages.size(), 1) << bad;
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("is not a valid LibreTranslate address"))) << bad;
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(bad).trimmed())) << bad;
+        EXPECT_EQ(messageKinds.last(), Dialogs::MessageKind::Warning);
+    }
+    EXPECT_EQ(settingsBytes(), before);
+    runOptions([&](TfrmOptions& d) {
+        type(d, d.edtLibreUrl, QStringLiteral("http://127.0.0.1:5000"));
+        d.ShowLibreTestResult(TfrmOptions::LibreState::Answers, QString());
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(messageKinds.last(), Dialogs::MessageKind::Information);
+    EXPECT_TRUE(settingsBytes().contains("URL=http://127.0.0.1:5000")) << settingsBytes().toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,11 +12,18 @@ void MainWindowFixture::SetUp() {
     Dialogs::setMessageHook([this](const QString& caption, const QString& text) {
         messages.append(caption + QStringLiteral(": ") + text);
     });
+    Dialogs::setMessageKindHook([this](Dialogs::MessageKind kind) { messageKinds.append(kind); });
+    Dialogs::setQuestionHook([this](const QString& caption, const QString& text) {
+        questions.append(caption + QStringLiteral(": ") + text);
+        return answerYes;
+    });
 }
 
 void MainWindowFixture::TearDown() {
     window.reset();
     Dialogs::setMessageHook({});
+    Dialogs::setMessageKindHook({});
+    Dialogs::setQuestionHook({});
     Dialogs::setFileHook({});
     Dialogs::setPrintHook({});
     Dialogs::setModalHook({});

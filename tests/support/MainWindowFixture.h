@@ -27,6 +27,9 @@ protected:
     Settings appSettings{QString()}; // what the application hands its main window
     std::unique_ptr<TfrmMain> window;
     QStringList messages; // "caption: text" of every message box
+    QList<Dialogs::MessageKind> messageKinds; // the icon of each
+    QStringList questions; // "caption: text" of every yes/no question
+    bool answerYes = false; // the answer the user gives to them
 
     // Runs `command` (a menu command of the main window). The modal dialog it opens must be a
     // `Dialog`: it is shown and handed to `user`, who plays the user while it is up and normally

@@ -1,5 +1,7 @@
 #include "platform/HttpClient.h"
 
+#include <QUrl>
+
 #include <QEventLoop>
 #include <QPointer>
 
@@ -427,4 +429,10 @@ QByteArray THttpClient::Get(const QByteArray& url) {
     if (!result.succeeded())
         throw EHttpError(result.message);
     return result.body;
+}
+
+bool THttpClient::IsHttpUrl(const QString& address) {
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
 }

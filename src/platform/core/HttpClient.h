@@ -76,6 +76,8 @@ public:
 
     // The message of a connection that the server closed before the answer was complete.
     static const QString ConnectionClosedGracefully;
+    // Whether `address` is one the client can ask: http:// or https:// with a host.
+    static bool IsHttpUrl(const QString& address);
     static constexpr int DefaultTimeoutMs = 30000;
 
     explicit THttpClient(QObject* parent = nullptr);

@@ -22,6 +22,14 @@ MessageHook& messageHook() {
     static MessageHook hook;
     return hook;
 }
+MessageKindHook& messageKindHook() {
+    static MessageKindHook hook;
+    return hook;
+}
+QuestionHook& questionHook() {
+    static QuestionHook hook;
+    return hook;
+}
 ModalHook& modalHook() {
     static ModalHook hook;
     return hook;
@@ -83,7 +91,9 @@ bool print(QWidget* parent, QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-void showMessage(QWidget* parent, const QString& caption, const QString& text) {
+void showMessage(QWidget* parent, const QString& caption, const QString& text, MessageKind kind) {
+    if (messageKindHook())
+        messageKindHook()(kind);
     if (messageHook()) {
         messageHook()(caption, text);
         return;
@@ -93,9 +103,22 @@ void showMessage(QWidget* parent, const QString& caption, const QString& text) {
         return;
     }
     // The text can be selected and copied (an address to open by hand, an error to pass on).
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    const QMessageBox::Icon icon = kind == MessageKind::Information ? QMessageBox::Information
+                                   : kind == MessageKind::Warning   ? QMessageBox::Warning
+                                                                    : QMessageBox::Critical;
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
+}
+
+bool ask(QWidget* parent, const QString& caption, const QString& text) {
+    if (questionHook())
+        return questionHook()(caption, text);
+    if (nobodyToAsk())
+        return false;
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 int execModal(QDialog& dialog) {
@@ -114,6 +137,12 @@ void setPrintHook(PrintHook hook) {
 }
 void setMessageHook(MessageHook hook) {
     messageHook() = std::move(hook);
+}
+void setMessageKindHook(MessageKindHook hook) {
+    messageKindHook() = std::move(hook);
+}
+void setQuestionHook(QuestionHook hook) {
+    questionHook() = std::move(hook);
 }
 void setModalHook(ModalHook hook) {
     modalHook() = std::move(hook);

@@ -29,17 +29,27 @@ QString toQtFilter(const QString& filter);
 // The chosen file name, or an empty string when the user cancelled.
 QString getFileName(const FileRequest& request);
 bool print(QWidget* parent, QPrinter& printer); // false when cancelled
-void showMessage(QWidget* parent, const QString& caption, const QString& text);
+// What a message box says by its icon.
+enum class MessageKind { Information, Warning, Error };
+void showMessage(QWidget* parent, const QString& caption, const QString& text,
+                 MessageKind kind = MessageKind::Error);
+// A yes/no question; true for Yes. Nobody to ask (offscreen, no hook) counts as No.
+bool ask(QWidget* parent, const QString& caption, const QString& text);
 int execModal(QDialog& dialog);
 
 using FileHook = std::function<QString(const FileRequest&)>;
 using PrintHook = std::function<bool(QWidget* parent, QPrinter&)>;
 using MessageHook = std::function<void(const QString& caption, const QString& text)>;
+using MessageKindHook = std::function<void(MessageKind kind)>;
+using QuestionHook = std::function<bool(const QString& caption, const QString& text)>;
 using ModalHook = std::function<int(QDialog&)>;
 // An empty function restores the real dialog.
 void setFileHook(FileHook hook);
 void setPrintHook(PrintHook hook);
 void setMessageHook(MessageHook hook);
+// Told the kind of each message besides the message hook (tests that check the icon).
+void setMessageKindHook(MessageKindHook hook);
+void setQuestionHook(QuestionHook hook);
 void setModalHook(ModalHook hook);
 
 } // namespace Dialogs

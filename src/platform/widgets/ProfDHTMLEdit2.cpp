@@ -223,14 +223,19 @@ void TProfDHTMLEdit2::replaceDocument(const QString& content, bool isHtml) {
 
 bool TProfDHTMLEdit2::LoadFromFile(const QString& path) {
     const QString fileName = isBareName(path) ? AppDirectory::path() + path : path;
-    const QFileInfo info(fileName);
-    QFile file(fileName);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    const std::optional<QString> text = ReadFileText(fileName);
+    if (!text)
         return false;
-    const QString text = decodeFileText(file.readAll());
-    const QString suffix = info.suffix().toLower();
-    replaceDocument(text, suffix == u"htm" || suffix == u"html");
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    replaceDocument(*text, suffix == u"htm" || suffix == u"html");
     return true;
+}
+
+std::optional<QString> TProfDHTMLEdit2::ReadFileText(const QString& fileName) {
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decodeFileText(file.readAll());
 }
 
 QString TProfDHTMLEdit2::SaveAs(const QString& folder, const QString& filter, const QString& title) {

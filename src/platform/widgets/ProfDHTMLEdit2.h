@@ -6,6 +6,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <optional>
 
 // The HTML editor pane: a small HTML document the user edits, with exactly the operations the
 // program calls on it. Plain text uses "\n" between lines. Every operation completes before it
@@ -37,6 +38,11 @@ public:
     // A bare name means the program's directory; false when the file is missing. A .htm or .html
     // file is read as HTML, any other as text.
     bool LoadFromFile(const QString& path);
+    // A file's text as LoadFromFile reads it (BOM, UTF-8, else the system code page); nothing when
+    // it is missing or cannot be read.
+    static std::optional<QString> ReadFileText(const QString& fileName);
+    // The document becomes `content`, read as HTML or as text.
+    void LoadText(const QString& content, bool isHtml) { replaceDocument(content, isHtml); }
     // Asks for a file name (empty when cancelled) and writes GetDocumentHTML there. `filter` and
     // `title` give the dialog's file types ("Description|*.a;*.b") and caption in the interface
     // language; empty ones mean "HTML files" and the dialog's own caption.
