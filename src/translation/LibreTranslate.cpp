@@ -159,7 +159,7 @@ void LibreTranslateEngine::Start(const QString& text, Language from, Language to
         m_client->Start(base + "/frontend/settings");
         return;
     }
-    m_parts = SplitForRequests(text, m_charLimit);
+    m_parts = SplitForRequests(text, m_charLimit, PartMeasure::Characters);
     sendPart();
 }
 
@@ -192,7 +192,7 @@ void LibreTranslateEngine::onAnswer(const HttpResult& result) {
             return;
         }
         m_charLimit = result.succeeded() ? LibreTranslate::CharLimit(result.body) : LibreTranslate::DefaultCharLimit;
-        m_parts = SplitForRequests(m_text, m_charLimit);
+        m_parts = SplitForRequests(m_text, m_charLimit, PartMeasure::Characters);
         sendPart();
         return;
     }

@@ -64,7 +64,8 @@ private:
 
 // Translation by a LibreTranslate server the user or their organisation runs. The server's
 // character limit is asked once per server (GET /frontend/settings); a long text goes out in
-// parts within it, one POST /translate after another. A failure part way keeps the parts done.
+// parts within it (counted in Unicode characters, as the server counts), one POST /translate after
+// another. A failure part way keeps the parts done.
 class LibreTranslateEngine : public TranslationEngine {
     Q_OBJECT
 public:
