@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/DisplayProbe.h"
 #include "app/ParlivoApplication.h"
 
 #include <cstdio>
@@ -11,9 +12,16 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     if (IsCommandLineRun(argc, argv) || !IsWindowRun(arguments))
         return RunCommandLine(argc, argv);
-    // Without a display Qt would abort the program with a message that suggests reinstalling it.
-    if (!HasDisplay(arguments, [](const char* name) { return qEnvironmentVariable(name); })) {
-        std::fputs(NoDisplayMessage, stderr);
+    // Without a display, or with one that does not answer, Qt would abort the program with a
+    // message that suggests reinstalling it.
+    const QString problem = DisplayProblem(
+        arguments, [](const char* name) { return qEnvironmentVariable(name); },
+        [](const QString& platform, const QString& display) {
+            return platform == u"xcb" ? CanConnectToX11(display)
+                                      : CanConnectToWayland(display, qEnvironmentVariable("XDG_RUNTIME_DIR"));
+        });
+    if (!problem.isEmpty()) {
+        std::fputs(problem.toLocal8Bit().constData(), stderr);
         return 1;
     }
     ParlivoApplication app(argc, argv);

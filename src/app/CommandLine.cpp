@@ -175,6 +175,7 @@ int lookUp(TranslationSession& session, const QString& text, Language from, Lang
         return 1;
     }
     int status = 1;
+    bool answered = false;
     QEventLoop loop;
     QObject::connect(&session, &TranslationSession::LookedUp, &loop, [&](const DictionaryAnswer& answer) {
         if (answer.error) {
@@ -182,13 +183,23 @@ int lookUp(TranslationSession& session, const QString& text, Language from, Lang
         } else if (answer.entries.isEmpty()) {
             print(stderr, QStringLiteral("parlivo: no dictionary entries for \"%1\".\n").arg(text));
         } else {
+            // As a translation says it was made offline, so do entries from Apertium's dictionary
+            // that the user did not choose.
+            if (const std::optional<TranslationError>& cause = session.LookUpFallbackCause())
+                print(stderr,
+                      TranslationMessages::Text(messages, TranslationMessages::LookUpFallbackNote(*cause)) +
+                          u'\n');
+            else if (engine == TranslationSession::Engine::Libre)
+                print(stderr, TranslationMessages::Text(messages, TranslationMessages::LookUpLibre) + u'\n');
             print(stdout, PartOfSpeechNames::Lines(answer.entries, messages));
             status = 0;
         }
+        answered = true;
         loop.quit();
     });
     session.LookUp(text, from, to, engine);
-    loop.exec();
+    if (!answered)
+        loop.exec();
     return status;
 }
 
@@ -246,6 +257,52 @@ bool HasDisplay(const QStringList& arguments, const std::function<QString(const 
     if (platform.startsWith(QStringLiteral("wayland")))
         return wayland;
     return true; // offscreen, vnc, eglfs, ...: no display server needed
+}
+
+QString DisplayProblem(const QStringList& arguments, const std::function<QString(const char*)>& environment,
+                       const std::function<bool(const QString&, const QString&)>& reachable) {
+    if (!HasDisplay(arguments, environment))
+        return QString::fromLatin1(NoDisplayMessage);
+    QString platforms = environment("QT_QPA_PLATFORM");
+    QString x11 = environment("DISPLAY");
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        bool inlineValue = false;
+        const QtOption* option = qtOption(arguments[i], &inlineValue);
+        if (!option || !option->takesValue)
+            continue;
+        const QString value = inlineValue ? arguments[i].section(u'=', 1) : arguments.value(++i);
+        if (qstrcmp(option->name, "platform") == 0)
+            platforms = value;
+        else if (qstrcmp(option->name, "display") == 0 && !value.isEmpty())
+            x11 = value;
+    }
+    const QString wayland = environment("WAYLAND_DISPLAY");
+    // Qt tries the platforms of a list in turn; with none named, X11 or Wayland.
+    QStringList names;
+    for (const QString& entry : platforms.split(u';', Qt::SkipEmptyParts))
+        names.append(entry.section(u':', 0, 0).trimmed());
+    if (names.isEmpty())
+        names = {QStringLiteral("xcb"), QStringLiteral("wayland")};
+    QString unreachable; // the first display named that did not answer
+    for (const QString& name : std::as_const(names)) {
+        const bool isX11 = name == u"xcb";
+        const bool isWayland = name.startsWith(QStringLiteral("wayland"));
+        if (!isX11 && !isWayland)
+            return QString(); // offscreen, vnc, eglfs, ...: no display server needed
+        const QString display = isX11 ? x11 : wayland;
+        if (display.isEmpty())
+            continue;
+        if (reachable(isX11 ? QStringLiteral("xcb") : QStringLiteral("wayland"), display))
+            return QString();
+        if (unreachable.isEmpty())
+            unreachable =
+                (isX11 ? QStringLiteral("X display ") : QStringLiteral("Wayland display ")) + display;
+    }
+    if (unreachable.isEmpty())
+        return QString::fromLatin1(NoDisplayMessage);
+    return QStringLiteral("parlivo: no display: cannot connect to %1; start the program where a display is "
+                          "reachable, or use --translate\n")
+        .arg(unreachable);
 }
 
 qsizetype FirstNonTextByte(const QByteArray& input) {
@@ -426,6 +483,9 @@ int RunCommandLine(int argc, char** argv) {
         QCoreApplication::quit();
     });
     session.Start(text, source, target);
-    QCoreApplication::exec();
+    // An engine that fails at once (no server address, say) has answered before the loop would
+    // start, and quit() does nothing then.
+    if (session.Busy())
+        QCoreApplication::exec();
     return status;
 }

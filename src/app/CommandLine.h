@@ -25,6 +25,12 @@ bool IsWindowRun(const QStringList& arguments);
 // Wayland (and no platform named) need DISPLAY or WAYLAND_DISPLAY. `environment` reads a variable.
 bool HasDisplay(const QStringList& arguments, const std::function<QString(const char*)>& environment);
 
+// The one line for a window start whose display cannot be reached, naming it; empty when one of the
+// platforms Qt would try can be used. `reachable(platform, display)` says whether the display server
+// ("xcb" or "wayland") of that name answers.
+QString DisplayProblem(const QStringList& arguments, const std::function<QString(const char*)>& environment,
+                       const std::function<bool(const QString&, const QString&)>& reachable);
+
 // The one line for a window start without a display.
 inline const char* const NoDisplayMessage =
     "parlivo: no display: set DISPLAY or WAYLAND_DISPLAY, or use --translate\n";

@@ -61,7 +61,7 @@ qint64 RetryAfterSeconds(const QByteArray& value, const QDateTime& now) {
     return std::max<qint64>(0, now.secsTo(when));
 }
 
-AnswerVerdict JudgeAnswer(const HttpResult& result, bool arrayAnswer) {
+AnswerVerdict JudgeAnswer(const HttpResult& result, AnswerForm form) {
     if (result.failure != HttpResult::Failure::None)
         return judgeFailure(result);
     const int status = int(result.status);
@@ -69,8 +69,12 @@ AnswerVerdict JudgeAnswer(const HttpResult& result, bool arrayAnswer) {
     if (status >= 200 && status <= 299) {
         QString translation;
         const QString answer = DecodeAnswer(result.body);
-        if ((arrayAnswer ? ParseArrayTranslation(answer, translation) : ParseTranslation(answer, translation))
-                .isEmpty())
+        const QString parseError = form == AnswerForm::Dict
+                                       ? ParseArrayTranslation(answer, translation)
+                                       : ParseTranslation(answer, translation,
+                                                          form == AnswerForm::Classic ? ServiceEscapes::Decode
+                                                                                      : ServiceEscapes::Keep);
+        if (parseError.isEmpty())
             return {Outcome::Translated, translation, {}};
         if (isLimitPage(result))
             return failed(Kind::RateLimited, status, statusText);

@@ -23,8 +23,10 @@ struct AnswerVerdict {
 // service's "sorry" page or its "unusual traffic" page means requests are being limited; 407 (or
 // 401 through a proxy) means the proxy wants credentials; other
 // statuses are service errors; failures before an answer map to their kinds.
-// `arrayAnswer`: the answer of the third form, a JSON array instead of the "sentences" object.
-AnswerVerdict JudgeAnswer(const HttpResult& result, bool arrayAnswer = false);
+// `form`: the form asked. The classic form's text carries escape sequences to decode; the gtx form
+// answers the same "sentences" object with its text already plain; the dict form a JSON array.
+enum class AnswerForm { Classic, Gtx, Dict };
+AnswerVerdict JudgeAnswer(const HttpResult& result, AnswerForm form = AnswerForm::Classic);
 
 // The wait a 429's Retry-After asks for, in seconds from `now` (a number of seconds or an HTTP
 // date); -1 when there is none or it cannot be read.

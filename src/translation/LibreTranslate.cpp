@@ -14,13 +14,25 @@ namespace LibreTranslate {
 QByteArray BaseUrl(const QString& serverUrl) {
     const QUrl url(serverUrl.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https") || url.hasQuery() ||
-        url.hasFragment())
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https") ||
+        url.hasQuery() || url.hasFragment())
         return QByteArray();
     QByteArray base = url.toEncoded(QUrl::RemoveUserInfo);
     while (base.endsWith('/'))
         base.chop(1);
     return base;
+}
+
+bool IsValidServiceUrl(const QString& serverUrl) {
+    return !BaseUrl(serverUrl).isEmpty();
+}
+
+std::optional<TranslationError> ServerAddressProblem(const QString& serverUrl) {
+    if (serverUrl.trimmed().isEmpty())
+        return TranslationError(TranslationError::Kind::NoServer);
+    if (!IsValidServiceUrl(serverUrl))
+        return TranslationError(TranslationError::Kind::BadServerAddress, 0, serverUrl.trimmed());
+    return std::nullopt;
 }
 
 QByteArray RequestBody(const QString& text, Language from, Language to, const QString& apiKey) {
@@ -57,11 +69,14 @@ Verdict JudgeAnswer(const HttpResult& result) {
         return {false, QString(), {Kind::ServerLimited, status, serverText}};
     if (status == 407 || (status == 401 && result.viaProxy))
         return {false, QString(), {Kind::ProxyAuth, status, serverText}};
+    if (!serverText.trimmed().isEmpty())
+        return {false, QString(), {Kind::ServerError, status, serverText}};
     return {false, QString(), {Kind::ServiceError, status, serverText}};
 }
 
 int CharLimit(const QByteArray& settingsAnswer) {
-    const int limit = QJsonDocument::fromJson(settingsAnswer).object().value(QStringLiteral("charLimit")).toInt(0);
+    const int limit =
+        QJsonDocument::fromJson(settingsAnswer).object().value(QStringLiteral("charLimit")).toInt(0);
     return limit > 0 ? limit : DefaultCharLimit;
 }
 
@@ -102,13 +117,16 @@ void prepareJsonRequest(THttpClient* client) {
 LibreServerCheck::LibreServerCheck(QObject* parent) : QObject(parent), m_client(new THttpClient(this)) {
     connect(m_client, &THttpClient::Finished, this, [this](const HttpResult& result) {
         if (result.succeeded()) {
-            Q_EMIT Checked(LibreTranslate::OffersEnglishSpanish(result.body) ? Result::Answers : Result::NoEnglishSpanish,
+            Q_EMIT Checked(LibreTranslate::OffersEnglishSpanish(result.body) ? Result::Answers
+                                                                             : Result::NoEnglishSpanish,
                            QString());
             return;
         }
         const QString serverText =
             QJsonDocument::fromJson(result.body).object().value(QStringLiteral("error")).toString();
-        Q_EMIT Checked(Result::NoAnswer, serverText.isEmpty() ? result.message : serverText);
+        const bool keyRefused = result.failure == HttpResult::Failure::None && result.status == 403;
+        Q_EMIT Checked(keyRefused ? Result::KeyRefused : Result::NoAnswer,
+                       serverText.isEmpty() ? result.message : serverText);
     });
 }
 
@@ -148,18 +166,19 @@ void LibreTranslateEngine::Start(const QString& text, Language from, Language to
     m_to = to;
     m_parts.clear();
     m_translations.clear();
-    const QByteArray base = LibreTranslate::BaseUrl(m_server);
-    if (base.isEmpty()) {
-        fail({TranslationError::Kind::NoServer, 0, m_server});
+    m_partRetried = false;
+    if (const std::optional<TranslationError> problem = LibreTranslate::ServerAddressProblem(m_server)) {
+        fail(*problem);
         return;
     }
+    const QByteArray base = LibreTranslate::BaseUrl(m_server);
     if (m_charLimit == 0) {
         m_askingLimit = true;
         prepareJsonRequest(m_client);
         m_client->Start(base + "/frontend/settings");
         return;
     }
-    m_parts = SplitForRequests(text, m_charLimit);
+    m_parts = SplitForRequests(text, m_charLimit, PartMeasure::Characters);
     sendPart();
 }
 
@@ -170,14 +189,17 @@ void LibreTranslateEngine::Cancel() {
     fail({TranslationError::Kind::Cancelled, 0, QString()});
 }
 
-void LibreTranslateEngine::sendPart() {
+void LibreTranslateEngine::sendPart(bool freshConnection) {
     const qsizetype index = m_translations.size();
-    Q_EMIT Progress(int(index + 1), int(m_parts.size()));
+    if (freshConnection)
+        Q_EMIT Retrying(int(index + 1), int(m_parts.size()));
+    else
+        Q_EMIT Progress(int(index + 1), int(m_parts.size()));
     if (!m_busy)
         return;
     prepareJsonRequest(m_client);
     m_client->Post(LibreTranslate::BaseUrl(m_server) + "/translate",
-                   LibreTranslate::RequestBody(m_parts[index].text, m_from, m_to, m_apiKey));
+                   LibreTranslate::RequestBody(m_parts[index].text, m_from, m_to, m_apiKey), freshConnection);
 }
 
 void LibreTranslateEngine::onAnswer(const HttpResult& result) {
@@ -191,11 +213,21 @@ void LibreTranslateEngine::onAnswer(const HttpResult& result) {
             fail(LibreTranslate::JudgeAnswer(result).error);
             return;
         }
-        m_charLimit = result.succeeded() ? LibreTranslate::CharLimit(result.body) : LibreTranslate::DefaultCharLimit;
-        m_parts = SplitForRequests(m_text, m_charLimit);
+        m_charLimit =
+            result.succeeded() ? LibreTranslate::CharLimit(result.body) : LibreTranslate::DefaultCharLimit;
+        m_parts = SplitForRequests(m_text, m_charLimit, PartMeasure::Characters);
         sendPart();
         return;
     }
+    // A kept-alive connection the server dropped meanwhile: the part goes once more on a new one.
+    const bool brokeOff = result.reusedConnection && (result.failure == HttpResult::Failure::ClosedEarly ||
+                                                      result.failure == HttpResult::Failure::Other);
+    if (brokeOff && !m_partRetried) {
+        m_partRetried = true;
+        sendPart(true);
+        return;
+    }
+    m_partRetried = false;
     const LibreTranslate::Verdict verdict = LibreTranslate::JudgeAnswer(result);
     if (!verdict.translated) {
         fail(verdict.error);

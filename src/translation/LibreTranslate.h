@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class THttpClient;
 struct HttpResult;
 
@@ -20,13 +22,23 @@ inline constexpr int DefaultCharLimit = 5000;
 // http or https address.
 QByteArray BaseUrl(const QString& serverUrl);
 
+// Is `serverUrl` an address a server can be asked at: an http or https URL with a host? The Options
+// dialog checks the address with it; an address it refuses is told with the message
+// TranslationMessages::BadServerAddress ("%s" takes the address).
+bool IsValidServiceUrl(const QString& serverUrl);
+
+// Why no server can be asked at `serverUrl`: NoServer when it is empty, BadServerAddress (with the
+// address) when it is not valid; nothing when it is.
+std::optional<TranslationError> ServerAddressProblem(const QString& serverUrl);
+
 // The body of POST /translate: {"q":…,"source":…,"target":…,"format":"text"} and "api_key" when
 // a key is set.
 QByteArray RequestBody(const QString& text, Language from, Language to, const QString& apiKey);
 
 // The translation in a 2xx answer, or the error: 400 the server refused the request, 403 the key,
-// 429 the server's limit (each with the server's "error" text), other statuses a service error;
-// failures before an answer as for the web service.
+// 429 the server's limit (each with the server's "error" text), other statuses a server error
+// with its "error" text, or a service error when it gives none; failures before an answer as for
+// the web service.
 struct Verdict {
     bool translated = false;
     QString translation;
@@ -43,12 +55,13 @@ bool OffersEnglishSpanish(const QByteArray& languagesAnswer);
 
 } // namespace LibreTranslate
 
-// Asks a LibreTranslate server for its languages (GET /languages): does it answer, and does it
-// translate English to Spanish and back? One question at a time; Checked() follows each Start().
+// Asks a LibreTranslate server for its languages (GET /languages): does it answer, does it take the
+// key (403: KeyRefused), and does it translate English to Spanish and back? One question at a time; Checked()
+// follows each Start().
 class LibreServerCheck : public QObject {
     Q_OBJECT
 public:
-    enum class Result { Answers, NoEnglishSpanish, NoAnswer };
+    enum class Result { Answers, NoEnglishSpanish, KeyRefused, NoAnswer };
 
     explicit LibreServerCheck(QObject* parent = nullptr);
     THttpClient* Client() const { return m_client; } // for the proxy
@@ -64,7 +77,8 @@ private:
 
 // Translation by a LibreTranslate server the user or their organisation runs. The server's
 // character limit is asked once per server (GET /frontend/settings); a long text goes out in
-// parts within it, one POST /translate after another. A failure part way keeps the parts done.
+// parts within it (counted in Unicode characters, as the server counts), one POST /translate after
+// another. A failure part way keeps the parts done.
 class LibreTranslateEngine : public TranslationEngine {
     Q_OBJECT
 public:
@@ -79,7 +93,7 @@ public:
 
 private:
     void onAnswer(const HttpResult& result);
-    void sendPart();
+    void sendPart(bool freshConnection = false);
     void fail(const TranslationError& error);
 
     THttpClient* m_client;
@@ -87,6 +101,7 @@ private:
     QString m_apiKey;
     int m_charLimit = 0; // 0: not asked yet for this server
     bool m_askingLimit = false;
+    bool m_partRetried = false; // at most one new connection per part
     bool m_busy = false;
     QString m_text;
     Language m_from = Language::English;

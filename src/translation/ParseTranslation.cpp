@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
-QString ParseTranslation(const QString& answer, QString& translation) {
+QString ParseTranslation(const QString& answer, QString& translation, ServiceEscapes escapes) {
     translation.clear();
     if (answer == THttpClient::ConnectionClosedGracefully)
         return QString::fromLatin1(ErrInternetConnectionClosed);
@@ -29,7 +29,8 @@ QString ParseTranslation(const QString& answer, QString& translation) {
         if (trans.isString())
             accumulator += trans.toString();
     }
-    translation = ServiceTextToPlainText(accumulator);
+    translation = escapes == ServiceEscapes::Decode ? ServiceTextToPlainText(accumulator)
+                                                    : ServiceLinesToPlainText(accumulator);
     return QString();
 }
 
@@ -52,6 +53,6 @@ QString ParseArrayTranslation(const QString& answer, QString& translation) {
             return QString::fromLatin1(ErrFailedToParse);
         }
     }
-    translation = ServiceTextToPlainText(accumulator);
+    translation = ServiceLinesToPlainText(accumulator);
     return QString();
 }

@@ -1,6 +1,7 @@
 #include "translation/TextSplitter.h"
 
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -15,6 +16,18 @@ qsizetype encodedCharLength(char32_t c) {
         return unreserved ? 1 : 3;
     }
     return 3 * (c < 0x800 ? 2 : c < 0x10000 ? 3 : 4);
+}
+
+qsizetype charLength(char32_t c, PartMeasure measure) {
+    switch (measure) {
+    case PartMeasure::Characters:
+        return 1;
+    case PartMeasure::Utf8Bytes:
+        return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    case PartMeasure::RequestBytes:
+        break;
+    }
+    return encodedCharLength(c);
 }
 
 bool isSentenceEnd(QChar c) {
@@ -67,17 +80,16 @@ QList<TextPart> pieces(QStringView text, Level level) {
     return out;
 }
 
-// A word longer than a part: cut between characters, never inside a surrogate pair.
-QList<TextPart> cutCharacters(QStringView text, qsizetype limit) {
+// Pieces of `text` of at most `limit` each, cut between code points (never inside a surrogate pair).
+QList<TextPart> cutCodePoints(QStringView text, qsizetype limit, PartMeasure measure) {
     QList<TextPart> out;
     qsizetype start = 0;
     qsizetype length = 0;
     qsizetype i = 0;
     while (i < text.size()) {
         const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
-        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         const qsizetype width = pair ? 2 : 1;
-        const qsizetype cost = encodedCharLength(c);
+        const qsizetype cost = MeasuredLength(text.mid(i, width), measure);
         if (length + cost > limit && i > start) {
             out.append({text.mid(start, i - start).toString(), QString()});
             start = i;
@@ -90,11 +102,43 @@ QList<TextPart> cutCharacters(QStringView text, qsizetype limit) {
     return out;
 }
 
-QList<TextPart> pack(QStringView text, Level level, qsizetype limit) {
-    if (EncodedLength(text) <= limit)
+// A word longer than a part: cut between characters as the reader sees them (grapheme clusters);
+// only a cluster longer than a part on its own is cut between its code points.
+QList<TextPart> cutCharacters(QStringView text, qsizetype limit, PartMeasure measure) {
+    QList<TextPart> out;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype start = 0;  // of the part being filled
+    qsizetype length = 0; // of that part
+    qsizetype cluster = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        const QStringView characters = text.mid(cluster, end - cluster);
+        const qsizetype cost = MeasuredLength(characters, measure);
+        if (cost > limit) {
+            if (cluster > start)
+                out.append({text.mid(start, cluster - start).toString(), QString()});
+            QList<TextPart> inner = cutCodePoints(characters, limit, measure);
+            start = end - inner.last().text.size();
+            length = MeasuredLength(inner.last().text, measure);
+            inner.removeLast();
+            out += inner;
+        } else if (length + cost > limit && cluster > start) {
+            out.append({text.mid(start, cluster - start).toString(), QString()});
+            start = cluster;
+            length = cost;
+        } else {
+            length += cost;
+        }
+        cluster = end;
+    }
+    out.append({text.mid(start).toString(), QString()});
+    return out;
+}
+
+QList<TextPart> pack(QStringView text, Level level, qsizetype limit, PartMeasure measure) {
+    if (MeasuredLength(text, measure) <= limit)
         return {{text.toString(), QString()}};
     if (level == Level::Character)
-        return cutCharacters(text, limit);
+        return cutCharacters(text, limit, measure);
     const Level finer = static_cast<Level>(static_cast<int>(level) + 1);
 
     QList<TextPart> out;
@@ -102,11 +146,11 @@ QList<TextPart> pack(QStringView text, Level level, qsizetype limit) {
     qsizetype currentLength = 0;
     QString pendingSeparator; // between `current` and the next piece
     for (const TextPart& piece : pieces(text, level)) {
-        const qsizetype pieceLength = EncodedLength(piece.text);
+        const qsizetype pieceLength = MeasuredLength(piece.text, measure);
         if (pieceLength > limit) {
             if (!current.isEmpty())
                 out.append({current, pendingSeparator});
-            QList<TextPart> inner = pack(piece.text, finer, limit);
+            QList<TextPart> inner = pack(piece.text, finer, limit, measure);
             inner.last().separator = piece.separator;
             out += inner;
             current.clear();
@@ -115,7 +159,7 @@ QList<TextPart> pack(QStringView text, Level level, qsizetype limit) {
             current = piece.text;
             currentLength = pieceLength;
         } else {
-            const qsizetype joined = currentLength + EncodedLength(pendingSeparator) + pieceLength;
+            const qsizetype joined = currentLength + MeasuredLength(pendingSeparator, measure) + pieceLength;
             if (joined <= limit) {
                 current += pendingSeparator + piece.text;
                 currentLength = joined;
@@ -135,23 +179,28 @@ QList<TextPart> pack(QStringView text, Level level, qsizetype limit) {
 } // namespace
 
 qsizetype EncodedLength(QStringView text) {
+    return MeasuredLength(text, PartMeasure::RequestBytes);
+}
+
+qsizetype MeasuredLength(QStringView text, PartMeasure measure) {
     qsizetype length = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue; // counted with its line feed
+        // A request sends every line feed as CR LF: a CR LF of the text costs what its LF does.
+        if (measure == PartMeasure::RequestBytes && c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            length += encodedCharLength(QChar::surrogateToUcs4(c, text[i + 1]));
+            length += charLength(QChar::surrogateToUcs4(c, text[i + 1]), measure);
             ++i;
         } else {
-            length += encodedCharLength(c.unicode());
+            length += charLength(c.unicode(), measure);
         }
     }
     return length;
 }
 
-QList<TextPart> SplitForRequests(const QString& text, qsizetype limit) {
-    return pack(text, Level::Line, limit);
+QList<TextPart> SplitForRequests(const QString& text, qsizetype limit, PartMeasure measure) {
+    return pack(text, Level::Line, limit, measure);
 }
 
 QString JoinTranslations(const QList<TextPart>& parts, const QStringList& translations) {

@@ -18,14 +18,27 @@ struct TextPart {
     bool operator==(const TextPart&) const = default;
 };
 
+// What a part's limit counts.
+enum class PartMeasure {
+    RequestBytes, // the web service's request text: line feeds as CR LF, UTF-8, form-encoded
+    Characters,   // Unicode characters (code points), as a LibreTranslate server counts them
+    Utf8Bytes,    // bytes of UTF-8
+};
+
 // The length of `text` in a request: line feeds sent as CR LF, UTF-8, form-encoded.
 qsizetype EncodedLength(QStringView text);
 
-// Splits `text` into parts that each fit in `limit` encoded bytes, cutting at line breaks first,
-// then after sentences, then between words, and inside a word only when nothing else fits.
-// Parts are packed greedily, so there are as few as the cuts allow. Joining each part with its
-// separator gives the text back.
-QList<TextPart> SplitForRequests(const QString& text, qsizetype limit = MaxEncodedPart);
+// The length of `text` in `measure`.
+qsizetype MeasuredLength(QStringView text, PartMeasure measure);
+
+// Splits `text` into parts that each fit in `limit` (counted in `measure`), cutting at line breaks
+// first, then after sentences, then between words, and inside a word only when nothing else fits,
+// there between characters as the reader sees them (a letter and its combining marks, a surrogate
+// pair, stay together unless one such character alone is over the limit). Parts are packed
+// greedily, so there are as few as the cuts allow. Joining each part with its separator gives the
+// text back.
+QList<TextPart> SplitForRequests(const QString& text, qsizetype limit = MaxEncodedPart,
+                                 PartMeasure measure = PartMeasure::RequestBytes);
 
 // The translations of the parts, in order, joined as the source was: "\n" for each line break
 // of a separator, a blank for a separator without one.

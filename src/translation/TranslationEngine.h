@@ -28,7 +28,9 @@ struct TranslationError {
         ServerRefused,     // a LibreTranslate server refused the request (400); `detail`: its words
         KeyRefused,        // a LibreTranslate server did not accept the API key (403)
         ServerLimited,     // a LibreTranslate server is limiting requests (429); `detail`: its words
-        NoServer,          // no usable LibreTranslate server address is set
+        NoServer,          // no LibreTranslate server address is set
+        BadServerAddress,  // the LibreTranslate server address is not an http(s) URL; `detail`: it
+        ServerError,       // a LibreTranslate server answered with an error `status`; `detail`: its words
     };
     TranslationError() = default;
     TranslationError(Kind kind_, int status_ = 0, QString detail_ = QString())

@@ -30,6 +30,9 @@ constexpr Message Messages[] = {
     {"strErrKeyRefused", "The LibreTranslate server did not accept the API key. Check the key in Options."},
     {"strErrServerLimited", "The LibreTranslate server is limiting requests: %s"},
     {"strErrNoServer", "No LibreTranslate server is set. Enter its address in Options."},
+    {"strErrBadServer", "The LibreTranslate server address is not valid: %s. Enter an address that starts "
+                        "with http:// or https:// in Options."},
+    {"strErrServerError", "The LibreTranslate server answered with an error (%s): %s"},
     {"strCancel", "Cancel"},
     {"strPartOf", "Part %s of %s"},
     {"strRetrying", "Part %s of %s: connecting again"},
@@ -41,6 +44,11 @@ constexpr Message Messages[] = {
     {"strFallbackLimited", "Service limiting requests: translated offline"},
     {"strFallbackTimedOut", "Service timed out: translated offline"},
     {"strFallbackProxy", "Proxy refused: translated offline"},
+    {"strLookupFallback", "Service unreachable: entries from the offline dictionary"},
+    {"strLookupFallbackLimited", "Service limiting requests: entries from the offline dictionary"},
+    {"strLookupFallbackTimedOut", "Service timed out: entries from the offline dictionary"},
+    {"strLookupFallbackProxy", "Proxy refused: entries from the offline dictionary"},
+    {"strLookupLibre", "LibreTranslate has no dictionary: entries from the offline dictionary"},
 };
 
 // The message that tells the user about each kind of failure.
@@ -60,6 +68,8 @@ constexpr std::pair<TranslationError::Kind, const char*> ErrorMessages[] = {
     {TranslationError::Kind::KeyRefused, "strErrKeyRefused"},
     {TranslationError::Kind::ServerLimited, "strErrServerLimited"},
     {TranslationError::Kind::NoServer, "strErrNoServer"},
+    {TranslationError::Kind::BadServerAddress, "strErrBadServer"},
+    {TranslationError::Kind::ServerError, "strErrServerError"},
 };
 
 const char* nameOf(TranslationError::Kind kind) {
@@ -118,12 +128,29 @@ const char* FallbackNote(const TranslationError& cause) {
     }
 }
 
+const char* LookUpFallbackNote(const TranslationError& cause) {
+    switch (cause.kind) {
+    case TranslationError::Kind::RateLimited:
+    case TranslationError::Kind::ServerLimited:
+        return "strLookupFallbackLimited";
+    case TranslationError::Kind::TimedOut:
+        return "strLookupFallbackTimedOut";
+    case TranslationError::Kind::ProxyUnreachable:
+        return "strLookupFallbackProxy";
+    default:
+        return "strLookupFallback";
+    }
+}
+
 QString ErrorText(const TranslationError& error, const Lookup& lookup) {
     const QString text = Text(lookup, nameOf(error.kind));
     switch (error.kind) {
     case TranslationError::Kind::ServiceError:
         return Fill(text, {QStringLiteral("HTTP %1").arg(error.status)});
+    case TranslationError::Kind::ServerError:
+        return Fill(text, {QStringLiteral("HTTP %1").arg(error.status), error.detail.trimmed()});
     case TranslationError::Kind::EngineFailed:
+    case TranslationError::Kind::BadServerAddress:
     case TranslationError::Kind::ServerRefused:
     case TranslationError::Kind::ServerLimited:
         return Fill(text, {error.detail.trimmed()});

@@ -31,9 +31,17 @@ inline constexpr const char* EngineWeb = "strEngineWeb";
 inline constexpr const char* EngineOffline = "strEngineOffline";
 inline constexpr const char* EngineFallback = "strEngineFallback";
 inline constexpr const char* EngineLibre = "strEngineLibre";
+// A LibreTranslate server address that is not an http(s) URL; "%s" takes the address.
+inline constexpr const char* BadServerAddress = "strErrBadServer";
 
 // The note for a result the offline engine made because of `cause`, an online engine's failure:
 // "Service limiting requests: translated offline" and the like.
 const char* FallbackNote(const TranslationError& cause);
+
+// The same for dictionary entries the offline dictionary gave: "Service unreachable: entries from
+// the offline dictionary" and the like.
+const char* LookUpFallbackNote(const TranslationError& cause);
+// Entries looked up for a LibreTranslate server, which has no dictionary of its own.
+inline constexpr const char* LookUpLibre = "strLookupLibre";
 
 } // namespace TranslationMessages

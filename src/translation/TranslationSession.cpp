@@ -136,6 +136,7 @@ void TranslationSession::fallBack() {
 
 void TranslationSession::LookUp(const QString& text, Language from, Language to, Engine engine) {
     CancelLookUp();
+    m_lookUpFallback.reset();
     const quint64 run = ++m_lookUps;
     TranslationEngine* dictionary = engine == Engine::Web ? m_engines.web : m_engines.offline;
     if (!Dictionary::IsQuery(text) || !dictionary) {
@@ -166,6 +167,7 @@ void TranslationSession::engineLookedUp(const DictionaryAnswer& answer) {
     // As a translation does: Apertium answers when the service cannot be reached.
     if (sender() == m_engines.web && answer.error && m_engines.offline && m_offlineFallback &&
         FallsBackOffline(*answer.error)) {
+        m_lookUpFallback = answer.error;
         m_lookingUp = m_engines.offline;
         m_lookingUp->LookUp(answer.text, answer.from, answer.to);
         return;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class LibreTranslateEngine;
 class OfflineEngine;
 class THttpClient;
@@ -85,6 +87,8 @@ public:
     static bool FallsBackOffline(const TranslationError& error);
     // Why the offline engine stepped in for the last result, when it did.
     const TranslationError& FallbackCause() const { return m_onlineError; }
+    // Why Apertium's dictionary answered the last lookup instead of the web service's, when it did.
+    const std::optional<TranslationError>& LookUpFallbackCause() const { return m_lookUpFallback; }
 
 Q_SIGNALS:
     void Progress(int part, int parts);
@@ -116,4 +120,5 @@ private:
     Language m_to = Language::Spanish;
     TranslationEngine* m_lookingUp = nullptr; // the engine whose lookup is awaited
     quint64 m_lookUps = 0;                    // counts LookUp() calls, for the answers without an engine
+    std::optional<TranslationError> m_lookUpFallback;
 };

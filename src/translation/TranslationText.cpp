@@ -12,11 +12,25 @@ QString DecodeEscapeSequences(const QString& translation) {
     return text;
 }
 
-QString ServiceTextToPlainText(const QString& text) {
+QString ServiceLinesToPlainText(const QString& text) {
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     plain.replace(u'\r', u'\n');
-    return DecodeEscapeSequences(plain);
+    return plain;
+}
+
+QString ServiceTextToPlainText(const QString& text) {
+    return DecodeEscapeSequences(ServiceLinesToPlainText(text));
+}
+
+bool HoldsEscapeSequence(const QString& text) {
+    if (!text.contains(QStringLiteral("\\u00"), Qt::CaseInsensitive))
+        return false;
+    for (const EscapeSequence& e : EscapeSequences) {
+        if (text.contains(QString::fromUtf16(e.sequence), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
 }
 
 QString TrimControls(const QString& text) {

@@ -18,9 +18,16 @@ inline constexpr EscapeSequence EscapeSequences[] = {
 // The escape sequences decoded, in order, left to right, as the pane's cleaning does.
 QString DecodeEscapeSequences(const QString& translation);
 
-// The service's text as plain text: CR LF and CR as "\n", the escape sequences decoded (after the
-// lines are made, so an escaped "<br>" stays text).
+// The service's text with CR LF and CR as "\n".
+QString ServiceLinesToPlainText(const QString& text);
+
+// The classic form's text as plain text: its lines as above, then the escape sequences decoded (so
+// an escaped "<br>" stays text).
 QString ServiceTextToPlainText(const QString& text);
+
+// Does `text` hold one of the escape sequences (in any letter case)? Typed into a text, it would
+// not survive the classic form, whose answer cannot tell it from one the service made.
+bool HoldsEscapeSequence(const QString& text);
 
 // The text to translate: blanks, tabs, line breaks and every other character up to code 32 at
 // either end go.

@@ -5,6 +5,7 @@
 #include "translation/PrepareRequestHeaders.h"
 #include "translation/RequestTranslation.h"
 #include "translation/ServiceAddress.h"
+#include "translation/TranslationText.h"
 
 #include <QDateTime>
 
@@ -36,6 +37,18 @@ bool brokeOff(const HttpResult& result) {
 constexpr WebEngine::Endpoint Order[] = {WebEngine::Endpoint::Classic, WebEngine::Endpoint::Fallback,
                                          WebEngine::Endpoint::Dict};
 
+AnswerForm formOf(WebEngine::Endpoint endpoint) {
+    switch (endpoint) {
+    case WebEngine::Endpoint::Fallback:
+        return AnswerForm::Gtx;
+    case WebEngine::Endpoint::Dict:
+        return AnswerForm::Dict;
+    case WebEngine::Endpoint::Classic:
+        break;
+    }
+    return AnswerForm::Classic;
+}
+
 } // namespace
 
 WebEngine::WebEngine(QObject* parent)
@@ -53,14 +66,23 @@ bool WebEngine::usable(Endpoint endpoint) const {
 }
 
 bool WebEngine::nextEndpoint() {
-    if (!m_tried[size_t(m_preferred)] && usable(m_preferred)) {
-        m_current = m_preferred;
-        return true;
-    }
-    for (const Endpoint endpoint : Order) {
-        if (!m_tried[size_t(endpoint)] && usable(endpoint)) {
-            m_current = endpoint;
-            return true;
+    // The classic form would give a typed escape sequence back decoded: such a part asks it last.
+    const qsizetype index = m_translations.size();
+    const bool classicLast = index < m_parts.size() && HoldsEscapeSequence(m_parts[index].text);
+    const auto available = [this](Endpoint endpoint) {
+        return !m_tried[size_t(endpoint)] && usable(endpoint);
+    };
+    for (const bool lastPass : {false, true}) {
+        if (lastPass && !classicLast)
+            break;
+        const bool skipClassic = classicLast && !lastPass;
+        for (const Endpoint endpoint : {m_preferred, Order[0], Order[1], Order[2]}) {
+            if (skipClassic && endpoint == Endpoint::Classic)
+                continue;
+            if (available(endpoint)) {
+                m_current = endpoint;
+                return true;
+            }
         }
     }
     return false;
@@ -131,7 +153,7 @@ void WebEngine::onAnswer(const HttpResult& result) {
         sendPart(true);
         return;
     }
-    const AnswerVerdict verdict = JudgeAnswer(result, m_current == Endpoint::Dict);
+    const AnswerVerdict verdict = JudgeAnswer(result, formOf(m_current));
     if (verdict.outcome == AnswerVerdict::Outcome::Translated) {
         m_preferred = m_current;
         m_partRetried = false;
@@ -207,7 +229,7 @@ void WebEngine::onDictionaryAnswer(const HttpResult& result) {
     if (!IsCurrentLookUp(m_lookUpRun))
         return;
     DictionaryAnswer answer = m_lookUp;
-    const AnswerVerdict verdict = JudgeAnswer(result);
+    const AnswerVerdict verdict = JudgeAnswer(result, AnswerForm::Gtx);
     if (verdict.outcome == AnswerVerdict::Outcome::Translated) {
         answer.entries =
             Dictionary::FromServiceAnswer(DecodeAnswer(result.body)).value_or(QList<DictionaryEntry>());

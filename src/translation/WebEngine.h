@@ -17,7 +17,9 @@ struct HttpResult;
 // first request of a run goes to the classic form; a form that is gone (404/403/410, a redirect,
 // an HTML page), limits requests (429, a captcha page) or refuses the connection moves the same
 // part to the next form, and the form that answered is asked first for the rest of the engine's
-// life. A 429's Retry-After keeps its form out of use until then. A long text goes out in parts,
+// life. A part holding a typed escape sequence ("\u0026lt;") asks the classic form last: that form's
+// answer is decoded, so only the JSON forms give such a text back as typed. A 429's Retry-After
+// keeps its form out of use until then. A long text goes out in parts,
 // one request after another; a part whose reused connection broke off (a service that drops idle
 // keep-alive connections) goes out once more on a new connection. A failure part way keeps the
 // parts done.

@@ -97,6 +97,10 @@ inline QStringList mainWindowKeys() {
     for (const char* name : {"strListenStop", "strListenNoEngine", "strListenNoVoice", "strListenNoAnswer",
                              "strListenNoEngineTip", "strListenNoVoiceTip", "strListenNoAnswerTip"})
         keys.append(QLatin1String(name));
+    for (const char* name :
+         {"strErrBadServer", "strErrServerError", "strLookupFallback", "strLookupFallbackLimited",
+          "strLookupFallbackTimedOut", "strLookupFallbackProxy", "strLookupLibre"})
+        keys.append(QLatin1String(name));
     return keys;
 }
 

@@ -49,6 +49,18 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"truncated_json", R"({"sentences":[{"trans":"Hola")", "", Failed}),
     [](const ::testing::TestParamInfo<ParseCase>& row) { return std::string(row.param.name); });
 
+// The JSON forms' texts are plain already: an escape sequence in them was typed.
+TEST(ParseTranslation, KeepsTheEscapeSequencesOfTheJsonForms) {
+    QString translation;
+    EXPECT_EQ(ParseTranslation(QStringLiteral(R"({"sentences":[{"trans":"a \\u0026lt; b\r\nc"}]})"),
+                               translation, ServiceEscapes::Keep),
+              QString());
+    EXPECT_EQ(translation, QStringLiteral("a \\u0026lt; b\nc"));
+    EXPECT_EQ(ParseArrayTranslation(QStringLiteral(R"([["\\U0026AMP;lt; \u00f1","en"]])"), translation),
+              QString());
+    EXPECT_EQ(translation, QStringLiteral("\\U0026AMP;lt; ñ"));
+}
+
 TEST(ParseTranslation, LargeAnswer) {
     QString answer = QStringLiteral("{\"sentences\":[");
     for (int i = 0; i < 20000; ++i)

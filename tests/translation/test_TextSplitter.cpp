@@ -27,23 +27,38 @@ TEST(TextSplitter, EncodedLengthIsTheLengthOfTheEncodedRequestText) {
     }
 }
 
+// The length of a part as its reader counts it.
+qsizetype measured(const QString& text, PartMeasure measure) {
+    switch (measure) {
+    case PartMeasure::Characters:
+        return text.toUcs4().size();
+    case PartMeasure::Utf8Bytes:
+        return text.toUtf8().size();
+    case PartMeasure::RequestBytes:
+        break;
+    }
+    return encoded(text).size();
+}
+
 struct SplitCase {
     const char* name;
     QString text;
     qsizetype limit;
     QStringList parts; // expected texts; empty: only the general properties are checked
+    PartMeasure measure = PartMeasure::RequestBytes;
 };
 
 class Split : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(Split, PartsFitJoinBackAndCutWhereExpected) {
     const SplitCase& c = GetParam();
-    const QList<TextPart> parts = SplitForRequests(c.text, c.limit);
+    const QList<TextPart> parts = SplitForRequests(c.text, c.limit, c.measure);
     ASSERT_FALSE(parts.isEmpty());
     EXPECT_EQ(joined(parts), c.text) << "the parts and their separators give the text back";
     EXPECT_TRUE(parts.last().separator.isEmpty());
     for (const TextPart& p : parts) {
-        EXPECT_LE(encoded(p.text).size(), c.limit) << p.text.left(40).toStdString();
+        EXPECT_LE(measured(p.text, c.measure), c.limit) << p.text.left(40).toStdString();
+        EXPECT_EQ(MeasuredLength(p.text, c.measure), measured(p.text, c.measure));
         EXPECT_FALSE(p.text.isEmpty());
         EXPECT_FALSE(p.text.front().isLowSurrogate()) << "a surrogate pair was cut";
         EXPECT_FALSE(p.text.back().isHighSurrogate()) << "a surrogate pair was cut";
@@ -105,7 +120,50 @@ INSTANTIATE_TEST_SUITE_P(
                            8, QStringLiteral("\n\n")),
                   6000,
                   {}},
-        SplitCase{"chinese_without_blanks", QString(4000, QChar(0x4E2D)), 6000, {}}),
+        SplitCase{"chinese_without_blanks", QString(4000, QChar(0x4E2D)), 6000, {}},
+        // A LibreTranslate server counts characters: 88 of them fit in 100 whatever their bytes.
+        SplitCase{"characters_accented_sentence",
+                  QStringLiteral("El pequeño niño comió una manzana y después bebió café con leche en "
+                                 "la mañana soleada."),
+                  100,
+                  {"El pequeño niño comió una manzana y después bebió café con leche en la mañana soleada."},
+                  PartMeasure::Characters},
+        SplitCase{"characters_long_word",
+                  repeated(QStringLiteral("ñé"), 60, QString()),
+                  50,
+                  {repeated(QStringLiteral("ñé"), 25, QString()),
+                   repeated(QStringLiteral("ñé"), 25, QString()),
+                   repeated(QStringLiteral("ñé"), 10, QString())},
+                  PartMeasure::Characters},
+        SplitCase{"characters_surrogate_pairs",
+                  repeated(QStringLiteral("\U0001F600"), 7, QString()),
+                  3,
+                  {repeated(QStringLiteral("\U0001F600"), 3, QString()),
+                   repeated(QStringLiteral("\U0001F600"), 3, QString()), QStringLiteral("\U0001F600")},
+                  PartMeasure::Characters},
+        // "é" written as "e" and a combining acute accent: two code points, one character.
+        SplitCase{"characters_combining_marks_kept",
+                  repeated(QStringLiteral("e\u0301"), 5, QString()),
+                  5,
+                  {repeated(QStringLiteral("e\u0301"), 2, QString()),
+                   repeated(QStringLiteral("e\u0301"), 2, QString()), QStringLiteral("e\u0301")},
+                  PartMeasure::Characters},
+        SplitCase{
+            "characters_one_over_the_limit",
+            QStringLiteral("ae\u0301\u0302\u0303\u0304\u0305b"),
+            4,
+            {QStringLiteral("a"), QStringLiteral("e\u0301\u0302\u0303"), QStringLiteral("\u0304\u0305b")},
+            PartMeasure::Characters},
+        SplitCase{"request_bytes_combining_marks_kept",
+                  repeated(QStringLiteral("e\u0301"), 4, QString()),
+                  15,
+                  {repeated(QStringLiteral("e\u0301"), 2, QString()),
+                   repeated(QStringLiteral("e\u0301"), 2, QString())}},
+        SplitCase{"utf8_bytes",
+                  QStringLiteral("ññ año ññññ"),
+                  5,
+                  {QStringLiteral("ññ"), QStringLiteral("año"), QStringLiteral("ññ"), QStringLiteral("ññ")},
+                  PartMeasure::Utf8Bytes}),
     [](const ::testing::TestParamInfo<SplitCase>& row) { return std::string(row.param.name); });
 
 TEST(TextSplitter, JoinKeepsTheLineBreaksOfTheSeparators) {

@@ -330,8 +330,8 @@ void THttpClient::Start(const QByteArray& url, bool freshConnection) {
     start(url, freshConnection, nullptr);
 }
 
-void THttpClient::Post(const QByteArray& url, const QByteArray& body) {
-    start(url, false, &body);
+void THttpClient::Post(const QByteArray& url, const QByteArray& body, bool freshConnection) {
+    start(url, freshConnection, &body);
 }
 
 void THttpClient::start(const QByteArray& url, bool freshConnection, const QByteArray* postBody) {

@@ -122,7 +122,7 @@ public:
     // new connection instead of reusing one an earlier request left open.
     void Start(const QByteArray& url, bool freshConnection = false);
     // A POST of `body` (sent with the record's Content-Type) instead; otherwise as Start().
-    void Post(const QByteArray& url, const QByteArray& body);
+    void Post(const QByteArray& url, const QByteArray& body, bool freshConnection = false);
     // Ends the transfer under way without reporting it; nothing when none runs.
     void Abort();
     bool Busy() const { return m_transfer != nullptr; }
