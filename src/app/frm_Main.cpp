@@ -976,6 +976,8 @@ void TfrmMain::miOptionsClick() {
                                            ? TfrmOptions::LibreState::Answers
                                        : result == LibreServerCheck::Result::NoEnglishSpanish
                                            ? TfrmOptions::LibreState::NoEnglishSpanish
+                                       : result == LibreServerCheck::Result::KeyRefused
+                                           ? TfrmOptions::LibreState::KeyRefused
                                            : TfrmOptions::LibreState::NoAnswer,
                                        detail);
             });

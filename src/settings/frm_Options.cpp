@@ -408,6 +408,7 @@ void TfrmOptions::createLanguageResources() {
              "English."),
          QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
          QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first."),
+         QStringLiteral("strLibreKeyRefused=The server answers, but refused the API key: %s"),
          QStringLiteral("strLibreBadUrl=%s is not a valid LibreTranslate address. Enter an address that "
                         "starts with http:// or https://, such as http://localhost:5000."),
          QStringLiteral("strNoProxyAddress=Enter the address of the proxy server, or choose No Proxy."),
@@ -454,6 +455,7 @@ void TfrmOptions::ShowLibreTestResult(LibreState state, const QString& detail) {
     btnLibreTest->setEnabled(true);
     const char* message = state == LibreState::Answers            ? "strLibreAnswers"
                           : state == LibreState::NoEnglishSpanish ? "strLibreNoPair"
+                          : state == LibreState::KeyRefused       ? "strLibreKeyRefused"
                                                                   : "strLibreNoAnswer";
     Dialogs::showMessage(this, AppIdentity::title(),
                          smlMsgLangRes1->GetMsg(QLatin1String(message)).replace(QStringLiteral("%s"), detail),

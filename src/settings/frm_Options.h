@@ -101,7 +101,7 @@ public:
     OfflineState OfflineEngineState() const { return m_offlineState; }
 
     // What the main window found out when it asked the LibreTranslate server (Test).
-    enum class LibreState { Answers, NoEnglishSpanish, NoAnswer };
+    enum class LibreState { Answers, NoEnglishSpanish, KeyRefused, NoAnswer };
     void ShowLibreTestResult(LibreState state, const QString& detail);
 
     void rbNoProxyClick();

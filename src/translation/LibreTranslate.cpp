@@ -13,9 +13,7 @@ namespace LibreTranslate {
 
 QByteArray BaseUrl(const QString& serverUrl) {
     const QUrl url(serverUrl.trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https") ||
-        url.hasQuery() || url.hasFragment())
+    if (!THttpClient::IsHttpUrl(serverUrl) || url.hasQuery() || url.hasFragment())
         return QByteArray();
     QByteArray base = url.toEncoded(QUrl::RemoveUserInfo);
     while (base.endsWith('/'))

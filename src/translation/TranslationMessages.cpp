@@ -44,6 +44,7 @@ constexpr Message Messages[] = {
     {"strFallbackLimited", "Service limiting requests: translated offline"},
     {"strFallbackTimedOut", "Service timed out: translated offline"},
     {"strFallbackProxy", "Proxy refused: translated offline"},
+    {"strFallbackClosed", "The server closed the connection: translated offline"},
     {"strLookupFallback", "Service unreachable: entries from the offline dictionary"},
     {"strLookupFallbackLimited", "Service limiting requests: entries from the offline dictionary"},
     {"strLookupFallbackTimedOut", "Service timed out: entries from the offline dictionary"},
@@ -123,6 +124,8 @@ const char* FallbackNote(const TranslationError& cause) {
         return "strFallbackTimedOut";
     case TranslationError::Kind::ProxyUnreachable:
         return "strFallbackProxy";
+    case TranslationError::Kind::ConnectionClosed:
+        return "strFallbackClosed";
     default:
         return EngineFallback;
     }

@@ -77,7 +77,7 @@ bool TranslationSession::FallsBackOffline(const TranslationError& error) {
     using Kind = TranslationError::Kind;
     return error.kind == Kind::Unreachable || error.kind == Kind::ProxyUnreachable ||
            error.kind == Kind::TimedOut || error.kind == Kind::RateLimited ||
-           error.kind == Kind::ServerLimited;
+           error.kind == Kind::ServerLimited || error.kind == Kind::ConnectionClosed;
 }
 
 void TranslationSession::Start(const QString& text, Language from, Language to) {

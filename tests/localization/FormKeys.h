@@ -77,6 +77,7 @@ inline QStringList mainWindowKeys() {
                              "strFallbackLimited",
                              "strFallbackTimedOut",
                              "strFallbackProxy",
+                             "strFallbackClosed",
                              "strLiveOff",
                              "strUnreadableSettings",
                              "strBinaryFile"})
@@ -149,6 +150,7 @@ inline Texts optionsTexts() {
         {"strLibreNoUrl", "Enter the address of the LibreTranslate server first."},
         {"strNoProxyAddress", "Enter the address of the proxy server, or choose No Proxy."},
         {"strNoProxyPort", "Enter the port of the proxy server, a number from 1 to 65535."},
+        {"strLibreKeyRefused", "The server answers, but refused the API key: %s"},
         {"strLibreBadUrl", "%s is not a valid LibreTranslate address. Enter an address that starts with "
                            "http:// or https://, such as http://localhost:5000."},
     };

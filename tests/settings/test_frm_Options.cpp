@@ -276,6 +276,7 @@ TEST_F(OptionsDialog, HasEveryControlWithItsNameCaptionAndGeometry) {
                 "to English."),
             QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
             QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first."),
+            QStringLiteral("strLibreKeyRefused=The server answers, but refused the API key: %s"),
             QStringLiteral("strLibreBadUrl=%s is not a valid LibreTranslate address. Enter an address that "
                            "starts with http:// or https://, such as http://localhost:5000."),
             QStringLiteral("strNoProxyAddress=Enter the address of the proxy server, or choose No Proxy."),
@@ -783,6 +784,10 @@ TEST_F(OptionsDialog, LibreTranslateAddressIsCheckedAtOk) {
     EXPECT_EQ(settingsBytes(), before);
     runOptions([&](TfrmOptions& d) {
         type(d, d.edtLibreUrl, QStringLiteral("http://127.0.0.1:5000"));
+        d.ShowLibreTestResult(TfrmOptions::LibreState::KeyRefused, QStringLiteral("Invalid API key"));
+        EXPECT_EQ(messageKinds.last(), Dialogs::MessageKind::Warning);
+        EXPECT_EQ(messages.last(),
+                  QStringLiteral("Parlivo: The server answers, but refused the API key: Invalid API key"));
         d.ShowLibreTestResult(TfrmOptions::LibreState::Answers, QString());
         click(d.btnOk);
         EXPECT_FALSE(d.isVisible());
