@@ -1,11 +1,7 @@
 #include "app/ListenControl.h"
 
 #include "app/SystemSpeech.h"
-#include "app/frm_Main.h"
 #include "platform/AppIdentity.h"
-#include "platform/Dialogs.h"
-#include "platform/ProfDHTMLEdit2.h"
-#include "settings/Settings.h"
 #include "translation/TranslationMessages.h"
 
 #include <QToolButton>
@@ -18,19 +14,55 @@ constexpr const char* VoicePackage = "speech-dispatcher-espeak-ng";
 } // namespace
 
 QStringList ListenControl::MessageDefaults() {
-    return {QStringLiteral("strListenStop=Stop reading aloud"),
-            QStringLiteral("strListenNoEngine=No speech engine is available to read the text aloud. Install "
-                           "the package %s, then start Parlivo again."),
-            QStringLiteral("strListenNoVoice=No %s voice is installed to read the text aloud. Install the "
-                           "package %s, then start Parlivo again."),
-            QStringLiteral("strListenNoAnswer=The speech service (speech-dispatcher) does not answer, so the "
-                           "text cannot be read aloud now. Try again in a moment."),
-            QStringLiteral("strListenNoEngineTip=%s: no speech engine is installed"),
-            QStringLiteral("strListenNoVoiceTip=%s: no %s voice is installed"),
-            QStringLiteral("strListenNoAnswerTip=%s: the speech service does not answer")};
+    return {
+        QStringLiteral("strListenStop=Stop reading aloud"),
+        QStringLiteral("strListenNoEngine=No speech engine is available to read the text aloud. Install "
+                       "the package %s, then start Parlivo again."),
+        QStringLiteral("strListenNoVoice=No %s voice is installed to read the text aloud. Install the "
+                       "package %s, then start Parlivo again."),
+        QStringLiteral("strListenNoAnswer=The speech service (speech-dispatcher) does not answer, so the "
+                       "text cannot be read aloud now. Try again in a moment."),
+        QStringLiteral("strListenNoEngineTip=%s: no speech engine is installed"),
+        QStringLiteral("strListenNoVoiceTip=%s: no %s voice is installed"),
+        QStringLiteral("strListenNoAnswerTip=%s: the speech service does not answer"),
+        QStringLiteral("strListenCannotStart=The speech service (speech-dispatcher) cannot start: it cannot "
+                       "write to %s, where its socket and log go. Make that folder writable (or set "
+                       "XDG_RUNTIME_DIR to one that is), then start Parlivo again."),
+        QStringLiteral("strListenNoAudio=No sound output was found (no sound device or sound server), so "
+                       "the text cannot be read aloud. Connect a sound device or start the sound server, "
+                       "then start Parlivo again."),
+        QStringLiteral("strListenNotPlayed=The speech service (speech-dispatcher) did not play the text. "
+                       "Check that the sound output works, then start Parlivo again."),
+        QStringLiteral("strListenCannotStartTip=%s: the speech service cannot start"),
+        QStringLiteral("strListenNoSoundTip=%s: no sound output")};
 }
 
-ListenControl::ListenControl(TfrmMain& window) : QObject(&window), m_window(window) {}
+QString ListenControl::ProblemText(SpeechBackend::State state, const QString& languageName,
+                                   const QString& detail,
+                                   const std::function<QString(const QString& key)>& message) {
+    using State = SpeechBackend::State;
+    switch (state) {
+    case State::NoPlugin:
+    case State::NoService:
+        return TranslationMessages::Fill(
+            message(QStringLiteral("strListenNoEngine")),
+            {QLatin1String(state == State::NoPlugin ? PluginPackage : ServicePackage)});
+    case State::NoAnswer:
+        return message(QStringLiteral("strListenNoAnswer"));
+    case State::CannotStart:
+        return TranslationMessages::Fill(message(QStringLiteral("strListenCannotStart")), {detail});
+    case State::NoAudio:
+        return message(QStringLiteral("strListenNoAudio"));
+    case State::NotPlayed:
+        return message(QStringLiteral("strListenNotPlayed"));
+    default:
+        return TranslationMessages::Fill(message(QStringLiteral("strListenNoVoice")),
+                                         {languageName, QLatin1String(VoicePackage)});
+    }
+}
+
+ListenControl::ListenControl(ListenPanes panes, QObject* parent)
+    : QObject(parent), m_panes(std::move(panes)) {}
 
 // The engine ends with the members; what it reports while it ends (the reading stopping) reaches
 // no one.
@@ -39,22 +71,13 @@ ListenControl::~ListenControl() {
         m_backend->disconnect(this);
 }
 
-QToolButton* ListenControl::button(int pane) const {
-    return pane == 0 ? m_window.btnListen : m_window.btnListen2;
-}
-
-QLocale::Language ListenControl::language(int pane) const {
-    const bool fromEnglish = m_window.AppSettings().Direction == TranslationDirection::EnglishToSpanish;
-    return (pane == 0) == fromEnglish ? QLocale::English : QLocale::Spanish;
-}
-
 QString ListenControl::languageName(int pane) const {
-    return m_window.GetMsg(language(pane) == QLocale::English ? QStringLiteral("strEnglish")
-                                                              : QStringLiteral("strSpanish"));
+    return m_panes.message(m_panes.language(pane) == QLocale::English ? QStringLiteral("strEnglish")
+                                                                      : QStringLiteral("strSpanish"));
 }
 
 std::optional<SpeechVoice> ListenControl::voice(int pane) const {
-    const QLocale::Language wanted = language(pane);
+    const QLocale::Language wanted = m_panes.language(pane);
     return ChooseVoice(m_backend->Voices(wanted), ReadingLocale(wanted));
 }
 
@@ -77,8 +100,7 @@ void ListenControl::Toggle(int pane) {
         reportUnavailable(pane);
         return;
     }
-    TProfDHTMLEdit2* text = pane == 0 ? m_window.E1 : m_window.e2;
-    if (text->GetPlainText().trimmed().isEmpty()) {
+    if (m_panes.text(pane).trimmed().isEmpty()) {
         Refresh();
         return;
     }
@@ -104,7 +126,7 @@ void ListenControl::Toggle(int pane) {
 
 void ListenControl::read(int pane) {
     const std::optional<SpeechVoice> chosen = voice(pane);
-    const QString text = (pane == 0 ? m_window.E1 : m_window.e2)->GetPlainText();
+    const QString text = m_panes.text(pane);
     if (!chosen || text.trimmed().isEmpty()) {
         m_reading = -1;
         Refresh();
@@ -123,14 +145,18 @@ void ListenControl::stateChanged(SpeechBackend::State state) {
     if (m_waiting && state != State::Starting) {
         // The engine the press was waiting for is up, or cannot be.
         m_waiting = false;
-        const int pane = m_reading;
         if (state == State::Ready || state == State::Speaking) {
-            read(pane);
-        } else {
-            m_reading = -1;
-            Refresh();
-            reportUnavailable(pane);
+            read(m_reading);
+            return;
         }
+    }
+    if (SpeechBackend::Unavailable(state)) {
+        // The start, or the reading, failed: the button comes back to rest and the press hears why.
+        const int pane = m_reading;
+        m_reading = -1;
+        Refresh();
+        if (pane >= 0)
+            reportUnavailable(pane);
         return;
     }
     if (state == State::Speaking && m_reading >= 0)
@@ -143,27 +169,16 @@ void ListenControl::stateChanged(SpeechBackend::State state) {
 }
 
 void ListenControl::reportUnavailable(int pane) {
-    using State = SpeechBackend::State;
-    const State state = m_backend ? m_backend->state() : State::Idle;
-    QString text;
-    if (state == State::NoPlugin || state == State::NoService) {
-        const char* package = state == State::NoPlugin ? PluginPackage : ServicePackage;
-        text = TranslationMessages::Fill(m_window.GetMsg(QStringLiteral("strListenNoEngine")),
-                                         {QLatin1String(package)});
-    } else if (state == State::NoAnswer) {
-        text = m_window.GetMsg(QStringLiteral("strListenNoAnswer"));
-    } else {
-        text = TranslationMessages::Fill(m_window.GetMsg(QStringLiteral("strListenNoVoice")),
-                                         {languageName(pane), QLatin1String(VoicePackage)});
-    }
-    Dialogs::showMessage(&m_window, AppIdentity::title(), text);
+    const SpeechBackend::State state = m_backend ? m_backend->state() : SpeechBackend::State::Idle;
+    Q_EMIT problem(
+        ProblemText(state, languageName(pane), m_backend ? m_backend->Detail() : QString(), m_panes.message));
 }
 
 void ListenControl::Refresh() {
     using State = SpeechBackend::State;
     const State state = m_backend ? m_backend->state() : State::Idle;
     for (int pane : {0, 1}) {
-        QToolButton* b = button(pane);
+        QToolButton* b = m_panes.buttons[size_t(pane)];
         if (!b)
             continue;
         const bool reading = m_reading == pane;
@@ -176,21 +191,26 @@ void ListenControl::Refresh() {
         b->setChecked(reading);
         // The tip says what a press does now, or why it cannot read; the hint itself stays the
         // language file's, and so does the accessible name.
+        const auto tip = [&](const char* key, QStringList values) {
+            values.prepend(b->toolTip());
+            return TranslationMessages::Fill(m_panes.message(QLatin1String(key)), values);
+        };
         QString note;
-        if (reading) {
-            note = m_window.GetMsg(QStringLiteral("strListenStop"));
-        } else if (state == State::NoPlugin || state == State::NoService) {
-            note = TranslationMessages::Fill(m_window.GetMsg(QStringLiteral("strListenNoEngineTip")),
-                                             {b->toolTip()});
-        } else if (state == State::NoAnswer) {
-            note = TranslationMessages::Fill(m_window.GetMsg(QStringLiteral("strListenNoAnswerTip")),
-                                             {b->toolTip()});
-        } else if ((state == State::Ready || state == State::Speaking) && !voice(pane)) {
-            note = TranslationMessages::Fill(m_window.GetMsg(QStringLiteral("strListenNoVoiceTip")),
-                                             {b->toolTip(), languageName(pane)});
-        }
+        if (reading)
+            note = m_panes.message(QStringLiteral("strListenStop"));
+        else if (state == State::NoPlugin || state == State::NoService)
+            note = tip("strListenNoEngineTip", {});
+        else if (state == State::NoAnswer)
+            note = tip("strListenNoAnswerTip", {});
+        else if (state == State::CannotStart)
+            note = tip("strListenCannotStartTip", {});
+        else if (state == State::NoAudio || state == State::NotPlayed)
+            note = tip("strListenNoSoundTip", {});
+        else if ((state == State::Ready || state == State::Speaking) && !voice(pane))
+            note = tip("strListenNoVoiceTip", {languageName(pane)});
         b->setProperty("stateHint", note);
-        b->setAccessibleDescription(TfrmMain::ToolTipText(b));
+        if (m_panes.tip)
+            b->setAccessibleDescription(m_panes.tip(b));
     }
 }
 

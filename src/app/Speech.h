@@ -26,13 +26,16 @@ class SpeechBackend : public QObject {
     Q_OBJECT
 public:
     enum class State {
-        Idle,      // not started
-        Starting,  // Start() was called, the engine is not up yet
-        Ready,     // up, not speaking
-        Speaking,  // reading a text
-        NoPlugin,  // Qt has no speech plug-in (qt6-speech-speechd-plugin missing)
-        NoService, // the plug-in cannot reach a speech service (speech-dispatcher missing)
-        NoAnswer,  // the speech service does not answer
+        Idle,        // not started
+        Starting,    // Start() was called, the engine is not up yet
+        Ready,       // up, not speaking
+        Speaking,    // reading a text
+        NoPlugin,    // Qt has no speech plug-in (qt6-speech-speechd-plugin missing)
+        NoService,   // the plug-in cannot reach a speech service (speech-dispatcher missing)
+        NoAnswer,    // the speech service does not answer
+        CannotStart, // the service is installed but cannot make its folder (Detail() names it)
+        NoAudio,     // no sound output was found, and a reading never ended
+        NotPlayed,   // there is a sound output, but a reading never began or never ended
     };
     Q_ENUM(State)
 
@@ -46,11 +49,14 @@ public:
     // Reads `text` with `voice` (one of Voices()), stopping what it was reading.
     virtual void Say(const QString& text, const SpeechVoice& voice) = 0;
     virtual void Stop() = 0;
+    // What a failed state concerns, for its message: the place that cannot be written for
+    // CannotStart.
+    virtual QString Detail() const { return {}; }
 
-    // Whether the engine cannot read at all: the states after a failed start.
+    // Whether the engine cannot read at all: the states after a failed start or reading.
     static bool Unavailable(State state) {
-        return state == State::NoPlugin || state == State::NoService ||
-               state == State::NoAnswer;
+        return state != State::Idle && state != State::Starting && state != State::Ready &&
+               state != State::Speaking;
     }
 
 Q_SIGNALS:

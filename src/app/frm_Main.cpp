@@ -195,7 +195,17 @@ void TfrmMain::createControls() {
     connect(btnSwap, &QToolButton::clicked, this, [this] { btnSwapClick(); });
     connect(btnPrint, &QToolButton::clicked, this, [this] { btnPrintClick(); });
     // The speaker buttons show as pressed while their pane is read.
-    m_listen = new ListenControl(*this);
+    m_listen = new ListenControl({{btnListen, btnListen2},
+                                  [this](int pane) { return (pane == 0 ? E1 : e2)->GetPlainText(); },
+                                  [this](int pane) {
+                                      const bool fromEnglish =
+                                          m_settings.Direction == TranslationDirection::EnglishToSpanish;
+                                      return (pane == 0) == fromEnglish ? QLocale::English : QLocale::Spanish;
+                                  },
+                                  [this](const QString& key) { return GetMsg(key); },
+                                  &TfrmMain::ToolTipText},
+                                 this);
+    connect(m_listen, &ListenControl::problem, this, [this](const QString& text) { showStatus(text, true); });
     for (QToolButton* b : {btnListen, btnListen2}) {
         b->setCheckable(true);
         connect(b, &QToolButton::clicked, this, [this, b] { m_listen->Toggle(b->property("Tag").toInt()); });

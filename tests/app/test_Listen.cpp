@@ -2,6 +2,7 @@
 // speech engine, and the system's engine when it has nothing to speak with.
 #include "app/ListenControl.h"
 #include "app/Speech.h"
+#include "app/SpeechService.h"
 #include "app/SystemSpeech.h"
 #include "app/frm_Main.h"
 #include "platform/ProfDHTMLEdit2.h"
@@ -10,8 +11,11 @@
 #include "support/ScopedEnv.h"
 #include "support/TempAppDir.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLocalServer>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -20,9 +24,16 @@
 #include <memory>
 #include <optional>
 
+#include <csignal>
+
 namespace {
 
 using State = SpeechBackend::State;
+
+// Qt looks for its speech plug-ins once a process and keeps what it found: the test without them
+// and those with them cannot share a process (ctest runs each test alone).
+enum class PluginLookup { None, WithPlugins, WithoutPlugins };
+PluginLookup pluginLookup = PluginLookup::None;
 
 SpeechVoice voice(const char* name, const char* locale) {
     return {QLatin1String(name), QLocale(QLatin1String(locale))};
@@ -89,6 +100,7 @@ public:
     int stops = 0;
     QStringList said;
     QList<SpeechVoice> saidWith;
+    QString detail;
 
     State state() const override { return m_state; }
     void Start() override {
@@ -109,6 +121,7 @@ public:
         saidWith.append(with);
     }
     void Stop() override { ++stops; }
+    QString Detail() const override { return detail; }
     void set(State state) {
         m_state = state;
         Q_EMIT StateChanged(state);
@@ -248,40 +261,70 @@ TEST_F(Listen, CtrlShiftLReadsTheSourceAndCtrlAltLTheResult) {
     EXPECT_EQ(TfrmMain::ToolTipText(w.btnListen2), QStringLiteral("Stop reading aloud (Ctrl+Alt+L)"));
 }
 
-// Without an engine, or without a voice for the pane's language, the press says what to install
-// in the interface language, and the tips say why the buttons cannot read.
-TEST_F(Listen, WhatIsMissingIsNamedWithItsPackage) {
+// What keeps the text from being read is said in the note beside the result, in the interface
+// language, as soon as the engine knows it, and never in a message box; the tips say why the
+// buttons cannot read.
+TEST_F(Listen, WhatKeepsTheTextFromBeingReadIsInTheNote) {
     const struct {
         const char* language; // [General] DisplayLanguage
         State state;
+        bool duringReading; // the engine fails after it began reading, not at its start
         bool spanishVoices;
-        const char* message; // the message box, the pane's language and package filled in
-        const char* tip;     // the result pane's tip, before its key
+        const char* note; // the pane's language, the package or the place filled in
+        const char* tip;  // the result pane's tip, before its key
     } rows[] = {
-        {"English", State::NoPlugin, true,
+        {"English", State::NoPlugin, false, true,
          "No speech engine is available to read the text aloud. Install the package "
          "qt6-speech-speechd-plugin, then start Parlivo again.",
          "Listen: no speech engine is installed"},
-        {"English", State::NoService, true,
+        {"English", State::NoService, false, true,
          "No speech engine is available to read the text aloud. Install the package speech-dispatcher, then "
          "start Parlivo again.",
          "Listen: no speech engine is installed"},
-        {"English", State::NoAnswer, true,
+        {"English", State::NoAnswer, false, true,
          "The speech service (speech-dispatcher) does not answer, so the text cannot be read aloud now. Try "
          "again in a moment.",
          "Listen: the speech service does not answer"},
-        {"English", State::Ready, false,
+        {"English", State::CannotStart, false, true,
+         "The speech service (speech-dispatcher) cannot start: it cannot write to /home/ann, where its "
+         "socket "
+         "and log go. Make that folder writable (or set XDG_RUNTIME_DIR to one that is), then start Parlivo "
+         "again.",
+         "Listen: the speech service cannot start"},
+        {"English", State::NoAudio, true, true,
+         "No sound output was found (no sound device or sound server), so the text cannot be read aloud. "
+         "Connect a sound device or start the sound server, then start Parlivo again.",
+         "Listen: no sound output"},
+        {"English", State::NotPlayed, true, true,
+         "The speech service (speech-dispatcher) did not play the text. Check that the sound output works, "
+         "then start Parlivo again.",
+         "Listen: no sound output"},
+        {"English", State::Ready, false, false,
          "No Spanish voice is installed to read the text aloud. Install the package "
          "speech-dispatcher-espeak-ng, then start Parlivo again.",
          "Listen: no Spanish voice is installed"},
-        {"Spanish", State::Ready, false,
+        {"Spanish", State::Ready, false, false,
          "No hay instalada ninguna voz en «Español» para leer el texto en voz alta. Instale el paquete "
          "speech-dispatcher-espeak-ng y vuelva a abrir Parlivo.",
          "Escuchar: no hay instalada ninguna voz en «Español»"},
-        {"Spanish", State::NoService, true,
+        {"Spanish", State::NoService, false, true,
          "No hay ningún motor de voz para leer el texto en voz alta. Instale el paquete speech-dispatcher y "
          "vuelva a abrir Parlivo.",
          "Escuchar: no hay ningún motor de voz instalado"},
+        {"Spanish", State::CannotStart, false, true,
+         "El servicio de voz (speech-dispatcher) no puede iniciarse: no puede escribir en /home/ann, donde "
+         "van "
+         "su socket y su registro. Haga que esa carpeta admita escritura (o defina XDG_RUNTIME_DIR con una "
+         "que "
+         "la admita) y vuelva a abrir Parlivo.",
+         "Escuchar: el servicio de voz no puede iniciarse"},
+        {"Spanish", State::NoAudio, true, true,
+         "No se ha encontrado ninguna salida de sonido (ningún dispositivo ni servidor de sonido), así que "
+         "el "
+         "texto no se puede leer en voz alta. Conecte un dispositivo de sonido o inicie el servidor de "
+         "sonido y "
+         "vuelva a abrir Parlivo.",
+         "Escuchar: no hay salida de sonido"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.language) + " " + std::to_string(int(row.state)));
@@ -290,12 +333,24 @@ TEST_F(Listen, WhatIsMissingIsNamedWithItsPackage) {
         messages.clear();
         click(w.btnListen2);
         ASSERT_NE(fake, nullptr);
+        fake->detail = QStringLiteral("/home/ann");
         if (!row.spanishVoices)
             fake->voices.removeIf(
                 [](const SpeechVoice& v) { return v.locale.language() == QLocale::Spanish; });
+        if (row.duringReading) {
+            fake->set(State::Ready);
+            fake->set(State::Speaking);
+            ASSERT_TRUE(w.btnListen2->isChecked());
+            EXPECT_TRUE(w.labStatus->toolTip().isEmpty());
+        }
         fake->set(row.state);
-        EXPECT_EQ(messages.join(u'\n').toStdString(), std::string("Parlivo: ") + row.message);
+        EXPECT_EQ(w.labStatus->toolTip().toStdString(), row.note);
+        EXPECT_EQ(w.labStatus->palette().color(QPalette::WindowText), QColor(0xc0, 0x00, 0x00)) << "an error";
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "a message box is up";
         EXPECT_FALSE(w.btnListen2->isChecked());
+        EXPECT_EQ(w.Listening()->Reading(), -1);
         // The key as Qt names it in the interface language ("Control" in Spanish).
         const std::string tip =
             row.tip +
@@ -304,11 +359,14 @@ TEST_F(Listen, WhatIsMissingIsNamedWithItsPackage) {
         EXPECT_EQ(w.btnListen2->accessibleDescription().toStdString(), tip);
         // The source pane is English, which has voices: its tip says so only when nothing can read.
         EXPECT_EQ(TfrmMain::ToolTipText(w.btnListen).contains(u':'), row.state != State::Ready);
-        // Pressed again, the message comes again, without a second start.
+        // Pressed again, the note comes again at once, without a second start.
+        w.ClearNote();
         click(w.btnListen2);
-        EXPECT_EQ(messages.size(), 2);
+        EXPECT_EQ(w.labStatus->toolTip().toStdString(), row.note);
+        EXPECT_FALSE(w.btnListen2->isChecked());
         EXPECT_EQ(fake->starts, 1);
-        EXPECT_TRUE(fake->said.isEmpty());
+        EXPECT_EQ(fake->said.size(), row.duringReading ? 1 : 0);
+        EXPECT_TRUE(messages.isEmpty());
         window.reset();
         fake = nullptr;
     }
@@ -339,17 +397,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return speech.state() != State::Starting; }, 60000));
         return speech.state();
     }
-    // Qt looks for its speech plug-ins once a process and keeps what it found: the test without
-    // them and those with them cannot share a process (ctest runs each test alone).
-    enum class PluginLookup { None, WithPlugins, WithoutPlugins };
-    static inline PluginLookup lookup = PluginLookup::None;
     QTemporaryDir tmp;
 };
 
 TEST_F(SystemSpeechWithout, TheQtPlugin) {
-    if (lookup == PluginLookup::WithPlugins)
+    if (pluginLookup == PluginLookup::WithPlugins)
         GTEST_SKIP() << "an earlier test in this process found the speech plug-ins";
-    lookup = PluginLookup::WithoutPlugins;
+    pluginLookup = PluginLookup::WithoutPlugins;
     const QStringList paths = QCoreApplication::libraryPaths();
     QCoreApplication::setLibraryPaths({tmp.path()});
     {
@@ -361,9 +415,9 @@ TEST_F(SystemSpeechWithout, TheQtPlugin) {
 }
 
 TEST_F(SystemSpeechWithout, TheSpeechService) {
-    if (lookup == PluginLookup::WithoutPlugins)
+    if (pluginLookup == PluginLookup::WithoutPlugins)
         GTEST_SKIP() << "an earlier test in this process hid the speech plug-ins";
-    lookup = PluginLookup::WithPlugins;
+    pluginLookup = PluginLookup::WithPlugins;
     // No service at the address, and the one the library would start in its place is missing.
     ScopedEnv address("SPEECHD_ADDRESS",
                       "unix_socket:" + QFile::encodeName(tmp.filePath(QStringLiteral("none.sock"))));
@@ -375,9 +429,9 @@ TEST_F(SystemSpeechWithout, TheSpeechService) {
 }
 
 TEST_F(SystemSpeechWithout, AnAnswerFromTheService) {
-    if (lookup == PluginLookup::WithoutPlugins)
+    if (pluginLookup == PluginLookup::WithoutPlugins)
         GTEST_SKIP() << "an earlier test in this process hid the speech plug-ins";
-    lookup = PluginLookup::WithPlugins;
+    pluginLookup = PluginLookup::WithPlugins;
     // A service that takes the connection and never answers holds the engine's thread, not the
     // program: the engine counts as not answering after its time-out, and ends without waiting.
     QLocalServer silent;
@@ -389,6 +443,120 @@ TEST_F(SystemSpeechWithout, AnAnswerFromTheService) {
         EXPECT_EQ(startAndWait(speech), State::NoAnswer);
     }
     silent.close(); // the held thread now fails and ends by itself
+}
+
+// An unwritable home (a file, which no one, not even root, can make a folder in) or runtime folder:
+// the service is installed but cannot make its socket's folder, and that place is named.
+TEST_F(SystemSpeechWithout, AFolderTheServiceCanWrite) {
+    if (pluginLookup == PluginLookup::WithoutPlugins)
+        GTEST_SKIP() << "an earlier test in this process hid the speech plug-ins";
+    pluginLookup = PluginLookup::WithPlugins;
+    if (!SpeechService::Installed(SpeechService::Program(QProcessEnvironment::systemEnvironment())))
+        GTEST_SKIP() << "speech-dispatcher is not installed";
+    const QString file = tmp.filePath(QStringLiteral("file"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("run")));
+    ASSERT_TRUE(QFile(tmp.filePath(QStringLiteral("run/speech-dispatcher"))).open(QIODevice::WriteOnly));
+    const struct {
+        const char* runtime; // XDG_RUNTIME_DIR under the temporary folder, nullptr: not set
+        const char* home;
+        const char* blocked; // the place named
+    } rows[] = {
+        {nullptr, "file", "file"},
+        {"file", "home", "file"},
+        {"run", "home", "run/speech-dispatcher"},
+    };
+    ScopedEnv noAddress("SPEECHD_ADDRESS");
+    ScopedEnv noCommand("SPEECHD_CMD");
+    ScopedEnv noCache("XDG_CACHE_HOME");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.blocked);
+        std::optional<ScopedEnv> runtime;
+        if (row.runtime)
+            runtime.emplace("XDG_RUNTIME_DIR", QFile::encodeName(tmp.filePath(QLatin1String(row.runtime))));
+        else
+            runtime.emplace("XDG_RUNTIME_DIR");
+        ScopedEnv home("HOME", QFile::encodeName(tmp.filePath(QLatin1String(row.home))));
+        SystemSpeech speech;
+        EXPECT_EQ(startAndWait(speech), State::CannotStart);
+        EXPECT_EQ(speech.Detail(), tmp.filePath(QLatin1String(row.blocked)));
+    }
+}
+
+// The live processes (not this one) whose environment holds `marker`: what a test's private speech
+// service and its voice modules run with.
+QList<qint64> processesWith(const QByteArray& marker) {
+    QList<qint64> found;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == QCoreApplication::applicationPid())
+            continue;
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!environment.open(QIODevice::ReadOnly) || !environment.readAll().split('\0').contains(marker) ||
+            !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray fields = stat.readAll();
+        const QByteArray state = fields.mid(fields.lastIndexOf(')') + 2, 1);
+        if (state != "Z" && state != "X")
+            found.append(pid);
+    }
+    return found;
+}
+
+// The system's engine where no sound output is found (this machine has no sound device): the press
+// comes back to rest within seconds with the reason in the note, and the service it started, which
+// would hang on its way out, does not outlive the window.
+TEST_F(Listen, WithoutSoundTheSystemsEngineSaysSoAndLeavesNoService) {
+    if (pluginLookup == PluginLookup::WithoutPlugins)
+        GTEST_SKIP() << "an earlier test in this process hid the speech plug-ins";
+    pluginLookup = PluginLookup::WithPlugins;
+    QTemporaryDir tmp;
+    const QString run = tmp.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("run")) &&
+                QDir(tmp.path()).mkpath(QStringLiteral("home")));
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A service of the test's own, away from any other.
+    ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(run));
+    ScopedEnv home("HOME", QFile::encodeName(tmp.filePath(QStringLiteral("home"))));
+    ScopedEnv noAddress("SPEECHD_ADDRESS");
+    ScopedEnv noCommand("SPEECHD_CMD");
+    ScopedEnv noCache("XDG_CACHE_HOME");
+    ScopedEnv noPulse("PULSE_SERVER");
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!SpeechService::Installed(SpeechService::Program(env)))
+        GTEST_SKIP() << "speech-dispatcher is not installed";
+    if (SpeechService::AudioOutputFound(env))
+        GTEST_SKIP() << "this machine has a sound output";
+    const QByteArray marker = "XDG_RUNTIME_DIR=" + QFile::encodeName(run);
+    ASSERT_TRUE(processesWith(marker).isEmpty());
+
+    TfrmMain& w = start();
+    // The real engine, given all the time a loaded machine takes to start the service.
+    w.Listening()->SetBackendFactory([] { return std::make_unique<SystemSpeech>(180000); });
+    click(w.btnListen);
+    EXPECT_TRUE(showsStop(w.btnListen));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.labStatus->toolTip().isEmpty(); }, 240000));
+    EXPECT_EQ(
+        w.labStatus->toolTip(),
+        QStringLiteral("No sound output was found (no sound device or sound server), so the text cannot "
+                       "be read aloud. Connect a sound device or start the sound server, then start "
+                       "Parlivo again."));
+    EXPECT_FALSE(w.btnListen->isChecked());
+    EXPECT_EQ(w.Listening()->Reading(), -1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+    const auto* speech = qobject_cast<SystemSpeech*>(w.Listening()->Backend());
+    ASSERT_NE(speech, nullptr);
+    EXPECT_NE(speech->Spawned().pid, 0) << "the press started the service";
+
+    window.reset();
+    const bool gone = QTest::qWaitFor([&] { return processesWith(marker).isEmpty(); }, 30000);
+    const QList<qint64> left = processesWith(marker);
+    for (qint64 pid : left)
+        ::kill(pid_t(pid), SIGKILL); // only what this test started
+    EXPECT_TRUE(gone) << left.size() << " process(es) left";
 }
 
 } // namespace

@@ -95,8 +95,10 @@ inline QStringList mainWindowKeys() {
         keys.append(QLatin1String(name) + QStringLiteral("_Caption"));
         keys.append(QLatin1String(name) + QStringLiteral("_Hint"));
     }
-    for (const char* name : {"strListenStop", "strListenNoEngine", "strListenNoVoice", "strListenNoAnswer",
-                             "strListenNoEngineTip", "strListenNoVoiceTip", "strListenNoAnswerTip"})
+    for (const char* name :
+         {"strListenStop", "strListenNoEngine", "strListenNoVoice", "strListenNoAnswer",
+          "strListenNoEngineTip", "strListenNoVoiceTip", "strListenNoAnswerTip", "strListenCannotStart",
+          "strListenNoAudio", "strListenNotPlayed", "strListenCannotStartTip", "strListenNoSoundTip"})
         keys.append(QLatin1String(name));
     for (const char* name :
          {"strErrBadServer", "strErrServerError", "strLookupFallback", "strLookupFallbackLimited",

@@ -11,6 +11,11 @@ public:
         : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
         qputenv(name, value);
     }
+    // Unsets `name` for the life of the test.
+    explicit ScopedEnv(const char* name)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        qunsetenv(name);
+    }
     ~ScopedEnv() {
         if (m_had)
             qputenv(m_name, m_old);
