@@ -29,8 +29,9 @@ public:
 // A short sentence a prewarmed pipeline translates first, so that its stages have their data in
 // memory before the user's first text.
 QByteArray warmUpPiece(const QString& mode) {
-    return OfflineText::Deformat(mode.startsWith(QLatin1String("eng")) ? QStringLiteral("Is the house big?")
-                                                                       : QStringLiteral("\u00bfEs grande la casa?"))
+    return OfflineText::Deformat(mode.startsWith(QLatin1String("eng"))
+                                     ? QStringLiteral("Is the house big?")
+                                     : QStringLiteral("\u00bfEs grande la casa?"))
         .toUtf8();
 }
 
@@ -313,7 +314,6 @@ void ApertiumPipeline::dropFresh(Fresh* fresh) {
     delete fresh;
 }
 
-
 bool ApertiumPipeline::start(const QList<PipelineStage>& stages, QString* why) {
     Stop();
     if (stages.isEmpty()) {
@@ -353,7 +353,8 @@ bool ApertiumPipeline::start(const QList<PipelineStage>& stages, QString* why) {
             m_stages[i]->setStandardOutputProcess(m_stages[i + 1]);
     }
     if (m_split > 0)
-        connect(m_stages[m_split - 1], &QProcess::readyReadStandardOutput, this, &ApertiumPipeline::headOutput);
+        connect(m_stages[m_split - 1], &QProcess::readyReadStandardOutput, this,
+                &ApertiumPipeline::headOutput);
     connect(m_stages.last(), &QProcess::readyReadStandardOutput, this, &ApertiumPipeline::received);
     for (qsizetype i = 0; i < m_stages.size(); ++i) {
         QProcess* stage = m_stages[i];
@@ -439,7 +440,8 @@ void ApertiumPipeline::retireAnswered() {
     while (m_fresh.size() > 1) {
         Fresh* oldest = m_fresh.first();
         if (oldest->nulsOut < oldest->nulsIn ||
-            std::any_of(m_route.begin(), m_route.end(), [oldest](const auto& run) { return run.first == oldest; }))
+            std::any_of(m_route.begin(), m_route.end(),
+                        [oldest](const auto& run) { return run.first == oldest; }))
             return;
         m_fresh.removeFirst();
         dropFresh(oldest);
@@ -551,7 +553,8 @@ void ApertiumPipeline::ended() {
 }
 
 void ApertiumPipeline::fail(const QString& detail) {
-    const auto wanted = std::find_if(m_flights.begin(), m_flights.end(), [](const Flight& f) { return f.wanted; });
+    const auto wanted =
+        std::find_if(m_flights.begin(), m_flights.end(), [](const Flight& f) { return f.wanted; });
     const quint64 request = wanted != m_flights.end() ? wanted->request : 0;
     Stop();
     Q_EMIT Failed(request, detail);

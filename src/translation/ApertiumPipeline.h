@@ -134,14 +134,14 @@ private:
     void fail(const QString& detail);
 
     QString m_mode;
-    QList<QProcess*> m_stages;  // the chain: before the fresh stage, then after it
-    qsizetype m_split = -1;     // the first stage after the fresh one; -1 when there is none
-    PipelineStage m_freshStage; // the stage that keeps state
-    QList<Fresh*> m_fresh;      // oldest first; the last reads the current text
-    Fresh* m_spare = nullptr;   // started ahead for the next text
+    QList<QProcess*> m_stages;         // the chain: before the fresh stage, then after it
+    qsizetype m_split = -1;            // the first stage after the fresh one; -1 when there is none
+    PipelineStage m_freshStage;        // the stage that keeps state
+    QList<Fresh*> m_fresh;             // oldest first; the last reads the current text
+    Fresh* m_spare = nullptr;          // started ahead for the next text
     QList<QPair<Fresh*, int>> m_route; // where the analysed segments go, in order: runs of NULs
-    QStringList m_names;        // each stage's program name, for messages
-    QList<QByteArray> m_errors; // the end of what each stage wrote to standard error
+    QStringList m_names;               // each stage's program name, for messages
+    QList<QByteArray> m_errors;        // the end of what each stage wrote to standard error
     std::atomic<qint64> m_group{0};
     QByteArray m_received;
     QList<Flight> m_flights; // the pieces on their way, oldest first

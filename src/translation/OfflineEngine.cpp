@@ -105,7 +105,8 @@ void OfflineEngine::Start(const QString& text, Language from, Language to) {
     m_busy = true;
     m_job = Job();
     m_job.direction = directionOf(from, to);
-    const bool blank = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || c.isNull(); });
+    const bool blank =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || c.isNull(); });
     if (!blank)
         m_job.pieces = OfflineText::StreamPieces(text);
     m_lastDirection = m_job.direction;
@@ -156,10 +157,10 @@ void OfflineEngine::sendPieces() {
         const bool newText = !m_job.begun;
         m_job.begun = true;
         m_job.inFlight.append({request, m_job.next});
-        QMetaObject::invokeMethod(running, [running, request, newText, stages = m_job.stages,
-                                            piece = m_job.pieces[m_job.next]] {
-            running->Translate(request, stages, piece, newText);
-        });
+        QMetaObject::invokeMethod(
+            running, [running, request, newText, stages = m_job.stages, piece = m_job.pieces[m_job.next]] {
+                running->Translate(request, stages, piece, newText);
+            });
         ++m_job.next;
     }
 }

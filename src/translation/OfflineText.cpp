@@ -128,8 +128,8 @@ QString missingOpeningMarks(QStringView clause, QStringView sentence) {
 // ';', else at its start.
 qsizetype clauseStart(QStringView sentence) {
     qsizetype end = sentence.size();
-    while (end > 0 && (isSentenceEnd(sentence[end - 1]) || isClosing(sentence[end - 1]) ||
-                       sentence[end - 1].isSpace()))
+    while (end > 0 &&
+           (isSentenceEnd(sentence[end - 1]) || isClosing(sentence[end - 1]) || sentence[end - 1].isSpace()))
         --end;
     for (qsizetype i = end - 1; i >= 0; --i) {
         if (sentence[i] == u':' || sentence[i] == u';')

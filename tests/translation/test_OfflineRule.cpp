@@ -56,8 +56,8 @@ QStringList textsOf(const QString& whole) {
 
 std::optional<QString> translate(OfflineEngine& engine, const QString& text, Language from, Language to) {
     std::optional<QString> translation;
-    const auto a = QObject::connect(&engine, &TranslationEngine::Finished,
-                                    [&](const QString& t) { translation = t; });
+    const auto a =
+        QObject::connect(&engine, &TranslationEngine::Finished, [&](const QString& t) { translation = t; });
     engine.Start(text, from, to);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.Busy(); }, 120000));
     QObject::disconnect(a);
@@ -101,18 +101,17 @@ TEST_P(OfflineRule, EachTextAsOneApertiumRunInAnyOrder) {
         for (const QString& text : std::as_const(texts)) {
             const std::optional<QString> ours = translate(engine, text, d.from, d.to);
             ASSERT_TRUE(ours) << text.toStdString();
-            EXPECT_EQ(withoutInvertedMarks(*ours), expected.value(text))
-                << "seed " << seed << ", text:\n" << text.toStdString();
+            EXPECT_EQ(withoutInvertedMarks(*ours), expected.value(text)) << "seed " << seed << ", text:\n"
+                                                                         << text.toStdString();
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDirections, OfflineRule,
-                         ::testing::Values(Direction{"licence-en.txt", "eng-spa", Language::English,
-                                                     Language::Spanish},
-                                           Direction{"prosa-es.txt", "spa-eng", Language::Spanish,
-                                                     Language::English}),
-                         [](const auto& row) { return std::string(row.param.mode).replace(3, 1, "_"); });
+INSTANTIATE_TEST_SUITE_P(
+    BothDirections, OfflineRule,
+    ::testing::Values(Direction{"licence-en.txt", "eng-spa", Language::English, Language::Spanish},
+                      Direction{"prosa-es.txt", "spa-eng", Language::Spanish, Language::English}),
+    [](const auto& row) { return std::string(row.param.mode).replace(3, 1, "_"); });
 
 // A long text goes in many pieces, several at once, and still reads as one run over it.
 TEST(OfflineRuleLong, ManyPiecesReadAsOneRun) {
@@ -133,8 +132,8 @@ TEST(OfflineRuleFormat, DeformatAndReformatAsApertiumsOwn) {
     const QString retxt = QStandardPaths::findExecutable(QStringLiteral("apertium-retxt"));
     if (destxt.isEmpty() || retxt.isEmpty())
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
-    const QStringList alphabet{"a", "b", "house", ".", " ", " ", "\n", "\r", "\t", "~", "[", "]", "@",
-                               "\\", "<", "*", "#", "\u00e9", "\u00a0", "?", "^", "$", "/", "{"};
+    const QStringList alphabet{"a", "b",  "house", ".", " ", " ",      "\n",     "\r", "\t", "~", "[", "]",
+                               "@", "\\", "<",     "*", "#", "\u00e9", "\u00a0", "?",  "^",  "$", "/", "{"};
     std::mt19937 random(7);
     QStringList texts{fixture("licence-en.txt"), fixture("prosa-es.txt"), QString()};
     for (int i = 0; i < 60; ++i) {

@@ -47,7 +47,8 @@ TEST(OfflineText, ReformatTakesOutTheAddedSentenceEndsAndNul) {
 
 // The dictionary's stream: the user's '*', '#', '@' and '~' go as blanks of their own.
 TEST(OfflineText, LookupStreamSendsMarksAsBlanks) {
-    EXPECT_EQ(OfflineText::ToStream({u8("C# 5*3 @me ~x [y]")}), QByteArray("C[#] 5[*]3 [@]me [~]x \\[y\\].[][\n]"));
+    EXPECT_EQ(OfflineText::ToStream({u8("C# 5*3 @me ~x [y]")}),
+              QByteArray("C[#] 5[*]3 [@]me [~]x \\[y\\].[][\n]"));
     EXPECT_EQ(OfflineText::ToStream({"One", "Two"}), QByteArray("One.[][\n]Two.[][\n]"));
 }
 
