@@ -82,7 +82,7 @@ void BM_OfflineWarmSentence(benchmark::State& state) {
     }
     OfflineEngine engine;
     BarePipeline bare(stages);
-    const QByteArray piece = OfflineText::ToStream({Sentence});
+    const QByteArray piece = OfflineText::Deformat(Sentence).toUtf8();
     for (int i = 0; i < 20; ++i) { // both warm
         translateOnce(engine, Sentence);
         bare.translate(piece);

@@ -141,8 +141,9 @@ int translateLines(TranslationSession& session, Language from, Language to,
             status = 1;
             continue;
         }
-        const QString text = TrimControls(QString::fromUtf8(line));
-        if (text.isEmpty()) {
+        // The line's own blanks go with it: the offline engine keeps them.
+        const QString text = QString::fromUtf8(line);
+        if (TrimControls(text).isEmpty()) {
             print(stdout, QStringLiteral("\n"));
             continue;
         }
@@ -456,8 +457,12 @@ int RunCommandLine(int argc, char** argv) {
         }
         input = QString::fromUtf8(bytes);
     }
-    const QString text = TrimControls(input);
-    if (text.isEmpty()) {
+    // The input's blanks go with it (the offline engine keeps them), but for the line break that
+    // ends it.
+    QString text = input;
+    if (text.endsWith(u'\n'))
+        text.chop(text.endsWith(QLatin1String("\r\n")) ? 2 : 1);
+    if (TrimControls(text).isEmpty()) {
         print(stderr, QStringLiteral("parlivo: the input is empty; nothing was translated.\n"));
         return 0;
     }

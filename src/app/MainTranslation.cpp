@@ -160,7 +160,8 @@ void TfrmMain::Translate() {
     btnTranslate->setText(translationText(TranslationMessages::Cancel));
     m_session->Configure(TranslationOptionsFrom(m_settings));
     const bool fromEnglish = m_settings.Direction == TranslationDirection::EnglishToSpanish;
-    m_session->Start(FSourceText, fromEnglish ? Language::English : Language::Spanish,
+    // The session trims the text for the online services; the offline engine keeps its blanks.
+    m_session->Start(E1->GetPlainText(), fromEnglish ? Language::English : Language::Spanish,
                      fromEnglish ? Language::Spanish : Language::English);
 }
 

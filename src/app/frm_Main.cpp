@@ -205,7 +205,7 @@ void TfrmMain::createControls() {
                                   [this](const QString& key) { return GetMsg(key); },
                                   &TfrmMain::ToolTipText},
                                  this);
-    connect(m_listen, &ListenControl::problem, this, [this](const QString& text) { showStatus(text, true); });
+    connect(m_listen, &ListenControl::problem, this, [this](const QString& text) { showNote([text] { return text; }, true); });
     for (QToolButton* b : {btnListen, btnListen2}) {
         b->setCheckable(true);
         connect(b, &QToolButton::clicked, this, [this, b] { m_listen->Toggle(b->property("Tag").toInt()); });

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -28,9 +29,10 @@ public:
 // A short sentence a prewarmed pipeline translates first, so that its stages have their data in
 // memory before the user's first text.
 QByteArray warmUpPiece(const QString& mode) {
-    return OfflineText::ToStream({mode.startsWith(QLatin1String("eng"))
-                                      ? QStringLiteral("Is the house big?")
-                                      : QStringLiteral("\u00bfEs grande la casa?")});
+    return OfflineText::Deformat(mode.startsWith(QLatin1String("eng"))
+                                     ? QStringLiteral("Is the house big?")
+                                     : QStringLiteral("\u00bfEs grande la casa?"))
+        .toUtf8();
 }
 
 // Stages write warnings now and then; the end of it is enough to say why one failed.
@@ -144,6 +146,10 @@ std::optional<QList<PipelineStage>> Parse(const QByteArray& modeFile, QString* e
     return stages;
 }
 
+bool KeepsState(const PipelineStage& stage) {
+    return QFileInfo(stage.program).fileName() == QLatin1String("apertium-tagger");
+}
+
 QString FindFile(const QString& mode) {
     QStringList folders;
     const QString dataDir = qEnvironmentVariable("APERTIUM_DATADIR");
@@ -200,7 +206,7 @@ ApertiumPipeline::ApertiumPipeline(QString mode, QObject* parent) : QObject(pare
         fail(QStringLiteral("no answer for %1 seconds").arg(m_answerTimer.interval() / 1000.0, 0, 'g', 3));
     });
     connect(&m_idleTimer, &QTimer::timeout, this, [this] {
-        if (m_nonce.isEmpty())
+        if (m_flights.isEmpty())
             Stop();
     });
     connect(&m_endTimer, &QTimer::timeout, this, &ApertiumPipeline::ended);
@@ -218,7 +224,7 @@ bool ApertiumPipeline::event(QEvent* event) {
     if (event->type() != PrewarmEvent::type())
         return QObject::event(event);
     if (running()) {
-        if (m_nonce.isEmpty())
+        if (m_flights.isEmpty())
             m_idleTimer.start(); // kept warm a while longer
         return true;
     }
@@ -227,20 +233,85 @@ bool ApertiumPipeline::event(QEvent* event) {
     if (ApertiumMode::Load(m_mode, &stages, &why) != ApertiumMode::Found::Ready || !start(stages, &why))
         return true; // a translation that needs the pipeline says why
     // The warm-up goes through at once; its answer is not wanted.
-    send(warmUpPiece(m_mode));
-    m_wanted = false;
+    send(warmUpPiece(m_mode), 0, false);
     return true;
 }
 
-void ApertiumPipeline::Translate(quint64 request, const QList<PipelineStage>& stages,
-                                 const QByteArray& piece) {
+void ApertiumPipeline::Translate(quint64 request, const QList<PipelineStage>& stages, const QByteArray& piece,
+                                 bool newText) {
     QString why;
     if (!running() && !start(stages, &why)) {
         Q_EMIT Failed(request, why);
         return;
     }
-    m_request = request;
-    send(piece);
+    bool startSpare = false;
+    if (m_split >= 0 && newText && m_fresh.last()->used) {
+        // The text before keeps its process until its last answer is through.
+        Fresh* next = m_spare ? m_spare : startFresh(&why);
+        if (!next) {
+            Stop();
+            Q_EMIT Failed(request, why);
+            return;
+        }
+        m_spare = nullptr;
+        m_fresh.append(next);
+        startSpare = true;
+    }
+    send(piece, request, true);
+    if (startSpare)
+        m_spare = startFresh(&why); // once the piece is on its way; if it fails, the next text says so
+    retireAnswered();
+}
+
+void ApertiumPipeline::Abandon() {
+    for (Flight& flight : m_flights)
+        flight.wanted = false;
+}
+
+void ApertiumPipeline::launch(QProcess* process, const PipelineStage& stage) {
+    // In the child, before the program runs: the first stage leads a new process group and the
+    // others join it; each is killed when the thread that started it ends.
+    const pid_t group = pid_t(m_group.load());
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([group, parent] {
+        if (::setpgid(0, group) != 0)
+            ::_exit(127);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // this process ended before the line above
+            ::_exit(127);
+    });
+    process->start(stage.program, stage.arguments);
+}
+
+ApertiumPipeline::Fresh* ApertiumPipeline::startFresh(QString* why) {
+    auto* fresh = new Fresh;
+    fresh->process = new QProcess(this);
+    QProcess* process = fresh->process;
+    launch(process, m_freshStage);
+    if (process->processId() <= 0 || process->state() == QProcess::NotRunning) {
+        *why = QStringLiteral("%1 could not be started: %2")
+                   .arg(QFileInfo(m_freshStage.program).fileName(), process->errorString());
+        dropFresh(fresh);
+        return nullptr;
+    }
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, fresh] { freshOutput(fresh); });
+    connect(process, &QProcess::readyReadStandardError, this, [fresh] {
+        fresh->errors += fresh->process->readAllStandardError();
+        if (fresh->errors.size() > MaxErrorBytes)
+            fresh->errors.remove(0, fresh->errors.size() - MaxErrorBytes);
+    });
+    connect(process, &QProcess::finished, this, [this, fresh] { freshEnded(fresh); });
+    return fresh;
+}
+
+void ApertiumPipeline::dropFresh(Fresh* fresh) {
+    if (!fresh)
+        return;
+    fresh->process->disconnect(this);
+    fresh->process->kill();
+    fresh->process->waitForFinished(1000);
+    fresh->process->deleteLater();
+    delete fresh;
 }
 
 bool ApertiumPipeline::start(const QList<PipelineStage>& stages, QString* why) {
@@ -249,10 +320,19 @@ bool ApertiumPipeline::start(const QList<PipelineStage>& stages, QString* why) {
         *why = QStringLiteral("the mode has no stages");
         return false;
     }
-    for (qsizetype i = 0; i < stages.size(); ++i) {
+    QList<PipelineStage> chain = stages;
+    for (qsizetype i = 1; i + 1 < chain.size(); ++i) {
+        // Only a stage in the middle is fed and read here.
+        if (ApertiumMode::KeepsState(chain[i])) {
+            m_freshStage = chain.takeAt(i);
+            m_split = i;
+            break;
+        }
+    }
+    for (qsizetype i = 0; i < chain.size(); ++i) {
         auto* stage = new QProcess(this);
         m_stages.append(stage);
-        m_names.append(QFileInfo(stages[i].program).fileName());
+        m_names.append(QFileInfo(chain[i].program).fileName());
         m_errors.append(QByteArray());
         const int index = int(i);
         connect(stage, &QProcess::finished, this, [this, index] { stageEnded(index); });
@@ -267,25 +347,20 @@ bool ApertiumPipeline::start(const QList<PipelineStage>& stages, QString* why) {
                 errors.remove(0, errors.size() - MaxErrorBytes);
         });
     }
-    for (qsizetype i = 0; i + 1 < m_stages.size(); ++i)
-        m_stages[i]->setStandardOutputProcess(m_stages[i + 1]);
+    // Each stage reads the one before, except where the fresh stage goes between them.
+    for (qsizetype i = 0; i + 1 < m_stages.size(); ++i) {
+        if (i + 1 != m_split)
+            m_stages[i]->setStandardOutputProcess(m_stages[i + 1]);
+    }
+    if (m_split > 0)
+        connect(m_stages[m_split - 1], &QProcess::readyReadStandardOutput, this,
+                &ApertiumPipeline::headOutput);
     connect(m_stages.last(), &QProcess::readyReadStandardOutput, this, &ApertiumPipeline::received);
-    const pid_t parent = ::getpid();
     for (qsizetype i = 0; i < m_stages.size(); ++i) {
         QProcess* stage = m_stages[i];
-        // In the child, before the program runs: the first stage leads a new process group and the
-        // others join it; each is killed when the thread that started it ends.
-        const pid_t group = pid_t(m_group.load());
-        stage->setChildProcessModifier([group, parent] {
-            if (::setpgid(0, group) != 0)
-                ::_exit(127);
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != parent) // this process ended before the line above
-                ::_exit(127);
-        });
         m_starting = true;
         m_startFailed = false;
-        stage->start(stages[i].program, stages[i].arguments);
+        launch(stage, chain[i]);
         m_starting = false;
         if (i == 0)
             m_group = stage->processId();
@@ -295,23 +370,108 @@ bool ApertiumPipeline::start(const QList<PipelineStage>& stages, QString* why) {
             return false;
         }
     }
+    if (m_split > 0) {
+        Fresh* first = startFresh(why);
+        if (!first) {
+            Stop();
+            return false;
+        }
+        m_fresh.append(first);
+        QString ignored; // a spare that fails is started again when needed, and says so then
+        m_spare = startFresh(&ignored);
+    }
     m_idleTimer.start();
     return true;
 }
 
-void ApertiumPipeline::send(const QByteArray& piece) {
-    m_nonce = PipelineFraming::NewNonce();
-    m_wanted = true;
+void ApertiumPipeline::send(const QByteArray& piece, quint64 request, bool wanted) {
+    const Flight flight{request, PipelineFraming::NewNonce(), wanted};
     m_idleTimer.stop();
-    m_answerTimer.start();
-    m_stages.first()->write(PipelineFraming::Frame(piece, m_nonce));
+    if (m_flights.isEmpty())
+        m_answerTimer.start();
+    if (m_split > 0) {
+        Fresh* current = m_fresh.last();
+        current->used = true;
+        // The frame's two NULs end two segments, both the current text's.
+        if (!m_route.isEmpty() && m_route.last().first == current)
+            m_route.last().second += 2;
+        else
+            m_route.append({current, 2});
+    }
+    m_stages.first()->write(PipelineFraming::Frame(piece, flight.nonce));
+    m_flights.append(flight);
+}
+
+void ApertiumPipeline::headOutput() {
+    if (!running() || !m_ended.isEmpty())
+        return;
+    const QByteArray data = m_stages[m_split - 1]->readAllStandardOutput();
+    qsizetype at = 0;
+    // Anything past the last segment sent is not the answer of anything: dropped.
+    while (at < data.size() && !m_route.isEmpty()) {
+        Fresh* to = m_route.first().first;
+        const qsizetype nul = data.indexOf('\0', at);
+        const qsizetype end = nul < 0 ? data.size() : nul + 1;
+        to->process->write(data.constData() + at, end - at);
+        if (nul >= 0) {
+            ++to->nulsIn;
+            if (--m_route.first().second == 0)
+                m_route.removeFirst();
+        }
+        at = end;
+    }
+}
+
+void ApertiumPipeline::freshOutput(Fresh* fresh) {
+    if (!running() || !m_ended.isEmpty())
+        return;
+    const QByteArray data = fresh->process->readAllStandardOutput();
+    fresh->nulsOut += data.count('\0');
+    if (fresh == m_fresh.first())
+        m_stages[m_split]->write(data);
+    else
+        fresh->held += data;
+    retireAnswered();
+}
+
+void ApertiumPipeline::retireAnswered() {
+    // An older text's process goes once all its segments are through; the next one's output, held
+    // meanwhile, follows.
+    while (m_fresh.size() > 1) {
+        Fresh* oldest = m_fresh.first();
+        if (oldest->nulsOut < oldest->nulsIn ||
+            std::any_of(m_route.begin(), m_route.end(),
+                        [oldest](const auto& run) { return run.first == oldest; }))
+            return;
+        m_fresh.removeFirst();
+        dropFresh(oldest);
+        Fresh* next = m_fresh.first();
+        if (!next->held.isEmpty()) {
+            m_stages[m_split]->write(next->held);
+            next->held.clear();
+        }
+    }
+}
+
+void ApertiumPipeline::freshEnded(Fresh* fresh) {
+    if (!running())
+        return;
+    fresh->errors += fresh->process->readAllStandardError();
+    const QString name = QFileInfo(m_freshStage.program).fileName();
+    const QString words = QString::fromUtf8(fresh->errors).trimmed();
+    if (!words.isEmpty())
+        fail(words.right(500));
+    else if (fresh->process->exitStatus() == QProcess::CrashExit)
+        fail(QStringLiteral("%1 was ended by a signal").arg(name));
+    else
+        fail(QStringLiteral("%1 ended (exit status %2)").arg(name).arg(fresh->process->exitCode()));
 }
 
 void ApertiumPipeline::received() {
     if (!running() || !m_ended.isEmpty())
         return;
     m_received += m_stages.last()->readAllStandardOutput();
-    if (m_nonce.isEmpty()) {
+    if (m_flights.isEmpty()) {
         m_received.clear(); // nothing is expected: the NULs of a stage's end, say
         return;
     }
@@ -320,22 +480,24 @@ void ApertiumPipeline::received() {
         return;
     }
     m_answerTimer.start(); // the stages are working
-    QByteArray answer;
-    switch (PipelineFraming::TakeAnswer(m_received, m_nonce, &answer)) {
-    case PipelineFraming::Status::Waiting:
-        return;
-    case PipelineFraming::Status::Broken:
-        fail(QStringLiteral("an answer came back out of frame"));
-        return;
-    case PipelineFraming::Status::Answered:
-        break;
-    }
-    m_nonce.clear();
-    m_answerTimer.stop();
-    m_idleTimer.start();
-    if (m_wanted) {
-        m_wanted = false;
-        Q_EMIT Answered(m_request, answer);
+    while (!m_flights.isEmpty()) {
+        QByteArray answer;
+        switch (PipelineFraming::TakeAnswer(m_received, m_flights.first().nonce, &answer)) {
+        case PipelineFraming::Status::Waiting:
+            return;
+        case PipelineFraming::Status::Broken:
+            fail(QStringLiteral("an answer came back out of frame"));
+            return;
+        case PipelineFraming::Status::Answered:
+            break;
+        }
+        const Flight flight = m_flights.takeFirst();
+        if (m_flights.isEmpty()) {
+            m_answerTimer.stop();
+            m_idleTimer.start();
+        }
+        if (flight.wanted)
+            Q_EMIT Answered(flight.request, answer);
     }
 }
 
@@ -391,7 +553,9 @@ void ApertiumPipeline::ended() {
 }
 
 void ApertiumPipeline::fail(const QString& detail) {
-    const quint64 request = m_wanted ? m_request : 0;
+    const auto wanted =
+        std::find_if(m_flights.begin(), m_flights.end(), [](const Flight& f) { return f.wanted; });
+    const quint64 request = wanted != m_flights.end() ? wanted->request : 0;
     Stop();
     Q_EMIT Failed(request, detail);
 }
@@ -408,8 +572,15 @@ void ApertiumPipeline::Stop() {
     m_names.clear();
     m_errors.clear();
     m_received.clear();
-    m_nonce.clear();
-    m_wanted = false;
+    m_flights.clear();
+    m_route.clear();
+    m_split = -1;
+    const QList<Fresh*> fresh = m_fresh;
+    m_fresh.clear();
+    for (Fresh* process : fresh)
+        dropFresh(process);
+    dropFresh(m_spare);
+    m_spare = nullptr;
     for (QProcess* stage : stages) {
         stage->disconnect(this);
         // Killed with its group (a stage that failed to join it is killed by itself) and reaped

@@ -22,9 +22,13 @@ struct PipelineStage {
 // Apertium's mode files: a pair's pipeline as a shell command line of programs joined by '|'.
 namespace ApertiumMode {
 
-// The generator's option in place of "$1": marked generation, so that the words Apertium could not
-// handle are told by their marks (OfflineText takes them out).
-inline constexpr char GeneratorOption[] = "-g";
+// The generator's option in place of "$1": generation without marks on the words Apertium could not
+// handle, as `apertium -u` runs it (the marks would also change what the post-generator does).
+inline constexpr char GeneratorOption[] = "-n";
+
+// Whether a stage carries state from one text to the next (the tagger keeps its context across null
+// flushes): such a stage runs afresh for each text.
+bool KeepsState(const PipelineStage& stage);
 
 // The stages of a mode file with "-z" (null flush) after each program, "$1" as GeneratorOption and
 // "$2" (the tagger's optional switch) left out. Words may be quoted with '…' or "…". Nothing, with
@@ -45,7 +49,13 @@ Found Load(const QString& mode, QList<PipelineStage>* stages, QString* why);
 
 // One direction's Apertium pipeline, kept running between translations: each stage a process of
 // its own started here (no shell), stage to stage through pipes, in null-flush mode, so that a
-// piece framed by PipelineFraming comes back as soon as the last stage has it.
+// piece framed by PipelineFraming comes back as soon as the last stage has it. Several pieces may
+// be on their way at once; their answers come back in the order they were sent.
+//
+// A stage that carries state from one text to the next (ApertiumMode::KeepsState) is not part of
+// the chain of pipes: each text gets a fresh process of it, started ahead while the text before is
+// translated, and the stream goes to it and from it through here. Its pieces all go through the
+// same process, so a text reads as one run of the stages over it, whatever came before.
 //
 // The object lives in a thread of its own (OfflineEngine's): starting a dozen processes waits for
 // each to be scheduled, which under load takes tens of milliseconds, and the stages' output is
@@ -74,41 +84,67 @@ public Q_SLOTS:
     void SetAnswerTimeout(int milliseconds) { m_answerTimer.setInterval(milliseconds); }
     void SetIdleStop(int milliseconds) { m_idleTimer.setInterval(milliseconds); }
     // Sends one piece of stream, first starting `stages` unless the pipeline runs; Answered() or
-    // Failed() with `request` follows. The answer of a piece sent before that has not come back is
-    // dropped.
-    void Translate(quint64 request, const QList<PipelineStage>& stages, const QByteArray& piece);
-    // The answer of the piece in flight is no longer wanted: it is read and dropped when it comes.
-    void Abandon() { m_wanted = false; }
+    // Failed() with `request` follows. `newText`: the piece starts a text, which a fresh process of
+    // the stage that keeps state reads.
+    void Translate(quint64 request, const QList<PipelineStage>& stages, const QByteArray& piece,
+                   bool newText);
+    // The answers of the pieces on their way are no longer wanted: they are read and dropped.
+    void Abandon();
     // Ends every stage, and waits for them.
     void Stop();
 
 Q_SIGNALS:
     void Answered(quint64 request, const QByteArray& answer);
     // The pipeline stopped (a stage ended, an answer did not come in time or came out of frame),
-    // or could not be started. `request` is the piece that was waited for, 0 when none was.
+    // or could not be started. `request` is the first piece waited for, 0 when none was.
     void Failed(quint64 request, const QString& detail);
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    struct Flight {
+        quint64 request = 0;
+        QByteArray nonce;
+        bool wanted = false;
+    };
+    // A process of the stage that keeps state, for one text.
+    struct Fresh {
+        QProcess* process = nullptr;
+        qint64 nulsIn = 0;  // segments written to it
+        qint64 nulsOut = 0; // segments it gave back
+        QByteArray held;    // its output while an older one still answers
+        QByteArray errors;
+        bool used = false;
+    };
+
     bool running() const { return !m_stages.isEmpty(); }
     bool start(const QList<PipelineStage>& stages, QString* why);
-    void send(const QByteArray& piece);
+    void launch(QProcess* process, const PipelineStage& stage);
+    Fresh* startFresh(QString* why);
+    void dropFresh(Fresh* fresh);
+    void send(const QByteArray& piece, quint64 request, bool wanted);
+    void headOutput();
+    void freshOutput(Fresh* fresh);
+    void freshEnded(Fresh* fresh);
+    void retireAnswered();
     void received();
     void stageEnded(int stage);
     void ended();
     void fail(const QString& detail);
 
     QString m_mode;
-    QList<QProcess*> m_stages;
-    QStringList m_names;        // each stage's program name, for messages
-    QList<QByteArray> m_errors; // the end of what each stage wrote to standard error
+    QList<QProcess*> m_stages;         // the chain: before the fresh stage, then after it
+    qsizetype m_split = -1;            // the first stage after the fresh one; -1 when there is none
+    PipelineStage m_freshStage;        // the stage that keeps state
+    QList<Fresh*> m_fresh;             // oldest first; the last reads the current text
+    Fresh* m_spare = nullptr;          // started ahead for the next text
+    QList<QPair<Fresh*, int>> m_route; // where the analysed segments go, in order: runs of NULs
+    QStringList m_names;               // each stage's program name, for messages
+    QList<QByteArray> m_errors;        // the end of what each stage wrote to standard error
     std::atomic<qint64> m_group{0};
     QByteArray m_received;
-    QByteArray m_nonce; // of the piece in flight, empty when none is
-    quint64 m_request = 0;
-    bool m_wanted = false;
+    QList<Flight> m_flights; // the pieces on their way, oldest first
     bool m_starting = false; // in start(): a stage that fails to start is reported there
     bool m_startFailed = false;
     QTimer m_answerTimer{this};

@@ -145,7 +145,7 @@ void OfflineDictionary::send(int stage, const QByteArray& piece) {
     ApertiumPipeline* target = pipeline(stage);
     const PipelineStage program = stage == 0 ? m_stages.analyser : m_stages.bilingual;
     QMetaObject::invokeMethod(
-        target, [target, request, program, piece] { target->Translate(request, {program}, piece); });
+        target, [target, request, program, piece] { target->Translate(request, {program}, piece, false); });
 }
 
 void OfflineDictionary::answered(quint64 request, const QByteArray& answer) {

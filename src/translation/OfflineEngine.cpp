@@ -1,5 +1,7 @@
 #include "translation/OfflineEngine.h"
 
+#include <algorithm>
+
 namespace {
 
 using Kind = TranslationError::Kind;
@@ -103,20 +105,21 @@ void OfflineEngine::Start(const QString& text, Language from, Language to) {
     m_busy = true;
     m_job = Job();
     m_job.direction = directionOf(from, to);
-    m_job.lines = OfflineText::Lines(text);
-    m_job.paragraphs = OfflineText::Paragraphs(m_job.lines);
-    m_job.pieces = OfflineText::Pieces(m_job.paragraphs);
+    const bool blank =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace() || c.isNull(); });
+    if (!blank)
+        m_job.pieces = OfflineText::StreamPieces(text);
     m_lastDirection = m_job.direction;
     const quint64 run = ++m_run;
     // Never from inside Start(): the caller sees Start() return first.
     QMetaObject::invokeMethod(
         this,
-        [this, run] {
+        [this, run, blankText = blank ? text : QString()] {
             if (!m_busy || m_run != run)
                 return;
-            if (m_job.paragraphs.isEmpty()) {
+            if (m_job.pieces.isEmpty()) {
                 m_busy = false;
-                Q_EMIT Finished(OfflineText::Assemble(m_job.lines, {}, {}));
+                Q_EMIT Finished(blankText); // blanks come back as they are
                 return;
             }
             // The programs are looked for at each translation: a package installed or removed
@@ -135,80 +138,75 @@ void OfflineEngine::Start(const QString& text, Language from, Language to) {
                     m_availability = Availability::Available;
                 break;
             }
-            sendPiece();
+            sendPieces();
         },
         Qt::QueuedConnection);
 }
 
-void OfflineEngine::sendPiece() {
+void OfflineEngine::sendPieces() {
     const qsizetype pieces = m_job.pieces.size();
-    if (pieces > 1) {
-        const quint64 run = m_run;
-        Q_EMIT Progress(int(m_job.piece + 1), int(pieces));
-        if (!m_busy || m_run != run)
-            return; // cancelled meanwhile
-    }
-    const qsizetype first = m_job.pieces[m_job.piece];
-    const qsizetype end = m_job.piece + 1 < pieces ? m_job.pieces[m_job.piece + 1] : m_job.paragraphs.size();
-    QStringList texts;
-    for (qsizetype i = first; i < end; ++i)
-        texts.append(m_job.paragraphs[i].text);
-    const quint64 request = ++m_request;
-    m_waiting = request;
+    const quint64 run = m_run;
     ApertiumPipeline* running = pipeline(m_job.direction);
-    QMetaObject::invokeMethod(
-        running, [running, request, stages = m_job.stages, piece = OfflineText::ToStream(texts)] {
-            running->Translate(request, stages, piece);
-        });
+    while (m_job.next < pieces && m_job.inFlight.size() < PiecesOnTheirWay) {
+        if (pieces > 1) {
+            Q_EMIT Progress(int(m_job.next + 1), int(pieces));
+            if (!m_busy || m_run != run)
+                return; // cancelled meanwhile
+        }
+        const quint64 request = ++m_request;
+        const bool newText = !m_job.begun;
+        m_job.begun = true;
+        m_job.inFlight.append({request, m_job.next});
+        QMetaObject::invokeMethod(
+            running, [running, request, newText, stages = m_job.stages, piece = m_job.pieces[m_job.next]] {
+                running->Translate(request, stages, piece, newText);
+            });
+        ++m_job.next;
+    }
 }
 
 void OfflineEngine::answered(quint64 request, const QByteArray& answer) {
-    if (!m_busy || request != m_waiting)
+    if (!m_busy || m_job.inFlight.isEmpty() || m_job.inFlight.first().first != request)
         return; // the answer of a piece no longer waited for
-    m_waiting = 0;
-    const qsizetype first = m_job.pieces[m_job.piece];
-    const qsizetype end =
-        m_job.piece + 1 < m_job.pieces.size() ? m_job.pieces[m_job.piece + 1] : m_job.paragraphs.size();
-    const std::optional<QStringList> paragraphs = OfflineText::FromStream(answer);
-    if (!paragraphs || paragraphs->size() != end - first) {
-        // Out of step with what was sent: a fresh pipeline gets the piece once more.
-        QMetaObject::invokeMethod(pipeline(m_job.direction), &ApertiumPipeline::Stop);
-        retryOrFail(QStringLiteral("the output did not match the lines sent"));
-        return;
-    }
-    for (const QString& paragraph : *paragraphs)
-        m_job.translations.append(OfflineText::InvertedMarks(paragraph, m_job.direction == 0));
-    if (++m_job.piece < m_job.pieces.size()) {
-        sendPiece();
+    const qsizetype piece = m_job.inFlight.takeFirst().second;
+    m_job.pieces[piece] = QByteArray(); // no longer needed
+    m_job.translation +=
+        OfflineText::InvertedMarks(OfflineText::Reformat(QString::fromUtf8(answer)), m_job.direction == 0);
+    if (piece + 1 < m_job.pieces.size()) {
+        sendPieces();
         return;
     }
     m_busy = false;
-    Q_EMIT Finished(OfflineText::Assemble(m_job.lines, m_job.paragraphs, m_job.translations));
+    Q_EMIT Finished(m_job.translation);
 }
 
 void OfflineEngine::pipelineFailed(quint64 request, const QString& detail) {
-    if (!m_busy || request != m_waiting)
+    if (!m_busy || std::none_of(m_job.inFlight.begin(), m_job.inFlight.end(),
+                                [request](const auto& flight) { return flight.first == request; }))
         return; // a pipeline nobody waits for starts again when next needed
     retryOrFail(detail);
 }
 
 void OfflineEngine::retryOrFail(const QString& detail) {
-    m_waiting = 0;
-    if (m_job.retried) {
+    if (m_job.retried || m_job.inFlight.isEmpty()) {
         fail({Kind::EngineFailed, 0, detail});
         return;
     }
     m_job.retried = true;
-    sendPiece(); // on a new pipeline
+    // On a new pipeline, from the first piece not answered.
+    m_job.next = m_job.inFlight.first().second;
+    m_job.inFlight.clear();
+    m_job.begun = false;
+    sendPieces();
 }
 
 void OfflineEngine::Cancel() {
     if (!m_busy)
         return;
-    if (m_waiting != 0) {
+    if (!m_job.inFlight.isEmpty()) {
         ApertiumPipeline* running = pipeline(m_job.direction);
         QMetaObject::invokeMethod(running, &ApertiumPipeline::Abandon);
-        m_waiting = 0;
+        m_job.inFlight.clear();
     }
     fail({Kind::Cancelled, 0, QString()});
 }
@@ -217,7 +215,7 @@ void OfflineEngine::fail(const TranslationError& error) {
     if (!m_busy)
         return;
     m_busy = false;
-    m_waiting = 0;
+    m_job.inFlight.clear();
     Q_EMIT Failed(error);
 }
 

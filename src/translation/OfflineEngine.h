@@ -6,6 +6,7 @@
 #include "translation/TranslationEngine.h"
 
 #include <QList>
+#include <QPair>
 #include <QStringList>
 #include <QThread>
 
@@ -16,13 +17,15 @@
 // has a pipeline of its own (ApertiumPipeline) that keeps running between translations, so a
 // sentence costs what Apertium's stages take for it: a pipeline starts when first needed or when
 // Prewarm() asks, and stops after a while with nothing to do. A text goes through it in pieces of
-// at most a few kilobytes, one at a time. The pipelines' processes are started and read in a
+// a few kilobytes, several on their way at once so that every stage has work, and the translation
+// is put together as their answers come back. The pipelines' processes are started and read in a
 // thread of the engine's own, so that the thread of the caller never waits for them.
 //
 // A stage that ends, or a piece with no answer for the idle time-out, stops the pipeline (all its
-// processes at once); it is started again and the piece sent once more, and a second failure fails
-// the translation (EngineFailed, with what the stage said). A cancelled translation fails at once;
-// the piece in flight is read and dropped when it comes, and the pipeline stays warm.
+// processes at once); it is started again and the pieces not answered go once more, and a second
+// failure fails the translation (EngineFailed, with what the stage said). A cancelled translation
+// fails at once; the pieces on their way are read and dropped when they come, and the pipeline
+// stays warm.
 //
 // The engine is available when both modes' files are found and every program they name is on PATH;
 // a translation looks as it starts, and CheckAvailability() when asked (the Options dialog).
@@ -35,6 +38,8 @@ public:
     enum class Availability { Unknown, Checking, Available, Missing };
     static constexpr int DefaultIdleTimeoutMs = 60000;
     static constexpr int DefaultStopWhenIdleMs = 5 * 60 * 1000;
+    // How many pieces of a long text are in the pipeline at once.
+    static constexpr qsizetype PiecesOnTheirWay = 6;
 
     explicit OfflineEngine(QObject* parent = nullptr);
     ~OfflineEngine() override;
@@ -72,20 +77,21 @@ Q_SIGNALS:
 private:
     struct Job {
         int direction = 0;
-        QStringList lines;
-        QList<OfflineText::Paragraph> paragraphs;
-        QList<qsizetype> pieces; // the first paragraph of each
-        qsizetype piece = 0;     // the one in flight
-        QStringList translations;
+        QList<QByteArray> pieces;
+        qsizetype next = 0;                        // the next piece to send
+        QList<QPair<quint64, qsizetype>> inFlight; // request and piece, oldest first
+        QString translation;                       // of the pieces answered
         QList<PipelineStage> stages;
+        bool begun = false; // a piece went to the pipeline: the next ones continue the text
         bool retried = false;
     };
 
     ApertiumPipeline* pipeline(int direction) const { return m_pipelines[size_t(direction)]; }
-    void sendPiece();
+    void sendPieces();
     void answered(quint64 request, const QByteArray& answer);
     void pipelineFailed(quint64 request, const QString& detail);
-    // After a failure of the piece in flight: once more on a new pipeline, else the translation fails.
+    // After a failure of a piece on its way: the pieces not answered once more on a new pipeline,
+    // else the translation fails.
     void retryOrFail(const QString& detail);
     void fail(const TranslationError& error);
 
@@ -96,7 +102,6 @@ private:
     bool m_busy = false;
     quint64 m_run = 0;     // counts Start() calls, so that a queued step of an old one does nothing
     quint64 m_request = 0; // counts pieces sent
-    quint64 m_waiting = 0; // the piece whose answer the running translation waits for
     Job m_job;
     std::unique_ptr<OfflineDictionary> m_dictionary; // its processes live in m_thread
 };

@@ -1,42 +1,34 @@
 #include "translation/OfflineText.h"
 
-#include "translation/TextSplitter.h"
-
 #include <algorithm>
 
 namespace {
 
-bool isBlank(const QString& line) {
-    return line.trimmed().isEmpty();
-}
-
-QString leadingSpace(const QString& line) {
-    qsizetype n = 0;
-    while (n < line.size() && line[n].isSpace())
-        ++n;
-    return line.left(n);
-}
-
-QString trailingSpace(const QString& line) {
-    qsizetype n = line.size();
-    while (n > 0 && line[n - 1].isSpace())
-        --n;
-    return line.mid(n);
-}
-
 // Characters the stream format reserves, escaped with a backslash.
 bool isReserved(char16_t c) {
-    return QStringView(u"\\[]^$/<>{}").contains(QChar(c));
+    return QStringView(u"\\[]^$/<>{}@").contains(QChar(c));
 }
 
-// Characters that go as blanks of their own: Apertium's marks ('*', '#', '@'), so that the marks it
-// adds can be told from the user's, and '~', which marks words for the post-generator.
+// The characters of the runs the deformatter puts in blanks: white space, and '~', which marks
+// words for the post-generator.
+bool isBlankChar(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'~';
+}
+
+// A run of blanks that breaks paragraphs: it holds an empty line.
+bool breaksParagraphs(QStringView run) {
+    return run.contains(u"\n\n") || run.contains(u"\r\n\r\n");
+}
+
+// The sentence end the deformatter adds, which the reformatter takes out with the empty blank.
+constexpr char16_t AddedEnd[] = u".[]";
+
+// For a dictionary lookup: Apertium's marks typed by the user go as blanks of their own.
 bool goesAsBlank(char16_t c) {
     return c == u'*' || c == u'#' || c == u'@' || c == u'~';
 }
 
-// The paragraph break ToStream writes: a sentence end that is not text ('.' before an empty
-// blank, as Apertium's own deformatters write it) and a blank holding a line feed.
+// The paragraph break ToStream writes: a sentence end that is not text and a line-feed blank.
 constexpr char ParagraphEnd[] = ".[][\n]";
 
 bool isSentenceEnd(QChar c) {
@@ -51,21 +43,80 @@ bool isOpening(QChar c) {
     return QStringView(u"\"'([{\u00ab\u201c\u2018").contains(c);
 }
 
-// The opening marks a Spanish sentence [start, end) lacks, in the order they go in: the mirror of
-// the '?' and '!' that end it, each only when the sentence has no opening mark of its kind.
-QString missingOpeningMarks(QStringView sentence) {
-    qsizetype end = sentence.size();
-    while (end > 0 && (isClosing(sentence[end - 1]) || sentence[end - 1].isSpace()))
+// Where the stream may be cut, by preference.
+struct CutPoints {
+    QList<qsizetype> paragraphs; // after a paragraph break
+    QList<qsizetype> sentences;  // after the blanks that follow a sentence end
+    QList<qsizetype> blanks;     // after any blanks
+};
+
+QString deformat(QStringView text, CutPoints* cuts) {
+    QString stream;
+    stream.reserve(text.size() + text.size() / 8 + 8);
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = text[i].unicode();
+        if (!isBlankChar(c)) {
+            if (isReserved(c))
+                stream += u'\\';
+            stream += QChar(c);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < n && isBlankChar(text[end].unicode()))
+            ++end;
+        const QStringView run = text.mid(i, end - i);
+        const bool paragraphEnd = breaksParagraphs(run);
+        if (end == n || paragraphEnd)
+            stream += QStringView(AddedEnd);
+        if (run == u" ") {
+            stream += u' ';
+        } else {
+            stream += u'[';
+            stream += run;
+            stream += u']';
+        }
+        if (cuts && end < n) {
+            if (paragraphEnd)
+                cuts->paragraphs.append(stream.size());
+            else if (i > 0 && (isSentenceEnd(text[i - 1]) || isClosing(text[i - 1])))
+                cuts->sentences.append(stream.size());
+            cuts->blanks.append(stream.size());
+        }
+        if (end == n)
+            return stream;
+        i = end;
+    }
+    stream += QStringView(AddedEnd);
+    return stream;
+}
+
+// The last point of `points` in (after, limit], else -1.
+qsizetype lastIn(const QList<qsizetype>& points, qsizetype after, qsizetype limit) {
+    auto it = std::upper_bound(points.begin(), points.end(), limit);
+    if (it == points.begin())
+        return -1;
+    --it;
+    return *it > after ? *it : -1;
+}
+
+// The opening marks the question or exclamation `clause` lacks, in the order they go in: the
+// mirror of the '?' and '!' that end it, each only when `sentence` has no opening mark of its kind.
+QString missingOpeningMarks(QStringView clause, QStringView sentence) {
+    qsizetype end = clause.size();
+    while (end > 0 && (isClosing(clause[end - 1]) || clause[end - 1].isSpace()))
         --end;
     qsizetype run = end;
-    while (run > 0 && isSentenceEnd(sentence[run - 1]))
+    while (run > 0 && isSentenceEnd(clause[run - 1]))
         --run;
     QString marks;
-    const QStringView words = sentence.left(run);
+    const QStringView words = clause.left(run);
     if (std::none_of(words.begin(), words.end(), [](QChar c) { return c.isLetterOrNumber(); }))
         return marks; // punctuation alone ("?", "!!!")
     for (qsizetype i = end - 1; i >= run; --i) {
-        const QChar c = sentence[i];
+        const QChar c = clause[i];
         const QChar opening = c == u'?' ? QChar(u'\u00bf') : c == u'!' ? QChar(u'\u00a1') : QChar();
         if (!opening.isNull() && !marks.contains(opening) && !sentence.contains(opening))
             marks += opening;
@@ -73,48 +124,86 @@ QString missingOpeningMarks(QStringView sentence) {
     return marks;
 }
 
+// Where the clause a question or exclamation mark ends starts in `sentence`: after its last ':' or
+// ';', else at its start.
+qsizetype clauseStart(QStringView sentence) {
+    qsizetype end = sentence.size();
+    while (end > 0 &&
+           (isSentenceEnd(sentence[end - 1]) || isClosing(sentence[end - 1]) || sentence[end - 1].isSpace()))
+        --end;
+    for (qsizetype i = end - 1; i >= 0; --i) {
+        if (sentence[i] == u':' || sentence[i] == u';')
+            return i + 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 namespace OfflineText {
 
-QStringList Lines(const QString& text) {
-    QString lines = text;
-    lines.remove(QChar(u'\0'));
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return lines.split(u'\n');
+QString Deformat(QStringView text) {
+    return deformat(text, nullptr);
 }
 
-QList<Paragraph> Paragraphs(const QStringList& lines, qsizetype limit) {
-    QList<Paragraph> paragraphs;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (isBlank(lines[i]))
-            continue;
-        const QString text = lines[i].trimmed();
-        // The web service's measure of a part counts at least one byte for each byte of UTF-8.
-        if (text.size() * 3 <= limit || text.toUtf8().size() <= limit) {
-            paragraphs.append({text, i});
-            continue;
+QList<QByteArray> StreamPieces(QStringView text, qsizetype limit) {
+    CutPoints cuts;
+    const QString stream = deformat(text, &cuts);
+    QList<QByteArray> pieces;
+    qsizetype start = 0;
+    while (stream.size() - start > limit) {
+        const qsizetype most = start + limit;
+        qsizetype cut = lastIn(cuts.paragraphs, start, most);
+        if (cut < 0)
+            cut = lastIn(cuts.sentences, start, most);
+        if (cut < 0)
+            cut = lastIn(cuts.blanks, start, most);
+        if (cut < 0) {
+            // One word longer than a piece: up to the next blank.
+            const auto next = std::upper_bound(cuts.blanks.begin(), cuts.blanks.end(), start);
+            if (next == cuts.blanks.end())
+                break;
+            cut = *next;
         }
-        for (const TextPart& part : SplitForRequests(text, limit)) {
-            if (!isBlank(part.text))
-                paragraphs.append({part.text.trimmed(), i});
-        }
+        pieces.append(QStringView(stream).mid(start, cut - start).toUtf8());
+        start = cut;
     }
-    return paragraphs;
+    if (start < stream.size())
+        pieces.append(QStringView(stream).mid(start).toUtf8());
+    return pieces;
 }
 
-QList<qsizetype> Pieces(const QList<Paragraph>& paragraphs, qsizetype limit) {
-    QList<qsizetype> starts;
-    qsizetype size = 0;
-    for (qsizetype i = 0; i < paragraphs.size(); ++i) {
-        const qsizetype length = ToStream({paragraphs[i].text}).size();
-        if (starts.isEmpty() || size + length > limit) {
-            starts.append(i);
-            size = 0;
+QString Reformat(QStringView stream) {
+    QString text;
+    text.reserve(stream.size());
+    const qsizetype n = stream.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = stream[i];
+        if (c == u'\\' && i + 1 < n) {
+            text += stream[i + 1];
+            i += 2;
+        } else if (c == u'.' && stream.mid(i).startsWith(QStringView(AddedEnd))) {
+            i += 3;
+        } else if (c == u'[') {
+            // A blank, up to the first ']' not escaped; "[[…]]" is a word's format.
+            const bool wordBound = i + 1 < n && stream[i + 1] == u'[';
+            qsizetype j = i + (wordBound ? 2 : 1);
+            while (j < n && stream[j] != u']') {
+                if (stream[j] == u'\\' && j + 1 < n)
+                    ++j;
+                text += stream[j++];
+            }
+            i = j + 1;
+            if (wordBound && i < n && stream[i] == u']')
+                ++i;
+        } else {
+            if (c != u'\0')
+                text += c;
+            ++i;
         }
-        size += length;
     }
-    return starts;
+    return text;
 }
 
 QByteArray ToStream(const QStringList& paragraphs) {
@@ -142,121 +231,53 @@ QByteArray ToStream(const QStringList& paragraphs) {
     return stream.toUtf8();
 }
 
-std::optional<QStringList> FromStream(const QByteArray& stream) {
-    const QString text = QString::fromUtf8(stream);
-    QStringList paragraphs;
-    QString current;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        if (c == u'\\' && i + 1 < text.size()) {
-            if (text[i + 1] != u'@') // '@' is never the user's outside a blank: a mark
-                current += text[i + 1];
-            i += 2;
-        } else if (c == u'[') {
-            // A blank: up to the first ']' not escaped; "[[…]]" is a word's format, not text.
-            const bool wordBound = i + 1 < text.size() && text[i + 1] == u'[';
-            QString content;
-            qsizetype j = i + (wordBound ? 2 : 1);
-            while (j < text.size() && text[j] != u']') {
-                if (text[j] == u'\\' && j + 1 < text.size())
-                    ++j;
-                content += text[j++];
-            }
-            if (j >= text.size())
-                return std::nullopt; // ends inside a blank
-            i = j + 1;
-            if (wordBound) {
-                if (i < text.size() && text[i] == u']')
-                    ++i;
-            } else if (content.isEmpty()) {
-                if (current.endsWith(u'.'))
-                    current.chop(1); // the sentence end ToStream added
-            } else if (content.contains(u'\n')) {
-                paragraphs.append(current.trimmed());
-                current.clear();
-            } else {
-                current += content;
-            }
-        } else {
-            if (!goesAsBlank(c.unicode())) // the user's went as blanks: these are Apertium's marks
-                current += c;
-            ++i;
-        }
-    }
-    if (!isBlank(current))
-        return std::nullopt;
-    return paragraphs;
-}
-
-QString InvertedMarks(const QString& paragraph, bool spanish) {
-    if (!spanish) {
-        QString out = paragraph;
-        out.remove(QChar(u'\u00bf'));
-        out.remove(QChar(u'\u00a1'));
-        return out;
-    }
+QString InvertedMarks(const QString& text, bool spanish) {
+    if (!spanish)
+        return text;
     // Sentences end after '.', '?', '!' or '…' (and closing quotes or brackets) before white space or
     // the end; after '.' only when the next word starts with a capital, a digit or an opening mark,
     // so that abbreviations ("p. ej.") do not end one.
     QString out;
-    out.reserve(paragraph.size() + 4);
+    out.reserve(text.size() + 4);
     qsizetype start = 0;
     qsizetype i = 0;
-    const qsizetype n = paragraph.size();
+    const qsizetype n = text.size();
     while (i < n) {
-        if (!isSentenceEnd(paragraph[i])) {
+        if (!isSentenceEnd(text[i])) {
             ++i;
             continue;
         }
         qsizetype end = i;
         bool question = false;
-        while (end < n && isSentenceEnd(paragraph[end])) {
-            question = question || paragraph[end] != u'.';
+        while (end < n && isSentenceEnd(text[end])) {
+            question = question || text[end] != u'.';
             ++end;
         }
-        while (end < n && isClosing(paragraph[end]))
+        while (end < n && isClosing(text[end]))
             ++end;
         qsizetype next = end;
-        while (next < n && paragraph[next].isSpace())
+        while (next < n && text[next].isSpace())
             ++next;
-        const bool ends =
-            end == n || (next > end && (question || next == n || paragraph[next].isUpper() ||
-                                        paragraph[next].isDigit() || isOpening(paragraph[next]) ||
-                                        paragraph[next] == u'\u00bf' || paragraph[next] == u'\u00a1'));
+        const bool ends = end == n || (next > end && (question || next == n || text[next].isUpper() ||
+                                                      text[next].isDigit() || isOpening(text[next]) ||
+                                                      text[next] == u'\u00bf' || text[next] == u'\u00a1'));
         if (!ends) {
             i = end;
             continue;
         }
-        const QStringView sentence = QStringView(paragraph).mid(start, end - start);
-        qsizetype at = 0;
+        const QStringView sentence = QStringView(text).mid(start, end - start);
+        qsizetype at = question ? clauseStart(sentence) : 0;
         while (at < sentence.size() && (sentence[at].isSpace() || isOpening(sentence[at])))
             ++at;
         out += sentence.left(at);
-        out += missingOpeningMarks(sentence);
+        if (question)
+            out += missingOpeningMarks(sentence.mid(at), sentence);
         out += sentence.mid(at);
         start = end;
         i = end;
     }
-    out += QStringView(paragraph).mid(start);
+    out += QStringView(text).mid(start);
     return out;
-}
-
-QString Assemble(const QStringList& lines, const QList<Paragraph>& paragraphs,
-                 const QStringList& translations) {
-    QStringList out;
-    out.reserve(lines.size());
-    qsizetype next = 0;
-    for (qsizetype line = 0; line < lines.size(); ++line) {
-        QStringList parts;
-        while (next < paragraphs.size() && next < translations.size() && paragraphs[next].line == line)
-            parts.append(translations[next++]);
-        if (parts.isEmpty())
-            out.append(QString());
-        else
-            out.append(leadingSpace(lines[line]) + parts.join(u' ') + trailingSpace(lines[line]));
-    }
-    return out.join(u'\n');
 }
 
 } // namespace OfflineText

@@ -4,57 +4,43 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
-#include <optional>
-
-// The text rules of the offline engine. Plain text in, plain text out: each non-blank line of the
-// source is a paragraph of its own (Apertium reorders words across plain line breaks), and the
-// translated paragraphs come back in their lines' places with each line's white space.
-//
-// The text goes to Apertium in its stream format, made here rather than by a deformatter process:
-// the characters the format reserves are escaped, and the marks Apertium gives words it could not
-// handle ('*' unknown, '#' not generated, '@' not transferred) are blanks of their own when the user
-// typed them, so that any of them found outside a blank in the output is Apertium's and goes.
+// The text rules of the offline engine. A text goes to Apertium as the stream Apertium's own plain
+// text deformatter makes of it and comes back through the rules of its reformatter, so that a text
+// translated here reads exactly as one `apertium -u` run over it: line breaks, indentation and
+// blank lines are blanks of the stream, and the sentences run on across the lines they are wrapped
+// on. The pair's generator runs without marks on the words it could not handle.
 namespace OfflineText {
 
-// A piece of text stays under this many bytes of stream, so that no pipe between the stages fills.
-inline constexpr qsizetype MaxPieceBytes = 4096;
+// A piece of stream stays about this many characters long: enough pieces of a long text are in
+// the pipeline at once to keep all its stages at work.
+inline constexpr qsizetype MaxPieceChars = 4096;
 
-// One unit of translation: a non-blank line without its outer white space, or a part of a line
-// too long for one piece.
-struct Paragraph {
-    QString text;
-    qsizetype line = 0; // the source line it comes from
-    bool operator==(const Paragraph&) const = default;
-};
+// The stream of `text`: the characters the format reserves escaped, every run of blanks other than
+// one space in a blank of its own ('~', the post-generator's mark, goes with the blanks), and a
+// sentence end that is not text (".[]") before each paragraph break (a blank holding an empty line)
+// and at the end of the text.
+QString Deformat(QStringView text);
 
-// The lines of `text`: "\r\n" counts as "\n", and NUL characters are left out.
-QStringList Lines(const QString& text);
+// The stream of `text` cut into pieces of at most about `limit` characters each: after a
+// paragraph break where there is one, else after a sentence end, else after a blank. Joined, the
+// pieces are Deformat(text).
+QList<QByteArray> StreamPieces(QStringView text, qsizetype limit = MaxPieceChars);
 
-// The paragraphs of the non-blank lines. A line longer than `limit` bytes of UTF-8 is cut after
-// sentences (else between words) the way long texts are cut for the web service.
-QList<Paragraph> Paragraphs(const QStringList& lines, qsizetype limit = MaxPieceBytes);
+// The text of a translated stream: blanks give their content, escapes their character, the
+// sentence ends Deformat added go (a '.' just before an empty blank, and the empty blank), and NUL
+// characters are left out.
+QString Reformat(QStringView stream);
 
-// The index of the first paragraph of each piece: consecutive paragraphs whose stream stays under
-// `limit` bytes (a paragraph longer than that on its own).
-QList<qsizetype> Pieces(const QList<Paragraph>& paragraphs, qsizetype limit = MaxPieceBytes);
-
-// Paragraphs in Apertium's stream format, each ended by a sentence break and a line-feed blank.
+// Paragraphs in the stream format for a dictionary lookup: each ended by a sentence break and a
+// line-feed blank; the marks '*', '#' and '@' the user typed go as blanks of their own.
 QByteArray ToStream(const QStringList& paragraphs);
 
-// The paragraphs of a translated stream, as text: escapes undone, the blanks that hold text put
-// back, Apertium's marks and the sentence breaks ToStream added taken out. Nothing when the stream
-// holds text after its last paragraph or ends inside a blank.
-std::optional<QStringList> FromStream(const QByteArray& stream);
-
-// A translated paragraph with the inverted marks of its target language: in Spanish a sentence
-// that ends in '?' or '!' and has no '¿' or '¡' of its own gets one at its start; English keeps none.
-QString InvertedMarks(const QString& paragraph, bool spanish);
-
-// The translation of `lines` from the translations of their paragraphs, "\n" between lines: each
-// line's paragraphs joined by a blank, with the white space the line has before and after its
-// text; blank lines stay empty.
-QString Assemble(const QStringList& lines, const QList<Paragraph>& paragraphs,
-                 const QStringList& translations);
+// A translation with the inverted marks of its target language: in Spanish a question or
+// exclamation with no '¿' or '¡' of its own gets one at the start of its clause (after the
+// sentence before it, or after the last ':' or ';' inside its sentence). English text is left as
+// it is.
+QString InvertedMarks(const QString& text, bool spanish);
 
 } // namespace OfflineText

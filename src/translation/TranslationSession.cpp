@@ -3,6 +3,7 @@
 #include "platform/HttpClient.h"
 #include "translation/LibreTranslate.h"
 #include "translation/OfflineEngine.h"
+#include "translation/TranslationText.h"
 #include "translation/WebEngine.h"
 
 void TranslationOptions::ApplyProxy(THttpClient& client) const {
@@ -90,7 +91,9 @@ void TranslationSession::Start(const QString& text, Language from, Language to) 
     m_partial.clear();
     m_onlineError = TranslationError();
     m_running = engineFor(m_engine);
-    m_running->Start(text, from, to);
+    // The offline engine keeps the text's own blanks (its indentation stays in the translation);
+    // the online services get it without the blanks and control characters around it.
+    m_running->Start(m_running == m_engines.offline ? text : TrimControls(text), from, to);
 }
 
 void TranslationSession::Cancel() {

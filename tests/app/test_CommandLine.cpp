@@ -330,6 +330,65 @@ TEST_F(CommandLine, LibreTranslateServerOfTheSettings) {
     EXPECT_EQ(libre.requestCount(), 4) << "each run: the limit, then the text";
 }
 
+namespace offline {
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(PARLIVO_TEST_DATA "/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+// One `apertium -u` run of `mode` over `text`, without the inverted marks the program adds.
+QString apertium(const QByteArray& text, const char* mode) {
+    QProcess process;
+    process.start(QStringLiteral("apertium"), {QStringLiteral("-u"), QLatin1String(mode)});
+    process.write(text);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(120000));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString withoutInvertedMarks(QString text) {
+    text.remove(u'\u00bf');
+    text.remove(u'\u00a1');
+    return text;
+}
+
+} // namespace offline
+
+// Offline, the whole input and each line of --lines read as Apertium's own run over them, blanks
+// and indentation kept.
+TEST_F(CommandLine, OfflineTextsAndLinesReadAsOneApertiumRun) {
+    if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
+        GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
+    const struct {
+        const char* fixture;
+        const char* mode;
+        const char* from;
+    } rows[] = {{"licence-en.txt", "eng-spa", "en"}, {"prosa-es.txt", "spa-eng", "es"}};
+    for (const auto& row : rows) {
+        const QByteArray text = offline::fixture(row.fixture);
+        Outcome r = run({QStringLiteral("--translate"), QStringLiteral("--engine"), QStringLiteral("offline"),
+                         QStringLiteral("--from"), QLatin1String(row.from)},
+                        text);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(offline::withoutInvertedMarks(r.out), offline::apertium(text, row.mode)) << row.fixture;
+
+        const QList<QByteArray> lines = text.split('\n').mid(0, 12);
+        r = run({QStringLiteral("--translate"), QStringLiteral("--lines"), QStringLiteral("--engine"),
+                 QStringLiteral("offline"), QStringLiteral("--from"), QLatin1String(row.from)},
+                lines.join('\n') + '\n');
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QStringList out = offline::withoutInvertedMarks(r.out).split(u'\n');
+        ASSERT_EQ(out.size(), lines.size() + 1) << r.out.toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString expected =
+                lines[i].trimmed().isEmpty() ? QString() : offline::apertium(lines[i], row.mode);
+            EXPECT_EQ(out[i], expected) << row.fixture << " line " << i;
+        }
+    }
+}
+
 // Line by line: one output line per input line as each is read, blank lines blank, a line that is
 // not text or fails blank with its error on standard error, one request per line.
 TEST_F(CommandLine, LinesAreTranslatedOneByOne) {

@@ -155,7 +155,8 @@ TEST_F(RealApertium, MarkupMarksAndUnknownWordsStayText) {
     ASSERT_EQ(lines.size(), 3) << r.translation->toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral("<b>"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(QStringLiteral(" & "))) << lines[0].toStdString();
-    EXPECT_EQ(lines[1], QStringLiteral("Tengo un zzqx.")) << "unknown words are not marked";
+    // Apertium leaves the blank of the subject it drops: " Tengo".
+    EXPECT_EQ(lines[1].trimmed(), QStringLiteral("Tengo un zzqx.")) << "unknown words are not marked";
     for (const char* kept : {"@maria", "C#", "5*3", "~hoy", "&lt;br&gt;"})
         EXPECT_TRUE(lines[2].contains(QLatin1String(kept))) << kept << " in " << lines[2].toStdString();
 }
@@ -171,11 +172,11 @@ TEST_F(RealApertium, SpanishQuestionsOpenWithTheirMarksAndEnglishOnesDoNot) {
     EXPECT_TRUE(r.translation->endsWith(QStringLiteral("? Hello!"))) << r.translation->toStdString();
 }
 
-TEST_F(RealApertium, BlankInputGivesBlankOutputAndNulIsLeftOut) {
-    for (const char* text : {"", " ", "\n\n"}) {
+TEST_F(RealApertium, BlankInputComesBackAsItIsAndNulIsLeftOut) {
+    for (const char* text : {"", " ", "\n\n", " \t\n  "}) {
         const Result r = translate(engine, QString::fromLatin1(text));
         ASSERT_TRUE(r.translation) << text;
-        EXPECT_EQ(*r.translation, QString(QString::fromLatin1(text).count(u'\n'), u'\n')) << text;
+        EXPECT_EQ(*r.translation, QString::fromLatin1(text));
     }
     const Result r = translate(engine, QString::fromUtf16(u"The house\0 is big.\n\0", 20));
     ASSERT_TRUE(r.translation);
@@ -484,7 +485,7 @@ TEST(ApertiumMode, ParsesAPipelineAndRefusesWhatAShellWouldDo) {
     ASSERT_TRUE(stages) << error.toStdString();
     EXPECT_EQ(*stages, QList<PipelineStage>({{"lt-proc", {"-z", "/a b/x.bin"}},
                                              {"apertium-tagger", {"-z", "-g", "/p.prob"}},
-                                             {"lt-proc", {"-z", "-g", "/g.bin"}}}));
+                                             {"lt-proc", {"-z", "-n", "/g.bin"}}}));
     EXPECT_EQ(ApertiumMode::Parse("cg-proc -z 'x' '$1'", &error),
               QList<PipelineStage>({{"cg-proc", {"-z", "x", "$1"}}}))
         << "quoted, \"$1\" is a word; -z once";
