@@ -468,21 +468,29 @@ int RunCommandLine(int argc, char** argv) {
     }
 
     int status = 1;
+    // A long text is printed as it is translated.
+    bool streamed = false;
+    QObject::connect(&session, &TranslationSession::TextArrived, &app, [&streamed](const QString& text) {
+        print(stdout, text);
+        streamed = true;
+    });
     QObject::connect(&session, &TranslationSession::Finished, &app,
-                     [&status, &messages, &session](const QString& translation, TranslationSession::Engine,
-                                                    bool fallback) {
+                     [&status, &messages, &session, &streamed](const QString& translation,
+                                                               TranslationSession::Engine, bool fallback) {
                          if (fallback)
                              print(stderr,
                                    TranslationMessages::Text(
                                        messages, TranslationMessages::FallbackNote(session.FallbackCause())) +
                                        u'\n');
-                         print(stdout, translation + u'\n');
+                         print(stdout, streamed ? QStringLiteral("\n") : translation + u'\n');
                          status = 0;
                          QCoreApplication::quit();
                      });
-    QObject::connect(&session, &TranslationSession::Failed, &app, [&messages](const TranslationError& error) {
+    QObject::connect(&session, &TranslationSession::Failed, &app, [&messages, &streamed](const TranslationError& error) {
         // What was translated before the failure is kept.
-        if (!error.partial.isEmpty())
+        if (streamed)
+            print(stdout, QStringLiteral("\n"));
+        else if (!error.partial.isEmpty())
             print(stdout, error.partial + u'\n');
         print(stderr, TranslationMessages::ErrorText(error, messages) + u'\n');
         QCoreApplication::quit();

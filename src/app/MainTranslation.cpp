@@ -54,6 +54,17 @@ void TfrmMain::createTranslation() {
                 translationFinished(translation, int(engine), fallback);
             });
     connect(m_session, &TranslationSession::Failed, this, &TfrmMain::translationFailed);
+    // A long text's translation shows as it comes; the whole replaces it at the end.
+    connect(m_session, &TranslationSession::TextArrived, this, [this](const QString& text) {
+        const ResultChange change(m_resultChanges);
+        QTextCursor end(e2->document());
+        end.movePosition(QTextCursor::End);
+        if (!m_streaming)
+            e2->SetPlainText(text);
+        else
+            end.insertText(text);
+        m_streaming = true;
+    });
     // While the service is asked again or the offline engine takes over, the note says so.
     connect(m_session, &TranslationSession::Retrying, this, [this](int part, int parts) {
         showNote([this, part, parts] {
@@ -174,6 +185,7 @@ QString TfrmMain::translationText(const char* name) const {
 }
 
 void TfrmMain::endTranslation() {
+    m_streaming = false;
     // The animation goes with its movie; the button reads "Translate" again.
     QMovie* movie = ImgLoad->movie();
     ClearImage(ImgLoad);

@@ -205,7 +205,8 @@ void TfrmMain::createControls() {
                                   [this](const QString& key) { return GetMsg(key); },
                                   &TfrmMain::ToolTipText},
                                  this);
-    connect(m_listen, &ListenControl::problem, this, [this](const QString& text) { showNote([text] { return text; }, true); });
+    connect(m_listen, &ListenControl::problem, this,
+            [this](const QString& text) { showNote([text] { return text; }, true); });
     for (QToolButton* b : {btnListen, btnListen2}) {
         b->setCheckable(true);
         connect(b, &QToolButton::clicked, this, [this, b] { m_listen->Toggle(b->property("Tag").toInt()); });
@@ -982,14 +983,13 @@ void TfrmMain::miOptionsClick() {
             });
     connect(check, &LibreServerCheck::Checked, dialog.get(),
             [d = dialog.get()](LibreServerCheck::Result result, const QString& detail) {
-                d->ShowLibreTestResult(result == LibreServerCheck::Result::Answers
-                                           ? TfrmOptions::LibreState::Answers
-                                       : result == LibreServerCheck::Result::NoEnglishSpanish
-                                           ? TfrmOptions::LibreState::NoEnglishSpanish
-                                       : result == LibreServerCheck::Result::KeyRefused
-                                           ? TfrmOptions::LibreState::KeyRefused
-                                           : TfrmOptions::LibreState::NoAnswer,
-                                       detail);
+                d->ShowLibreTestResult(
+                    result == LibreServerCheck::Result::Answers ? TfrmOptions::LibreState::Answers
+                    : result == LibreServerCheck::Result::NoEnglishSpanish
+                        ? TfrmOptions::LibreState::NoEnglishSpanish
+                    : result == LibreServerCheck::Result::KeyRefused ? TfrmOptions::LibreState::KeyRefused
+                                                                     : TfrmOptions::LibreState::NoAnswer,
+                    detail);
             });
     Dialogs::execModal(*dialog);
     E1->setFocus();

@@ -210,6 +210,7 @@ private:
     std::function<QString()> m_noteText;
     bool m_noteError = false;
     int m_resultChanges = 0; // the window is changing the result pane itself
+    bool m_streaming = false; // the result pane shows a translation as it comes
     QString translationText(const char* name) const;
     void createControls();
     void createMenu();

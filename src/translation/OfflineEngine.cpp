@@ -170,8 +170,11 @@ void OfflineEngine::answered(quint64 request, const QByteArray& answer) {
         return; // the answer of a piece no longer waited for
     const qsizetype piece = m_job.inFlight.takeFirst().second;
     m_job.pieces[piece] = QByteArray(); // no longer needed
-    m_job.translation +=
+    const QString text =
         OfflineText::InvertedMarks(OfflineText::Reformat(QString::fromUtf8(answer)), m_job.direction == 0);
+    m_job.translation += text;
+    if (m_job.pieces.size() > 1)
+        Q_EMIT TextArrived(text);
     if (piece + 1 < m_job.pieces.size()) {
         sendPieces();
         return;

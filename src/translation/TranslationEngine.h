@@ -74,6 +74,9 @@ Q_SIGNALS:
     // A part goes out again on a new connection after the last one broke off.
     void Retrying(int part, int parts);
     void Finished(const QString& translation);
+    // A long text's translation as it comes, piece after piece in order, before Finished() (which
+    // still carries the whole). Engines that answer in one go send none.
+    void TextArrived(const QString& text);
     void Failed(const TranslationError& error);
     void LookedUp(const DictionaryAnswer& answer);
 

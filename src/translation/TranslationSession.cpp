@@ -33,6 +33,12 @@ void TranslationSession::adopt(TranslationEngine* engine) {
     connect(engine, &TranslationEngine::Progress, this, &TranslationSession::Progress);
     connect(engine, &TranslationEngine::Retrying, this, &TranslationSession::Retrying);
     connect(engine, &TranslationEngine::Finished, this, &TranslationSession::engineFinished);
+    connect(engine, &TranslationEngine::TextArrived, this, [this, engine](const QString& text) {
+        if (engine != m_running)
+            return;
+        Q_EMIT TextArrived(m_streamed ? text : m_partial + text);
+        m_streamed = true;
+    });
     connect(engine, &TranslationEngine::Failed, this, &TranslationSession::engineFailed);
     connect(engine, &TranslationEngine::LookedUp, this, &TranslationSession::engineLookedUp);
 }
@@ -88,6 +94,7 @@ void TranslationSession::Start(const QString& text, Language from, Language to) 
     m_from = from;
     m_to = to;
     m_fallingBack = false;
+    m_streamed = false;
     m_partial.clear();
     m_onlineError = TranslationError();
     m_running = engineFor(m_engine);

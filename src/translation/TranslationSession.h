@@ -97,6 +97,9 @@ Q_SIGNALS:
     void FallingBack(const TranslationError& onlineError);
     // `engine` made the translation; `fallback` when the offline engine stepped in.
     void Finished(const QString& translation, TranslationSession::Engine engine, bool fallback);
+    // The translation as it comes (see TranslationEngine::TextArrived); after a fallback the first
+    // piece starts with the parts the online engine did.
+    void TextArrived(const QString& text);
     void Failed(const TranslationError& error);
     void LookedUp(const DictionaryAnswer& answer);
 
@@ -104,6 +107,7 @@ private:
     void engineLookedUp(const DictionaryAnswer& answer);
     void adopt(TranslationEngine* engine);
     void engineFinished(const QString& translation);
+    bool m_streamed = false; // TextArrived() was sent for this run
     void engineFailed(const TranslationError& error);
     void fallBack();
     TranslationEngine* engineFor(Engine engine) const;

@@ -10,15 +10,19 @@
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
 #include "translation/ServiceAddress.h"
+#include "translation/TranslationSession.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -179,6 +183,30 @@ TEST_F(NotesOfTheResult, FollowTheResultAndTheLanguage) {
     window->e2->setFocus();
     window->e2->PastePlainText(QStringLiteral("something else"));
     EXPECT_TRUE(note().isEmpty());
+}
+
+// A long offline translation shows in the result pane as it comes, and whole at the end.
+TEST_F(MainWindowBehaviour, LongOfflineTranslationShowsAsItComes) {
+    if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
+        GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
+    TfrmMain& w = createAndShow();
+    appSettings.Engine = EngineChoice::Offline;
+    w.Dictionary()->setEnabled(false);
+    const QString text = QStringLiteral("This License gives no permission to copy it.\n\n").repeated(1500);
+    QList<qsizetype> shownWhileRunning;
+    QObject::connect(w.Session(), &TranslationSession::TextArrived, &w, [&] {
+        if (w.Translating())
+            shownWhileRunning.append(w.e2->GetPlainText().size());
+    });
+    w.E1->SetPlainText(text);
+    w.Translate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Translating(); }, 120000));
+    ASSERT_GT(shownWhileRunning.size(), 2);
+    EXPECT_GT(shownWhileRunning.first(), 0);
+    EXPECT_TRUE(std::is_sorted(shownWhileRunning.begin(), shownWhileRunning.end()));
+    EXPECT_LT(shownWhileRunning.first(), w.e2->GetPlainText().size());
+    EXPECT_TRUE(w.e2->GetPlainText().startsWith(QStringLiteral("Esta Licencia")))
+        << w.e2->GetPlainText().left(80).toStdString();
 }
 
 // A file with NUL bytes is asked about; opened, its control characters are shown, not dropped.

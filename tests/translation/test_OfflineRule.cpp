@@ -113,16 +113,31 @@ INSTANTIATE_TEST_SUITE_P(
                       Direction{"prosa-es.txt", "spa-eng", Language::Spanish, Language::English}),
     [](const auto& row) { return std::string(row.param.mode).replace(3, 1, "_"); });
 
-// A long text goes in many pieces, several at once, and still reads as one run over it.
+// A long text goes in many pieces, several at once, and still reads as one run over it; it
+// arrives piece by piece, in order, before the whole.
 TEST(OfflineRuleLong, ManyPiecesReadAsOneRun) {
     if (!haveApertium())
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
     const QString text = fixture("licence-en.txt").repeated(6);
     ASSERT_GT(OfflineText::StreamPieces(text).size(), 4);
     OfflineEngine engine;
+    QStringList arrived;
+    bool finished = false;
+    QObject::connect(&engine, &TranslationEngine::TextArrived, [&](const QString& t) {
+        EXPECT_FALSE(finished);
+        arrived.append(t);
+    });
+    QObject::connect(&engine, &TranslationEngine::Finished, [&] { finished = true; });
     const std::optional<QString> ours = translate(engine, text, Language::English, Language::Spanish);
     ASSERT_TRUE(ours);
     EXPECT_EQ(withoutInvertedMarks(*ours), withoutInvertedMarks(apertium(text, "eng-spa")));
+    EXPECT_EQ(arrived.size(), OfflineText::StreamPieces(text).size());
+    EXPECT_EQ(arrived.join(QString()), *ours);
+
+    // A short text comes in one go.
+    arrived.clear();
+    ASSERT_TRUE(translate(engine, QStringLiteral("Hello."), Language::English, Language::Spanish));
+    EXPECT_TRUE(arrived.isEmpty());
 }
 
 // The stream is what Apertium's plain-text deformatter makes, and the text what its reformatter
