@@ -1,6 +1,10 @@
 #include "app/CommandLine.h"
 #include "app/ParlivoApplication.h"
 
+#include "desktop/DesktopMessages.h"
+
+#include <QCoreApplication>
+
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -11,6 +15,19 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     if (IsCommandLineRun(argc, argv) || !IsWindowRun(arguments))
         return RunCommandLine(argc, argv);
+    // One Parlivo per session: a running one takes the verb, and this one is done. Asked under a
+    // bare core application, before anything of the window is loaded.
+    const SingleInstance::Verb verb = InstanceVerb(arguments);
+    SingleInstance::Outcome handOver;
+    {
+        QCoreApplication probe(argc, argv);
+        handOver = SingleInstance::HandOverOnSessionBus(verb);
+    }
+    if (handOver.handedOver())
+        return 0;
+    if (handOver.kind == SingleInstance::Outcome::Kind::NotAnswering)
+        std::fprintf(stderr, "parlivo: %s (%s)\n",
+                     qPrintable(DesktopMessages::Text({}, DesktopMessages::InstanceHung)), qPrintable(handOver.reason));
     // Without a display Qt would abort the program with a message that suggests reinstalling it.
     if (!HasDisplay(arguments, [](const char* name) { return qEnvironmentVariable(name); })) {
         std::fputs(NoDisplayMessage, stderr);
@@ -19,5 +36,5 @@ int main(int argc, char** argv) {
     ParlivoApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Parlivo"));
     ParlivoApplication::setApplicationDisplayName(QStringLiteral("Parlivo"));
-    return app.runMainWindow();
+    return app.runMainWindow(verb);
 }
