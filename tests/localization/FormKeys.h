@@ -4,6 +4,8 @@
 // the main window's from its controls, the dialogs' from their control tables. English.lng
 // carries exactly these texts, except where it corrects a misspelt design text.
 
+#include "desktop/DesktopMessages.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -95,6 +97,9 @@ inline QStringList mainWindowKeys() {
     for (const char* name : {"strListenStop", "strListenNoEngine", "strListenNoVoice", "strListenNoAnswer",
                              "strListenNoEngineTip", "strListenNoVoiceTip", "strListenNoAnswerTip"})
         keys.append(QLatin1String(name));
+    // The desktop services: D-Bus errors, global shortcuts, a hung instance.
+    for (const QString& line : DesktopMessages::Defaults())
+        keys.append(line.section(u'=', 0, 0));
     return keys;
 }
 
