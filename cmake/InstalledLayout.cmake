@@ -63,7 +63,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcurl4 (>= 7.68.0)")
 # The offline translation engine, the Tahoma the windows are laid out for, Qt's own texts
 # (message box buttons, file and print dialogs) in the interface language, and reading aloud: Qt's
 # speech-dispatcher plug-in, the service and espeak-ng's English and Spanish voices (without them
-# the speaker buttons say what to install).
+# the speaker buttons say what to install), and the spelling word lists that tell English from
+# Spanish text (without them only letters and function words count). QtDBus and xcb come through
+# dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "apertium, apertium-eng-spa, fonts-wine, qt6-translations-l10n, \
-qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng, espeak-ng")
+qt6-speech-speechd-plugin, speech-dispatcher, speech-dispatcher-espeak-ng, espeak-ng, hunspell-en-us, hunspell-es")
 include(CPack)

@@ -2,6 +2,10 @@
 #include "app/DisplayProbe.h"
 #include "app/ParlivoApplication.h"
 
+#include "desktop/DesktopMessages.h"
+
+#include <QCoreApplication>
+
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -12,6 +16,19 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     if (IsCommandLineRun(argc, argv) || !IsWindowRun(arguments))
         return RunCommandLine(argc, argv);
+    // One Parlivo per session: a running one takes the verb, and this one is done. Asked under a
+    // bare core application, before anything of the window is loaded.
+    const SingleInstance::Verb verb = InstanceVerb(arguments);
+    SingleInstance::Outcome handOver;
+    {
+        QCoreApplication probe(argc, argv);
+        handOver = SingleInstance::HandOverOnSessionBus(verb);
+    }
+    if (handOver.handedOver())
+        return 0;
+    if (handOver.kind == SingleInstance::Outcome::Kind::NotAnswering)
+        std::fprintf(stderr, "parlivo: %s (%s)\n",
+                     qPrintable(DesktopMessages::Text({}, DesktopMessages::InstanceHung)), qPrintable(handOver.reason));
     // Without a display, or with one that does not answer, Qt would abort the program with a
     // message that suggests reinstalling it.
     const QString problem = DisplayProblem(
@@ -27,5 +44,5 @@ int main(int argc, char** argv) {
     ParlivoApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Parlivo"));
     ParlivoApplication::setApplicationDisplayName(QStringLiteral("Parlivo"));
-    return app.runMainWindow();
+    return app.runMainWindow(verb);
 }

@@ -204,6 +204,10 @@ int lookUp(TranslationSession& session, const QString& text, Language from, Lang
     return status;
 }
 
+bool isInstanceVerb(const QString& argument) {
+    return argument == u"--selection" || argument == u"--clipboard" || argument == u"--show";
+}
+
 const char* const OwnOptions[] = {"--translate", "--lookup",  "--from", "--engine", "--help",
                                   "--help-all",  "--version", "-h",     "-?",       "-v"};
 
@@ -221,8 +225,24 @@ bool IsCommandLineRun(int argc, char** argv) {
     return false;
 }
 
+SingleInstance::Verb InstanceVerb(const QStringList& arguments) {
+    for (const QString& argument : arguments) {
+        if (argument == u"--selection")
+            return SingleInstance::Verb::Selection;
+        if (argument == u"--clipboard")
+            return SingleInstance::Verb::Clipboard;
+    }
+    return SingleInstance::Verb::Show;
+}
+
 bool IsWindowRun(const QStringList& arguments) {
+    int verbs = 0;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (isInstanceVerb(arguments[i])) {
+            if (++verbs > 1)
+                return false;
+            continue;
+        }
         bool inlineValue = false;
         const QtOption* option = qtOption(arguments[i], &inlineValue);
         if (!option || (inlineValue && !option->takesValue))
@@ -380,7 +400,15 @@ int RunCommandLine(int argc, char** argv) {
         QStringLiteral(
             "Print the dictionary entries of TEXT (one word or a short phrase of up to three words), "
             "one line per part of speech, such as \"noun: casa, cámara\"."));
-    parser.addOptions({translate, lookup, from, engine, lines});
+    const QCommandLineOption selection(
+        QStringLiteral("selection"),
+        QStringLiteral("Translate the selected text in the running Parlivo window (starting Parlivo if needed)."));
+    const QCommandLineOption clipboard(
+        QStringLiteral("clipboard"),
+        QStringLiteral("Translate the text on the clipboard in the running Parlivo window (starting it if needed)."));
+    const QCommandLineOption show(QStringLiteral("show"),
+                                  QStringLiteral("Bring the running Parlivo window to the front (starting it if needed)."));
+    parser.addOptions({translate, lookup, from, engine, lines, selection, clipboard, show});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate or look up."),
                                  QStringLiteral("[TEXT...]"));
 
@@ -398,6 +426,8 @@ int RunCommandLine(int argc, char** argv) {
         print(stdout, QStringLiteral("parlivo ") + QLatin1String(BuildConfig::Version) + u'\n');
         return 0;
     }
+    if (parser.isSet(selection) || parser.isSet(clipboard) || parser.isSet(show))
+        return usageError(QStringLiteral("--selection, --clipboard and --show go with no other option, and one at a time."));
     if (parser.isSet(lookup) && (parser.isSet(translate) || parser.isSet(lines)))
         return usageError(QStringLiteral("--lookup goes with neither --translate nor --lines."));
     if (parser.isSet(lookup) && parser.positionalArguments().isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/SingleInstance.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,8 +18,13 @@
 // True when the arguments name one of the command line's options, so no window is wanted.
 bool IsCommandLineRun(int argc, char** argv);
 
+// `parlivo --selection`, `--clipboard` or `--show`: the running Parlivo of the session (or this one,
+// when none runs) translates the primary selection or the clipboard, or comes to the front. A
+// start without them shows the window: Show. They go with Qt's window options only.
+SingleInstance::Verb InstanceVerb(const QStringList& arguments);
+
 // True when every argument after the program's name is one Qt takes for a window (-platform xcb,
-// -style=fusion, --reverse, ...). Anything else (an unknown option, a stray word) is bad usage,
+// -style=fusion, --reverse, ...) or one verb for the running instance. Anything else (an unknown option, a stray word) is bad usage,
 // which RunCommandLine reports.
 bool IsWindowRun(const QStringList& arguments);
 

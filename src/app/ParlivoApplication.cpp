@@ -1,5 +1,6 @@
 #include "app/ParlivoApplication.h"
 
+#include "app/DesktopWiring.h"
 #include "app/frm_Main.h"
 #include "localization/SMLMsgLangRes.h"
 #include "platform/AppFonts.h"
@@ -118,9 +119,12 @@ bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
-int ParlivoApplication::runMainWindow() {
+int ParlivoApplication::runMainWindow(SingleInstance::Verb verb) {
     Settings settings;
     TfrmMain window(settings);
+    DesktopWiring desktop(window);
+    if (!desktop.Start(verb))
+        return 0;
     // Closing the main window (its close box) ends the program.
     connect(&window, &QDialog::rejected, this, &QCoreApplication::quit);
     StartupTrace::mark("window built");
@@ -131,6 +135,8 @@ int ParlivoApplication::runMainWindow() {
     // keyboard.
     window.activateWindow();
     StartupTrace::mark("window shown");
+    if (verb != SingleInstance::Verb::Show)
+        desktop.Perform(verb);
     const int result = exec();
     StartupTrace::mark("event loop left");
     return result;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/SingleInstance.h"
+
 #include <QApplication>
 
 #include <exception>
@@ -21,7 +23,7 @@ public:
     // steps of it meet the same refusal.
     static void ShowException(const std::exception& error);
 
-    // Makes the settings and the main window, shows the window and runs the event loop until it
-    // closes.
-    int runMainWindow();
+    // Makes the settings and the main window, offers the D-Bus service, shows the window, does
+    // `verb` and runs the event loop until the window closes.
+    int runMainWindow(SingleInstance::Verb verb = SingleInstance::Verb::Show);
 };

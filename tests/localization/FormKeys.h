@@ -4,6 +4,8 @@
 // the main window's from its controls, the dialogs' from their control tables. English.lng
 // carries exactly these texts, except where it corrects a misspelt design text.
 
+#include "desktop/DesktopMessages.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -28,6 +30,15 @@ inline QStringList fontKeys(const QString& form) {
 // [TfrmMain]: the font keys, frmMain_Hint, Caption and Hint of the labels, buttons and the
 // direction group, the Hint only of the busy image, the status bar and the panes, three
 // messages (the translation's among them) and four menu captions.
+// Messages of the desktop services (D-Bus errors, global shortcuts, a hung instance): in the main
+// window's section of the language files, read from the file by the services, not by the window.
+inline QStringList desktopServiceKeys() {
+    QStringList keys;
+    for (const QString& line : DesktopMessages::Defaults())
+        keys.append(line.section(u'=', 0, 0));
+    return keys;
+}
+
 inline QStringList mainWindowKeys() {
     QStringList keys = fontKeys(QStringLiteral("frmMain"));
     keys.append(QStringLiteral("frmMain_Hint"));

@@ -1,0 +1,81 @@
+#include "app/DesktopWiring.h"
+
+#include "app/TranslationSetup.h"
+#include "app/frm_Main.h"
+#include "desktop/ParlivoService.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "platform/ProfDHTMLEdit2.h"
+#include "settings/Settings.h"
+#include "translation/LanguageRecognition.h"
+#include "translation/TranslationSession.h"
+
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdio>
+
+DesktopWiring::DesktopWiring(TfrmMain& window, QObject* parent)
+    : QObject(parent), m_window(window), m_session(std::make_unique<TranslationSession>()) {
+    // Errors on the bus in the interface language in force, read from its file when one is made.
+    auto messages = [&window](const QString& name) {
+        const QString file = window.AppSettings().LanguageFile;
+        if (file.isEmpty())
+            return QString();
+        return IniFile::readString(AppPaths::resolveDataFile(file), QLatin1String(TfrmMain::LanguageSection),
+                                   name, QString());
+    };
+    m_service = std::make_unique<ParlivoService>(SessionBackend(*m_session), messages);
+    connect(m_service.get(), &ParlivoService::showRequested, this, [this] { Perform(SingleInstance::Verb::Show); });
+    connect(m_service.get(), &ParlivoService::selectionRequested, this,
+            [this] { Perform(SingleInstance::Verb::Selection); });
+    connect(m_service.get(), &ParlivoService::clipboardRequested, this,
+            [this] { Perform(SingleInstance::Verb::Clipboard); });
+}
+
+DesktopWiring::~DesktopWiring() = default;
+
+bool DesktopWiring::Start(SingleInstance::Verb verb) {
+    m_session->Configure(TranslationOptionsFrom(m_window.AppSettings()));
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const std::optional<QString> error = m_service->Register(bus);
+    if (!error)
+        return true;
+    // Another instance claimed the name since this one looked: it takes the verb.
+    if (bus.isConnected() && SingleInstance::HandOver(bus, verb).handedOver())
+        return false;
+    std::fprintf(stderr, "parlivo: the D-Bus service is not available: %s\n", qPrintable(*error));
+    return true;
+}
+
+void DesktopWiring::Perform(SingleInstance::Verb verb) {
+    bringToFront();
+    if (verb == SingleInstance::Verb::Show)
+        return;
+    const QClipboard::Mode mode =
+        verb == SingleInstance::Verb::Selection && QGuiApplication::clipboard()->supportsSelection()
+            ? QClipboard::Selection
+            : QClipboard::Clipboard;
+    translateText(QGuiApplication::clipboard()->text(mode));
+}
+
+void DesktopWiring::bringToFront() {
+    m_window.show();
+    m_window.setWindowState((m_window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_window.raise();
+    m_window.activateWindow();
+}
+
+void DesktopWiring::translateText(const QString& text) {
+    if (text.trimmed().isEmpty() || m_window.Translating())
+        return;
+    m_window.E1->SetPlainText(text);
+    if (const auto language = LanguageRecognition::LanguageOf(LanguageRecognition::Recognise(text)))
+        (*language == Language::English ? m_window.rbEngToChn : m_window.rbChnToEng)->click();
+    m_window.btnTranslate->click();
+}
+
+#include "moc_DesktopWiring.cpp"
