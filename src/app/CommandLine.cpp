@@ -500,8 +500,8 @@ int RunCommandLine(int argc, char** argv) {
     int status = 1;
     // A long text is printed as it is translated.
     bool streamed = false;
-    QObject::connect(&session, &TranslationSession::TextArrived, &app, [&streamed](const QString& text) {
-        print(stdout, text);
+    QObject::connect(&session, &TranslationSession::TextArrived, &app, [&streamed](const QString& piece) {
+        print(stdout, piece);
         streamed = true;
     });
     QObject::connect(&session, &TranslationSession::Finished, &app,
