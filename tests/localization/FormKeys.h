@@ -95,6 +95,11 @@ inline QStringList mainWindowKeys() {
     for (const char* name : {"strListenStop", "strListenNoEngine", "strListenNoVoice", "strListenNoAnswer",
                              "strListenNoEngineTip", "strListenNoVoiceTip", "strListenNoAnswerTip"})
         keys.append(QLatin1String(name));
+    // The history's messages (src/history/HistoryMessages.h).
+    for (const char* name : {"strFromHistory", "strHistoryTooLong", "strHistoryBroken", "strHistoryNewer",
+                             "strHistoryUnavailable", "strHistoryWriteFailed", "strHistoryImportUnreadable",
+                             "strHistoryExportFailed"})
+        keys.append(QLatin1String(name));
     return keys;
 }
 

@@ -1,0 +1,600 @@
+#include "history/HistoryDatabase.h"
+
+#include "history/HistoryFormats.h"
+#include "history/HistoryMessages.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// SQLite's primary result codes, as Qt's driver gives them (QSqlError::nativeErrorCode).
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteReadOnly = 8;
+constexpr int SqliteNotADatabase = 26;
+
+int sqliteCode(const QSqlError& error) {
+    return error.nativeErrorCode().toInt() & 0xff;
+}
+
+bool meansBroken(const QSqlError& error) {
+    const int code = sqliteCode(error);
+    return code == SqliteCorrupt || code == SqliteNotADatabase || code == SqliteReadOnly;
+}
+
+QString describe(const QSqlError& error) {
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.isEmpty() ? QStringLiteral("unknown error") : text;
+}
+
+// Each schema version's step from the one before: migration[n] makes version n + 1.
+const char* const Migrations[][12] = {
+    {
+        "CREATE TABLE entries(id INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL, "
+        "direction INTEGER NOT NULL, engine INTEGER NOT NULL, fallback INTEGER NOT NULL DEFAULT 0, "
+        "favourite INTEGER NOT NULL DEFAULT 0, source TEXT NOT NULL, result TEXT NOT NULL, "
+        "senses TEXT NOT NULL DEFAULT '', source_hash INTEGER NOT NULL)",
+        "CREATE INDEX entries_by_time ON entries(time, id)",
+        "CREATE INDEX entries_by_favourite ON entries(favourite, time, id)",
+        "CREATE INDEX entries_by_source ON entries(source_hash)",
+        "CREATE VIRTUAL TABLE entries_fts USING fts5(source, result, content='entries', "
+        "content_rowid='id', tokenize='unicode61 remove_diacritics 2')",
+        "CREATE TRIGGER entries_added AFTER INSERT ON entries BEGIN "
+        "INSERT INTO entries_fts(rowid, source, result) VALUES(new.id, new.source, new.result); END",
+        "CREATE TRIGGER entries_removed AFTER DELETE ON entries BEGIN "
+        "INSERT INTO entries_fts(entries_fts, rowid, source, result) "
+        "VALUES('delete', old.id, old.source, old.result); END",
+        "CREATE TRIGGER entries_changed AFTER UPDATE OF source, result ON entries BEGIN "
+        "INSERT INTO entries_fts(entries_fts, rowid, source, result) "
+        "VALUES('delete', old.id, old.source, old.result); "
+        "INSERT INTO entries_fts(rowid, source, result) VALUES(new.id, new.source, new.result); END",
+        nullptr,
+    },
+};
+static_assert(std::size(Migrations) == HistoryDatabase::SchemaVersion);
+
+const QString Columns =
+    QStringLiteral("id, time, direction, engine, fallback, favourite, source, result, senses");
+const QString ListingColumns = QStringLiteral("id, time, direction, engine, fallback, favourite, "
+                                              "substr(source, 1, %1), substr(result, 1, %1), senses")
+                                   .arg(HistoryListingLength + 1);
+
+// Cuts a listed text to the listing's length, never inside a surrogate pair.
+QString cut(QString text, bool* truncated) {
+    if (text.size() <= HistoryListingLength)
+        return text;
+    *truncated = true;
+    qsizetype size = HistoryListingLength;
+    if (text.at(size - 1).isHighSurrogate())
+        --size;
+    text.truncate(size);
+    return text;
+}
+
+HistoryEntry entryOf(const QSqlQuery& q, bool listing) {
+    HistoryEntry e;
+    e.id = q.value(0).toLongLong();
+    e.time = QDateTime::fromMSecsSinceEpoch(q.value(1).toLongLong(), Qt::UTC);
+    e.direction = HistoryDirection(q.value(2).toInt() == 1 ? 1 : 0);
+    e.engine = HistoryEngine(qBound(0, q.value(3).toInt(), 2));
+    e.fallback = q.value(4).toInt() != 0;
+    e.favourite = q.value(5).toInt() != 0;
+    e.source = q.value(6).toString();
+    e.result = q.value(7).toString();
+    e.senses = HistoryFormats::sensesFromJson(q.value(8).toString());
+    if (listing) {
+        e.source = cut(e.source, &e.truncated);
+        e.result = cut(e.result, &e.truncated);
+    }
+    return e;
+}
+
+// The WHERE clause of a query and its bound values.
+struct Filter {
+    QStringList conditions;
+    QVariantList values;
+    QString where() const {
+        return conditions.isEmpty() ? QString() : QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
+    }
+};
+
+Filter filterOf(const HistoryQuery& query) {
+    Filter f;
+    if (!query.text.trimmed().isEmpty()) {
+        const QString match = HistoryFormats::ftsMatch(query.text);
+        if (match.isEmpty()) {
+            f.conditions.append(QStringLiteral("0"));
+        } else {
+            f.conditions.append(QStringLiteral("id IN (SELECT rowid FROM entries_fts WHERE entries_fts MATCH ?)"));
+            f.values.append(match);
+        }
+    }
+    if (query.direction) {
+        f.conditions.append(QStringLiteral("direction = ?"));
+        f.values.append(int(*query.direction));
+    }
+    if (query.favouritesOnly)
+        f.conditions.append(QStringLiteral("favourite = 1"));
+    return f;
+}
+
+qint64 msecs(const QDateTime& time) {
+    return (time.isValid() ? time : QDateTime::currentDateTimeUtc()).toMSecsSinceEpoch();
+}
+
+// A write transaction that rolls back unless committed. It takes the write lock at once
+// (BEGIN IMMEDIATE), waiting for other writers, so that a read within it never has to be upgraded.
+class Transaction {
+public:
+    explicit Transaction(const QSqlDatabase& db) : m_query(db) {
+        m_open = m_query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~Transaction() {
+        if (m_open)
+            m_query.exec(QStringLiteral("ROLLBACK"));
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool began() const { return m_open; }
+    QString error() const { return describe(m_query.lastError()); }
+    bool commit() {
+        m_open = !m_query.exec(QStringLiteral("COMMIT"));
+        return !m_open;
+    }
+
+private:
+    QSqlQuery m_query;
+    bool m_open = false;
+};
+
+} // namespace
+
+struct HistoryDatabase::Statements {
+    explicit Statements(const QSqlDatabase& db) : insert(db), update(db) {
+        insert.prepare(QStringLiteral("INSERT INTO entries(time, direction, engine, fallback, favourite, "
+                                      "source, result, senses, source_hash) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        update.prepare(QStringLiteral("UPDATE entries SET time = ?, direction = ?, engine = ?, fallback = ?, "
+                                      "favourite = ?, source = ?, result = ?, senses = ?, source_hash = ? "
+                                      "WHERE id = ? AND favourite = 0"));
+    }
+    QSqlQuery insert;
+    QSqlQuery update;
+
+    // Binds an entry's values in the order of both statements.
+    static void bind(QSqlQuery& q, const HistoryEntry& e, const QString& source) {
+        q.addBindValue(msecs(e.time));
+        q.addBindValue(int(e.direction));
+        q.addBindValue(int(e.engine));
+        q.addBindValue(e.fallback ? 1 : 0);
+        q.addBindValue(e.favourite ? 1 : 0);
+        q.addBindValue(source);
+        q.addBindValue(e.result);
+        q.addBindValue(HistoryFormats::sensesToJson(e.senses));
+        q.addBindValue(HistoryFormats::sourceHash(source));
+    }
+};
+
+HistoryDatabase::HistoryDatabase(QString path) : m_path(std::move(path)) {
+    static QAtomicInteger<quint64> connections;
+    m_connectionName = QStringLiteral("parlivo-history-%1").arg(connections.fetchAndAddRelaxed(1));
+}
+
+HistoryDatabase::~HistoryDatabase() {
+    close();
+}
+
+void HistoryDatabase::close() {
+    m_statements.reset();
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+QString HistoryDatabase::notOpen() const {
+    return QStringLiteral("the history is not open");
+}
+
+HistoryDatabase::OpenResult HistoryDatabase::open(bool create) {
+    if (m_state == State::Open || m_state == State::Newer || m_state == State::Unavailable)
+        return {m_state, std::nullopt};
+    const QString path = QDir::toNativeSeparators(m_path);
+    if (!QFileInfo::exists(m_path)) {
+        if (!create)
+            return {m_state = State::Absent, std::nullopt};
+        const QString folder = QFileInfo(m_path).absolutePath();
+        if (!QFileInfo(folder).isDir()) {
+            if (QDir().mkpath(folder))
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+        }
+    }
+    QString why;
+    Attempt result = attempt(&why);
+    if (result == Attempt::Newer) {
+        close();
+        return {m_state = State::Newer, HistoryNotice{QLatin1String(HistoryMessages::Newer), {}}};
+    }
+    std::optional<HistoryNotice> notice;
+    if (result == Attempt::Broken) {
+        close();
+        QString aside;
+        if (setAside(&aside)) {
+            notice = HistoryNotice{QLatin1String(HistoryMessages::SetAside), {QDir::toNativeSeparators(aside)}};
+            result = attempt(&why);
+        }
+    }
+    if (result != Attempt::Ok) {
+        close();
+        return {m_state = State::Unavailable, HistoryNotice{QLatin1String(HistoryMessages::Unavailable), {path}}};
+    }
+    m_statements = std::make_unique<Statements>(m_db);
+    return {m_state = State::Open, notice};
+}
+
+HistoryDatabase::Attempt HistoryDatabase::attempt(QString* why) {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(m_path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!m_db.open()) {
+        *why = describe(m_db.lastError());
+        return meansBroken(m_db.lastError()) ? Attempt::Broken : Attempt::Failed;
+    }
+    QSqlQuery q(m_db);
+    auto failed = [&](const QSqlError& error) {
+        *why = describe(error);
+        return meansBroken(error) ? Attempt::Broken : Attempt::Failed;
+    };
+    // The version is read before anything is written, so a newer file stays untouched.
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        return failed(q.lastError());
+    const int version = q.value(0).toInt();
+    if (version > SchemaVersion)
+        return Attempt::Newer;
+    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next())
+        return failed(q.lastError());
+    if (q.value(0).toString() != QLatin1String("ok")) {
+        *why = q.value(0).toString();
+        return Attempt::Broken;
+    }
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
+        return failed(q.lastError());
+    if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        *why = QStringLiteral("the file cannot be written");
+        return Attempt::Broken;
+    }
+    // A file that opens but cannot be written (read-only) shows here.
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return failed(q.lastError());
+    q.exec(QStringLiteral("ROLLBACK"));
+    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    if (version < SchemaVersion && !migrate(version, why))
+        return Attempt::Failed;
+    return Attempt::Ok;
+}
+
+bool HistoryDatabase::migrate(int from, QString* why) {
+    Transaction transaction(m_db);
+    if (!transaction.began()) {
+        *why = transaction.error();
+        return false;
+    }
+    QSqlQuery q(m_db);
+    for (int version = from; version < SchemaVersion; ++version) {
+        for (const char* statement : Migrations[version]) {
+            if (!statement)
+                break;
+            if (!q.exec(QString::fromLatin1(statement))) {
+                *why = describe(q.lastError());
+                return false;
+            }
+        }
+    }
+    if (!q.exec(QStringLiteral("PRAGMA user_version=%1").arg(SchemaVersion)) || !transaction.commit()) {
+        *why = describe(q.lastError());
+        return false;
+    }
+    return true;
+}
+
+bool HistoryDatabase::setAside(QString* asideName) {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = m_path + QStringLiteral(".broken-") + stamp;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = m_path + QStringLiteral(".broken-") + stamp + u'-' + QString::number(n);
+    if (!QFile::rename(m_path, aside))
+        return false;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString companion = m_path + QLatin1String(suffix);
+        if (QFileInfo::exists(companion) && !QFile::rename(companion, aside + QLatin1String(suffix)))
+            QFile::remove(companion);
+    }
+    *asideName = aside;
+    return true;
+}
+
+HistoryOutcome<qint64> HistoryDatabase::add(const HistoryEntry& entry, qint64 replacing) {
+    if (!isOpen())
+        return {0, notOpen()};
+    const QString source = HistoryFormats::sourceText(entry.source);
+    if (replacing > 0) {
+        QSqlQuery& q = m_statements->update;
+        Statements::bind(q, entry, source);
+        q.addBindValue(replacing);
+        if (!q.exec())
+            return {0, describe(q.lastError())};
+        if (q.numRowsAffected() == 1)
+            return {replacing, {}};
+    }
+    QSqlQuery& q = m_statements->insert;
+    Statements::bind(q, entry, source);
+    if (!q.exec())
+        return {0, describe(q.lastError())};
+    return {q.lastInsertId().toLongLong(), {}};
+}
+
+HistoryOutcome<int> HistoryDatabase::addAll(const QList<HistoryEntry>& entries) {
+    if (!isOpen())
+        return {0, notOpen()};
+    Transaction transaction(m_db);
+    if (!transaction.began())
+        return {{}, transaction.error()};
+    int added = 0;
+    for (const HistoryEntry& entry : entries) {
+        const HistoryOutcome<qint64> one = add(entry);
+        if (!one.ok())
+            return {0, one.error};
+        ++added;
+    }
+    if (!transaction.commit())
+        return {0, transaction.error()};
+    return {added, {}};
+}
+
+HistoryOutcome<int> HistoryDatabase::merge(const QList<HistoryEntry>& entries) {
+    if (!isOpen())
+        return {0, notOpen()};
+    Transaction transaction(m_db);
+    if (!transaction.began())
+        return {{}, transaction.error()};
+    QSqlQuery find(m_db);
+    find.prepare(QStringLiteral("SELECT id, favourite FROM entries WHERE source_hash = ? AND direction = ? "
+                                "AND source = ? AND result = ? LIMIT 1"));
+    QSqlQuery favour(m_db);
+    favour.prepare(QStringLiteral("UPDATE entries SET favourite = 1 WHERE id = ?"));
+    int added = 0;
+    for (const HistoryEntry& entry : entries) {
+        const QString source = HistoryFormats::sourceText(entry.source);
+        find.addBindValue(HistoryFormats::sourceHash(source));
+        find.addBindValue(int(entry.direction));
+        find.addBindValue(source);
+        find.addBindValue(entry.result);
+        if (!find.exec())
+            return {0, describe(find.lastError())};
+        if (find.next()) {
+            if (entry.favourite && find.value(1).toInt() == 0) {
+                favour.addBindValue(find.value(0));
+                if (!favour.exec())
+                    return {0, describe(favour.lastError())};
+            }
+            continue;
+        }
+        find.finish();
+        const HistoryOutcome<qint64> one = add(entry);
+        if (!one.ok())
+            return {0, one.error};
+        ++added;
+    }
+    if (!transaction.commit())
+        return {0, transaction.error()};
+    return {added, {}};
+}
+
+HistoryOutcome<HistoryPage> HistoryDatabase::page(const HistoryQuery& query, HistoryCursor cursor, int limit) {
+    if (!isOpen())
+        return {{}, notOpen()};
+    Filter f = filterOf(query);
+    if (!cursor.atStart()) {
+        f.conditions.append(QStringLiteral("(time, id) < (?, ?)"));
+        f.values << cursor.time << cursor.id;
+    }
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QLatin1String("SELECT ") + ListingColumns + QLatin1String(" FROM entries") + f.where() +
+              QLatin1String(" ORDER BY time DESC, id DESC LIMIT ?"));
+    for (const QVariant& value : std::as_const(f.values))
+        q.addBindValue(value);
+    q.addBindValue(limit + 1);
+    if (!q.exec())
+        return {{}, describe(q.lastError())};
+    HistoryPage page;
+    while (q.next()) {
+        if (page.entries.size() == limit) {
+            page.more = true;
+            break;
+        }
+        page.entries.append(entryOf(q, true));
+    }
+    if (!page.entries.isEmpty())
+        page.next = {page.entries.last().time.toMSecsSinceEpoch(), page.entries.last().id};
+    return {page, {}};
+}
+
+HistoryOutcome<QList<HistoryEntry>> HistoryDatabase::entries(const HistoryQuery& query) {
+    if (!isOpen())
+        return {{}, notOpen()};
+    const Filter f = filterOf(query);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.prepare(QLatin1String("SELECT ") + Columns + QLatin1String(" FROM entries") + f.where() +
+              QLatin1String(" ORDER BY time DESC, id DESC"));
+    for (const QVariant& value : f.values)
+        q.addBindValue(value);
+    if (!q.exec())
+        return {{}, describe(q.lastError())};
+    QList<HistoryEntry> list;
+    while (q.next())
+        list.append(entryOf(q, false));
+    return {list, {}};
+}
+
+HistoryOutcome<qint64> HistoryDatabase::count(const HistoryQuery& query) {
+    if (!isOpen())
+        return {0, notOpen()};
+    const Filter f = filterOf(query);
+    QSqlQuery q(m_db);
+    q.prepare(QLatin1String("SELECT count(*) FROM entries") + f.where());
+    for (const QVariant& value : f.values)
+        q.addBindValue(value);
+    if (!q.exec() || !q.next())
+        return {0, describe(q.lastError())};
+    return {q.value(0).toLongLong(), {}};
+}
+
+HistoryOutcome<std::optional<HistoryEntry>> HistoryDatabase::entry(qint64 id) {
+    if (!isOpen())
+        return {{}, notOpen()};
+    QSqlQuery q(m_db);
+    q.prepare(QLatin1String("SELECT ") + Columns + QLatin1String(" FROM entries WHERE id = ?"));
+    q.addBindValue(id);
+    if (!q.exec())
+        return {{}, describe(q.lastError())};
+    if (!q.next())
+        return {std::nullopt, {}};
+    return {entryOf(q, false), {}};
+}
+
+HistoryOutcome<std::optional<HistoryHit>> HistoryDatabase::lookup(HistoryDirection direction,
+                                                                  HistoryEngine engine, const QString& source) {
+    if (!isOpen())
+        return {{}, notOpen()};
+    const QString text = HistoryFormats::sourceText(source);
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("SELECT id, result, senses, time FROM entries WHERE source_hash = ? AND direction = ? "
+                             "AND (CASE WHEN fallback = 1 THEN 1 ELSE engine END) = ? AND source = ? "
+                             "ORDER BY time DESC, id DESC LIMIT 1"));
+    q.addBindValue(HistoryFormats::sourceHash(text));
+    q.addBindValue(int(direction));
+    q.addBindValue(int(engine));
+    q.addBindValue(text);
+    if (!q.exec())
+        return {{}, describe(q.lastError())};
+    if (!q.next())
+        return {std::nullopt, {}};
+    return {HistoryHit{q.value(0).toLongLong(), q.value(1).toString(),
+                       HistoryFormats::sensesFromJson(q.value(2).toString()),
+                       QDateTime::fromMSecsSinceEpoch(q.value(3).toLongLong(), Qt::UTC)},
+            {}};
+}
+
+HistoryOutcome<QList<HistoryEntry>> HistoryDatabase::remove(const QList<qint64>& ids) {
+    if (!isOpen())
+        return {{}, notOpen()};
+    Transaction transaction(m_db);
+    if (!transaction.began())
+        return {{}, transaction.error()};
+    QList<HistoryEntry> removed;
+    QSqlQuery erase(m_db);
+    erase.prepare(QStringLiteral("DELETE FROM entries WHERE id = ?"));
+    for (const qint64 id : ids) {
+        const auto one = entry(id);
+        if (!one.ok())
+            return {{}, one.error};
+        if (!one.value)
+            continue;
+        erase.addBindValue(id);
+        if (!erase.exec())
+            return {{}, describe(erase.lastError())};
+        removed.append(*one.value);
+    }
+    if (!transaction.commit())
+        return {{}, transaction.error()};
+    return {removed, {}};
+}
+
+HistoryOutcome<int> HistoryDatabase::restore(const QList<HistoryEntry>& entries) {
+    if (!isOpen())
+        return {0, notOpen()};
+    Transaction transaction(m_db);
+    if (!transaction.began())
+        return {{}, transaction.error()};
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("INSERT OR IGNORE INTO entries(time, direction, engine, fallback, favourite, "
+                             "source, result, senses, source_hash, id) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    int restored = 0;
+    for (const HistoryEntry& e : entries) {
+        Statements::bind(q, e, e.source);
+        q.addBindValue(e.id > 0 ? QVariant(e.id) : QVariant());
+        if (!q.exec())
+            return {0, describe(q.lastError())};
+        restored += q.numRowsAffected() > 0 ? 1 : 0;
+    }
+    if (!transaction.commit())
+        return {0, transaction.error()};
+    return {restored, {}};
+}
+
+HistoryOutcome<bool> HistoryDatabase::setFavourite(qint64 id, bool favourite) {
+    if (!isOpen())
+        return {false, notOpen()};
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE entries SET favourite = ? WHERE id = ?"));
+    q.addBindValue(favourite ? 1 : 0);
+    q.addBindValue(id);
+    if (!q.exec())
+        return {false, describe(q.lastError())};
+    return {q.numRowsAffected() == 1, {}};
+}
+
+HistoryOutcome<int> HistoryDatabase::clear() {
+    if (!isOpen())
+        return {0, notOpen()};
+    int cleared = 0;
+    {
+        // The whole index is emptied at once rather than row by row through the trigger.
+        Transaction transaction(m_db);
+        if (!transaction.began())
+            return {{}, transaction.error()};
+        QSqlQuery q(m_db);
+        const QString statements[] = {
+            QStringLiteral("SELECT count(*) FROM entries"),
+            QStringLiteral("DROP TRIGGER entries_removed"),
+            QStringLiteral("DELETE FROM entries"),
+            QStringLiteral("INSERT INTO entries_fts(entries_fts) VALUES('delete-all')"),
+            QString::fromLatin1(Migrations[0][6]),
+        };
+        for (const QString& statement : statements) {
+            if (!q.exec(statement))
+                return {0, describe(q.lastError())};
+            if (q.next())
+                cleared = q.value(0).toInt();
+        }
+        if (!transaction.commit())
+            return {0, transaction.error()};
+    }
+    // The deleted texts would otherwise stay in the file's free pages and in the journal.
+    m_statements.reset();
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("VACUUM"));
+    q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    m_statements = std::make_unique<Statements>(m_db);
+    return {cleared, {}};
+}
+
+HistoryOutcome<int> HistoryDatabase::prune(const QDateTime& cutoff) {
+    if (!isOpen())
+        return {0, notOpen()};
+    if (!cutoff.isValid())
+        return {0, {}};
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("DELETE FROM entries WHERE time < ? AND favourite = 0"));
+    q.addBindValue(cutoff.toMSecsSinceEpoch());
+    if (!q.exec())
+        return {0, describe(q.lastError())};
+    return {q.numRowsAffected(), {}};
+}
