@@ -122,6 +122,11 @@ Filter filterOf(const HistoryQuery& query) {
     return f;
 }
 
+// Text as SQLite text: a null QString would be bound as NULL.
+QString sqlText(const QString& value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 qint64 msecs(const QDateTime& time) {
     return (time.isValid() ? time : QDateTime::currentDateTimeUtc()).toMSecsSinceEpoch();
 }
@@ -171,9 +176,9 @@ struct HistoryDatabase::Statements {
         q.addBindValue(int(e.engine));
         q.addBindValue(e.fallback ? 1 : 0);
         q.addBindValue(e.favourite ? 1 : 0);
-        q.addBindValue(source);
-        q.addBindValue(e.result);
-        q.addBindValue(HistoryFormats::sensesToJson(e.senses));
+        q.addBindValue(sqlText(source));
+        q.addBindValue(sqlText(e.result));
+        q.addBindValue(sqlText(HistoryFormats::sensesToJson(e.senses)));
         q.addBindValue(HistoryFormats::sourceHash(source));
     }
 };
@@ -268,10 +273,15 @@ HistoryDatabase::Attempt HistoryDatabase::attempt(QString* why) {
         *why = QStringLiteral("the file cannot be written");
         return Attempt::Broken;
     }
-    // A file that opens but cannot be written (read-only) shows here.
+    // A file that opens but cannot be written (read-only) shows at its first write, tried here and
+    // rolled back.
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return failed(q.lastError());
+    const bool writable = q.exec(QStringLiteral("PRAGMA user_version=%1").arg(version));
+    const QSqlError writeError = q.lastError();
     q.exec(QStringLiteral("ROLLBACK"));
+    if (!writable)
+        return failed(writeError);
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     if (version < SchemaVersion && !migrate(version, why))
         return Attempt::Failed;

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -77,3 +78,5 @@ struct HistoryNotice {
 };
 
 inline constexpr int HistoryListingLength = 2000;
+
+Q_DECLARE_METATYPE(HistoryNotice)

@@ -89,7 +89,8 @@ qint64 sourceHash(QStringView text) {
 }
 
 QString ftsMatch(const QString& typed) {
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    // Blanks and control characters (NUL among them) part words.
+    static const QRegularExpression blanks(QStringLiteral("[\\s\\x{0}-\\x{1f}\\x{7f}]+"));
     QStringList phrases;
     for (QString word : typed.split(blanks, Qt::SkipEmptyParts)) {
         if (std::none_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetterOrNumber(); }))
@@ -390,7 +391,11 @@ QByteArray toAnki(const QList<HistoryEntry>& entries) {
             }
             back += AnkiSenses + lines.join(AnkiLine);
         }
-        out += ankiField(e.source) + u'\t' + back + u'\t' + QLatin1String("parlivo ") +
+        // A line that starts with "#" would be read as a header line.
+        QString front = ankiField(e.source);
+        if (front.startsWith(u'#'))
+            front.replace(0, 1, QLatin1String("&#35;"));
+        out += front + u'\t' + back + u'\t' + QLatin1String("parlivo ") +
                directionCode(e.direction) + u' ' + engineCode(e.engine) + u'\n';
     }
     return out.toUtf8();
