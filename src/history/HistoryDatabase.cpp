@@ -34,12 +34,11 @@ QString describe(const QSqlError& error) {
 // Each schema version's step from the one before: migration[n] makes version n + 1.
 const char* const Migrations[][12] = {
     {
-        "CREATE TABLE entries(id INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL, "
+        "CREATE TABLE entries(id INTEGER PRIMARY KEY, time INTEGER NOT NULL, "
         "direction INTEGER NOT NULL, engine INTEGER NOT NULL, fallback INTEGER NOT NULL DEFAULT 0, "
         "favourite INTEGER NOT NULL DEFAULT 0, source TEXT NOT NULL, result TEXT NOT NULL, "
         "senses TEXT NOT NULL DEFAULT '', source_hash INTEGER NOT NULL)",
-        "CREATE INDEX entries_by_time ON entries(time, id)",
-        "CREATE INDEX entries_by_favourite ON entries(favourite, time, id)",
+        "CREATE INDEX entries_by_favourite ON entries(favourite, id)",
         "CREATE INDEX entries_by_source ON entries(source_hash)",
         "CREATE VIRTUAL TABLE entries_fts USING fts5(source, result, content='entries', "
         "content_rowid='id', tokenize='unicode61 remove_diacritics 2')",
@@ -57,11 +56,16 @@ const char* const Migrations[][12] = {
 };
 static_assert(std::size(Migrations) == HistoryDatabase::SchemaVersion);
 
-const QString Columns =
-    QStringLiteral("id, time, direction, engine, fallback, favourite, source, result, senses");
-const QString ListingColumns = QStringLiteral("id, time, direction, engine, fallback, favourite, "
-                                              "substr(source, 1, %1), substr(result, 1, %1), senses")
+const QString Columns = QStringLiteral(
+    "e.id, e.time, e.direction, e.engine, e.fallback, e.favourite, e.source, e.result, e.senses");
+const QString ListingColumns = QStringLiteral("e.id, e.time, e.direction, e.engine, e.fallback, e.favourite, "
+                                              "substr(e.source, 1, %1), substr(e.result, 1, %1), e.senses")
                                    .arg(HistoryListingLength + 1);
+
+// An entry's id is its time in milliseconds shifted left by IdShift, plus a number that tells
+// apart entries of the same millisecond: ids follow time, so newest first is the primary key's
+// order, and a search walks the full-text index in that order and stops at the page's end.
+constexpr int IdShift = 16;
 
 // Cuts a listed text to the listing's length, never inside a surrogate pair.
 QString cut(QString text, bool* truncated) {
@@ -93,12 +97,27 @@ HistoryEntry entryOf(const QSqlQuery& q, bool listing) {
     return e;
 }
 
-// The WHERE clause of a query and its bound values.
+// The FROM and WHERE clauses of a query, and their bound values. A search drives from the
+// full-text index, newest first.
 struct Filter {
+    bool search = false;
     QStringList conditions;
     QVariantList values;
+    QString from() const {
+        // CROSS JOIN keeps the index the outer loop: with the entries outside, SQLite would run the
+        // full-text query once for each entry the other conditions let through.
+        return search ? QStringLiteral(" FROM entries_fts CROSS JOIN entries e ON e.id = entries_fts.rowid")
+                      : QStringLiteral(" FROM entries e");
+    }
     QString where() const {
         return conditions.isEmpty() ? QString() : QLatin1String(" WHERE ") + conditions.join(QLatin1String(" AND "));
+    }
+    QString order() const {
+        return search ? QStringLiteral(" ORDER BY entries_fts.rowid DESC") : QStringLiteral(" ORDER BY e.id DESC");
+    }
+    void after(qint64 id) {
+        conditions.append(search ? QStringLiteral("entries_fts.rowid < ?") : QStringLiteral("e.id < ?"));
+        values.append(id);
     }
 };
 
@@ -109,16 +128,17 @@ Filter filterOf(const HistoryQuery& query) {
         if (match.isEmpty()) {
             f.conditions.append(QStringLiteral("0"));
         } else {
-            f.conditions.append(QStringLiteral("id IN (SELECT rowid FROM entries_fts WHERE entries_fts MATCH ?)"));
+            f.search = true;
+            f.conditions.append(QStringLiteral("entries_fts MATCH ?"));
             f.values.append(match);
         }
     }
     if (query.direction) {
-        f.conditions.append(QStringLiteral("direction = ?"));
+        f.conditions.append(QStringLiteral("e.direction = ?"));
         f.values.append(int(*query.direction));
     }
     if (query.favouritesOnly)
-        f.conditions.append(QStringLiteral("favourite = 1"));
+        f.conditions.append(QStringLiteral("e.favourite = 1"));
     return f;
 }
 
@@ -159,15 +179,17 @@ private:
 } // namespace
 
 struct HistoryDatabase::Statements {
-    explicit Statements(const QSqlDatabase& db) : insert(db), update(db) {
-        insert.prepare(QStringLiteral("INSERT INTO entries(time, direction, engine, fallback, favourite, "
-                                      "source, result, senses, source_hash) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        update.prepare(QStringLiteral("UPDATE entries SET time = ?, direction = ?, engine = ?, fallback = ?, "
-                                      "favourite = ?, source = ?, result = ?, senses = ?, source_hash = ? "
-                                      "WHERE id = ? AND favourite = 0"));
+    explicit Statements(const QSqlDatabase& db) : insert(db), replace(db) {
+        // The id: the first free one of the entry's millisecond.
+        insert.prepare(QStringLiteral(
+            "INSERT INTO entries(time, direction, engine, fallback, favourite, source, result, senses, source_hash, id) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, coalesce((SELECT max(id) + 1 FROM entries WHERE id >= ? AND "
+            "id < ? + %1), ?))")
+                           .arg(qint64(1) << IdShift));
+        replace.prepare(QStringLiteral("DELETE FROM entries WHERE id = ? AND favourite = 0"));
     }
     QSqlQuery insert;
-    QSqlQuery update;
+    QSqlQuery replace;
 
     // Binds an entry's values in the order of both statements.
     static void bind(QSqlQuery& q, const HistoryEntry& e, const QString& source) {
@@ -181,6 +203,7 @@ struct HistoryDatabase::Statements {
         q.addBindValue(sqlText(HistoryFormats::sensesToJson(e.senses)));
         q.addBindValue(HistoryFormats::sourceHash(source));
     }
+    static qint64 firstId(const HistoryEntry& e) { return msecs(e.time) << IdShift; }
 };
 
 HistoryDatabase::HistoryDatabase(QString path) : m_path(std::move(path)) {
@@ -261,12 +284,11 @@ HistoryDatabase::Attempt HistoryDatabase::attempt(QString* why) {
     const int version = q.value(0).toInt();
     if (version > SchemaVersion)
         return Attempt::Newer;
-    if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next())
+    // The schema is read whole; a file whose header or schema is damaged shows here. (A full
+    // integrity check reads the whole file, too slow for every start; a page damaged elsewhere
+    // makes the operation that meets it fail, which is told like a failed write.)
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_schema")) || !q.next())
         return failed(q.lastError());
-    if (q.value(0).toString() != QLatin1String("ok")) {
-        *why = q.value(0).toString();
-        return Attempt::Broken;
-    }
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
         return failed(q.lastError());
     if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
@@ -331,21 +353,29 @@ bool HistoryDatabase::setAside(QString* asideName) {
 HistoryOutcome<qint64> HistoryDatabase::add(const HistoryEntry& entry, qint64 replacing) {
     if (!isOpen())
         return {0, notOpen()};
-    const QString source = HistoryFormats::sourceText(entry.source);
+    std::optional<Transaction> transaction;
     if (replacing > 0) {
-        QSqlQuery& q = m_statements->update;
-        Statements::bind(q, entry, source);
-        q.addBindValue(replacing);
-        if (!q.exec())
-            return {0, describe(q.lastError())};
-        if (q.numRowsAffected() == 1)
-            return {replacing, {}};
+        // The replacing entry takes a new id, of its own time, so that the order stays the time's.
+        transaction.emplace(m_db);
+        if (!transaction->began())
+            return {0, transaction->error()};
+        m_statements->replace.addBindValue(replacing);
+        if (!m_statements->replace.exec())
+            return {0, describe(m_statements->replace.lastError())};
     }
+    HistoryEntry stamped = entry;
+    if (!stamped.time.isValid())
+        stamped.time = QDateTime::currentDateTimeUtc();
     QSqlQuery& q = m_statements->insert;
-    Statements::bind(q, entry, source);
+    Statements::bind(q, stamped, HistoryFormats::sourceText(entry.source));
+    for (int i = 0; i < 3; ++i)
+        q.addBindValue(Statements::firstId(stamped));
     if (!q.exec())
         return {0, describe(q.lastError())};
-    return {q.lastInsertId().toLongLong(), {}};
+    const qint64 id = q.lastInsertId().toLongLong();
+    if (transaction && !transaction->commit())
+        return {0, transaction->error()};
+    return {id, {}};
 }
 
 HistoryOutcome<int> HistoryDatabase::addAll(const QList<HistoryEntry>& entries) {
@@ -378,6 +408,7 @@ HistoryOutcome<int> HistoryDatabase::merge(const QList<HistoryEntry>& entries) {
     QSqlQuery favour(m_db);
     favour.prepare(QStringLiteral("UPDATE entries SET favourite = 1 WHERE id = ?"));
     int added = 0;
+    const QDateTime importTime = QDateTime::currentDateTimeUtc();
     for (const HistoryEntry& entry : entries) {
         const QString source = HistoryFormats::sourceText(entry.source);
         find.addBindValue(HistoryFormats::sourceHash(source));
@@ -395,7 +426,12 @@ HistoryOutcome<int> HistoryDatabase::merge(const QList<HistoryEntry>& entries) {
             continue;
         }
         find.finish();
-        const HistoryOutcome<qint64> one = add(entry);
+        // Entries without a time (a word list) are stored a millisecond apart, in the file's order
+        // (newest first).
+        HistoryEntry stamped = entry;
+        if (!stamped.time.isValid())
+            stamped.time = importTime.addMSecs(-qint64(added));
+        const HistoryOutcome<qint64> one = add(stamped);
         if (!one.ok())
             return {0, one.error};
         ++added;
@@ -409,14 +445,12 @@ HistoryOutcome<HistoryPage> HistoryDatabase::page(const HistoryQuery& query, His
     if (!isOpen())
         return {{}, notOpen()};
     Filter f = filterOf(query);
-    if (!cursor.atStart()) {
-        f.conditions.append(QStringLiteral("(time, id) < (?, ?)"));
-        f.values << cursor.time << cursor.id;
-    }
+    if (!cursor.atStart())
+        f.after(cursor.id);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QLatin1String("SELECT ") + ListingColumns + QLatin1String(" FROM entries") + f.where() +
-              QLatin1String(" ORDER BY time DESC, id DESC LIMIT ?"));
+    q.prepare(QLatin1String("SELECT ") + ListingColumns + f.from() + f.where() + f.order() +
+              QLatin1String(" LIMIT ?"));
     for (const QVariant& value : std::as_const(f.values))
         q.addBindValue(value);
     q.addBindValue(limit + 1);
@@ -431,7 +465,7 @@ HistoryOutcome<HistoryPage> HistoryDatabase::page(const HistoryQuery& query, His
         page.entries.append(entryOf(q, true));
     }
     if (!page.entries.isEmpty())
-        page.next = {page.entries.last().time.toMSecsSinceEpoch(), page.entries.last().id};
+        page.next = {page.entries.last().id};
     return {page, {}};
 }
 
@@ -441,8 +475,7 @@ HistoryOutcome<QList<HistoryEntry>> HistoryDatabase::entries(const HistoryQuery&
     const Filter f = filterOf(query);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.prepare(QLatin1String("SELECT ") + Columns + QLatin1String(" FROM entries") + f.where() +
-              QLatin1String(" ORDER BY time DESC, id DESC"));
+    q.prepare(QLatin1String("SELECT ") + Columns + f.from() + f.where() + f.order());
     for (const QVariant& value : f.values)
         q.addBindValue(value);
     if (!q.exec())
@@ -458,7 +491,7 @@ HistoryOutcome<qint64> HistoryDatabase::count(const HistoryQuery& query) {
         return {0, notOpen()};
     const Filter f = filterOf(query);
     QSqlQuery q(m_db);
-    q.prepare(QLatin1String("SELECT count(*) FROM entries") + f.where());
+    q.prepare(QLatin1String("SELECT count(*)") + f.from() + f.where());
     for (const QVariant& value : f.values)
         q.addBindValue(value);
     if (!q.exec() || !q.next())
@@ -470,7 +503,7 @@ HistoryOutcome<std::optional<HistoryEntry>> HistoryDatabase::entry(qint64 id) {
     if (!isOpen())
         return {{}, notOpen()};
     QSqlQuery q(m_db);
-    q.prepare(QLatin1String("SELECT ") + Columns + QLatin1String(" FROM entries WHERE id = ?"));
+    q.prepare(QLatin1String("SELECT ") + Columns + QLatin1String(" FROM entries e WHERE e.id = ?"));
     q.addBindValue(id);
     if (!q.exec())
         return {{}, describe(q.lastError())};
@@ -487,7 +520,7 @@ HistoryOutcome<std::optional<HistoryHit>> HistoryDatabase::lookup(HistoryDirecti
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("SELECT id, result, senses, time FROM entries WHERE source_hash = ? AND direction = ? "
                              "AND (CASE WHEN fallback = 1 THEN 1 ELSE engine END) = ? AND source = ? "
-                             "ORDER BY time DESC, id DESC LIMIT 1"));
+                             "ORDER BY id DESC LIMIT 1"));
     q.addBindValue(HistoryFormats::sourceHash(text));
     q.addBindValue(int(direction));
     q.addBindValue(int(engine));
@@ -536,13 +569,25 @@ HistoryOutcome<int> HistoryDatabase::restore(const QList<HistoryEntry>& entries)
     QSqlQuery q(m_db);
     q.prepare(QStringLiteral("INSERT OR IGNORE INTO entries(time, direction, engine, fallback, favourite, "
                              "source, result, senses, source_hash, id) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery exists(m_db);
+    exists.prepare(QStringLiteral("SELECT 1 FROM entries WHERE id = ? AND source = ? AND result = ?"));
     int restored = 0;
     for (const HistoryEntry& e : entries) {
+        exists.addBindValue(e.id);
+        exists.addBindValue(sqlText(e.source));
+        exists.addBindValue(sqlText(e.result));
+        if (!exists.exec())
+            return {0, describe(exists.lastError())};
+        if (exists.next())
+            continue; // restored already
         Statements::bind(q, e, e.source);
         q.addBindValue(e.id > 0 ? QVariant(e.id) : QVariant());
         if (!q.exec())
             return {0, describe(q.lastError())};
-        restored += q.numRowsAffected() > 0 ? 1 : 0;
+        // Its id taken meanwhile (an entry of the same millisecond): it comes back with another.
+        if (q.numRowsAffected() == 0 && !add(e).ok())
+            return {0, describe(m_db.lastError())};
+        ++restored;
     }
     if (!transaction.commit())
         return {0, transaction.error()};
@@ -576,7 +621,7 @@ HistoryOutcome<int> HistoryDatabase::clear() {
             QStringLiteral("DROP TRIGGER entries_removed"),
             QStringLiteral("DELETE FROM entries"),
             QStringLiteral("INSERT INTO entries_fts(entries_fts) VALUES('delete-all')"),
-            QString::fromLatin1(Migrations[0][6]),
+            QString::fromLatin1(Migrations[0][5]),
         };
         for (const QString& statement : statements) {
             if (!q.exec(statement))
@@ -602,8 +647,8 @@ HistoryOutcome<int> HistoryDatabase::prune(const QDateTime& cutoff) {
     if (!cutoff.isValid())
         return {0, {}};
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM entries WHERE time < ? AND favourite = 0"));
-    q.addBindValue(cutoff.toMSecsSinceEpoch());
+    q.prepare(QStringLiteral("DELETE FROM entries WHERE id < ? AND favourite = 0"));
+    q.addBindValue(cutoff.toMSecsSinceEpoch() << IdShift);
     if (!q.exec())
         return {0, describe(q.lastError())};
     return {q.numRowsAffected(), {}};

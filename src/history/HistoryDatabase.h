@@ -56,8 +56,9 @@ public:
     QSqlDatabase connection() const { return m_db; }
 
     // Stores `entry` (its source trimmed as the engines get it; an invalid time is now) and gives
-    // its id. With `replacing` the id of an entry of the same typing run, that entry is updated
-    // in place instead, unless it is gone or a favourite.
+    // its id. With `replacing` the id of an entry of the same typing run, that entry is deleted
+    // in the same transaction, unless it is a favourite. Ids follow time: an entry's id is its
+    // millisecond shifted left by 16 bits plus a number within it, so newest first is id order.
     HistoryOutcome<qint64> add(const HistoryEntry& entry, qint64 replacing = 0);
     // Stores many entries in one transaction, as they are (ids given are ignored).
     HistoryOutcome<int> addAll(const QList<HistoryEntry>& entries);
@@ -80,7 +81,8 @@ public:
 
     // Deletes the entries and gives them back whole, for restore() to undo.
     HistoryOutcome<QList<HistoryEntry>> remove(const QList<qint64>& ids);
-    // Puts removed entries back with their ids (ids are never reused).
+    // Puts removed entries back with their ids (another of the same millisecond when a new entry
+    // took it meanwhile); an entry already back is left as it is.
     HistoryOutcome<int> restore(const QList<HistoryEntry>& entries);
     HistoryOutcome<bool> setFavourite(qint64 id, bool favourite);
     // Deletes every entry and compacts the file, so that nothing of them stays in it.

@@ -50,8 +50,7 @@ struct HistoryQuery {
 
 // Where a page of a listing ends; the next page starts after it. Default: from the newest.
 struct HistoryCursor {
-    qint64 time = 0; // msecs since the epoch, UTC
-    qint64 id = 0;
+    qint64 id = 0; // the last entry's: ids follow time
     bool atStart() const { return id == 0; }
 };
 

@@ -192,8 +192,12 @@ TEST_F(HistoryDatabaseTest, RemovedEntriesComeBackWithTheirIds) {
 }
 
 TEST_F(HistoryDatabaseTest, ATypingRunReplacesItsEntryUnlessItIsAFavourite) {
-    const qint64 first = add(entry(QStringLiteral("hel"), QStringLiteral("hel")));
-    EXPECT_EQ(add(entry(QStringLiteral("hello"), QStringLiteral("hola")), first), first);
+    const qint64 typed = add(entry(QStringLiteral("hel"), QStringLiteral("hel")));
+    HistoryEntry later = entry(QStringLiteral("hello"), QStringLiteral("hola"));
+    later.time = QDateTime::currentDateTimeUtc().addSecs(5);
+    const qint64 first = add(later, typed);
+    EXPECT_GT(first, typed) << "the replacing entry takes the place of its time";
+    EXPECT_FALSE(db.entry(typed).value);
     EXPECT_EQ(count(QString()), 1);
     EXPECT_EQ(count(QStringLiteral("hel")), 1);
     EXPECT_EQ(count(QStringLiteral("hola")), 1);
