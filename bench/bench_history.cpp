@@ -30,9 +30,10 @@ double median(std::vector<double> values) {
 }
 
 HistoryEntry makeEntry(int n) {
-    static const QStringList words = {QStringLiteral("house"),  QStringLiteral("canción"), QStringLiteral("river"),
-                                      QStringLiteral("green"),  QStringLiteral("niño"),    QStringLiteral("table"),
-                                      QStringLiteral("window"), QStringLiteral("árbol"),   QStringLiteral("light")};
+    static const QStringList words = {
+        QStringLiteral("house"),  QStringLiteral("canción"), QStringLiteral("river"),
+        QStringLiteral("green"),  QStringLiteral("niño"),    QStringLiteral("table"),
+        QStringLiteral("window"), QStringLiteral("árbol"),   QStringLiteral("light")};
     HistoryEntry e;
     e.source = QStringLiteral("entry %1: the %2 by the %3, a sentence of some length as people translate")
                    .arg(n)

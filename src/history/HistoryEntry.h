@@ -21,8 +21,8 @@ struct WordSense {
 };
 
 struct HistoryEntry {
-    qint64 id = 0;   // the database's; 0 for an entry not stored yet
-    QDateTime time;  // when it was translated (UTC); invalid: the moment it is stored
+    qint64 id = 0;  // the database's; 0 for an entry not stored yet
+    QDateTime time; // when it was translated (UTC); invalid: the moment it is stored
     HistoryDirection direction = HistoryDirection::EnglishToSpanish;
     HistoryEngine engine = HistoryEngine::Web; // the engine chosen
     bool fallback = false;                     // the offline engine stepped in for it

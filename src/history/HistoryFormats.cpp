@@ -46,9 +46,9 @@ QString ankiPart(const QString& part) {
 
 QString decodedReference(QStringView name) {
     static const QHash<QString, QString> named = {
-        {QStringLiteral("amp"), QStringLiteral("&")},   {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},    {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")},  {QStringLiteral("nbsp"), QString(QChar(0xa0))},
+        {QStringLiteral("amp"), QStringLiteral("&")},  {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("gt"), QStringLiteral(">")},   {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")}, {QStringLiteral("nbsp"), QString(QChar(0xa0))},
     };
     if (name.startsWith(u'#')) {
         bool ok = false;
@@ -191,7 +191,8 @@ QList<WordSense> sensesFromText(const QString& text) {
 }
 
 QString directionCode(HistoryDirection direction) {
-    return direction == HistoryDirection::EnglishToSpanish ? QStringLiteral("en-es") : QStringLiteral("es-en");
+    return direction == HistoryDirection::EnglishToSpanish ? QStringLiteral("en-es")
+                                                           : QStringLiteral("es-en");
 }
 
 std::optional<HistoryDirection> directionOfCode(const QString& code) {
@@ -320,11 +321,21 @@ QString ankiField(const QString& text) {
     out.reserve(text.size() + text.size() / 8);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'\n': out += AnkiLine; break;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        case u'\n':
+            out += AnkiLine;
+            break;
         default:
             if (c.unicode() < 32 || c.unicode() == 127)
                 out += QLatin1String("&#") + QString::number(c.unicode()) + u';';
@@ -385,9 +396,9 @@ QByteArray toAnki(const QList<HistoryEntry>& entries) {
                 QStringList alternatives;
                 for (const QString& alternative : sense.alternatives)
                     alternatives.append(ankiPart(alternative));
-                lines.append(ankiPart(sense.partOfSpeech) + u':' +
-                             (alternatives.isEmpty() ? QString()
-                                                     : u' ' + alternatives.join(QLatin1String(", "))));
+                lines.append(
+                    ankiPart(sense.partOfSpeech) + u':' +
+                    (alternatives.isEmpty() ? QString() : u' ' + alternatives.join(QLatin1String(", "))));
             }
             back += AnkiSenses + lines.join(AnkiLine);
         }
@@ -395,8 +406,8 @@ QByteArray toAnki(const QList<HistoryEntry>& entries) {
         QString front = ankiField(e.source);
         if (front.startsWith(u'#'))
             front.replace(0, 1, QLatin1String("&#35;"));
-        out += front + u'\t' + back + u'\t' + QLatin1String("parlivo ") +
-               directionCode(e.direction) + u' ' + engineCode(e.engine) + u'\n';
+        out += front + u'\t' + back + u'\t' + QLatin1String("parlivo ") + directionCode(e.direction) + u' ' +
+               engineCode(e.engine) + u'\n';
     }
     return out.toUtf8();
 }

@@ -17,7 +17,8 @@ QString oneLine(const QString& text) {
 
 } // namespace
 
-HistoryModel::HistoryModel(HistoryStore* store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {
+HistoryModel::HistoryModel(HistoryStore* store, QObject* parent)
+    : QAbstractTableModel(parent), m_store(store) {
     connect(store, &HistoryStore::changed, this, &HistoryModel::reload);
     requestPage();
 }

@@ -19,17 +19,27 @@ class HistoryStore;
 class HistoryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { TimeColumn, DirectionColumn, EngineColumn, SourceColumn, ResultColumn, FavouriteColumn, ColumnCount };
+    enum Column {
+        TimeColumn,
+        DirectionColumn,
+        EngineColumn,
+        SourceColumn,
+        ResultColumn,
+        FavouriteColumn,
+        ColumnCount
+    };
     enum Role { IdRole = Qt::UserRole + 1 };
     static constexpr int PageSize = 200;
 
     // The texts the model shows, in the interface language (the window sets them; English by default).
     struct Labels {
-        QStringList headers = {QStringLiteral("Time"), QStringLiteral("Direction"), QStringLiteral("Engine"),
-                               QStringLiteral("Source"), QStringLiteral("Translation"), QStringLiteral("Favourite")};
+        QStringList headers = {QStringLiteral("Time"),        QStringLiteral("Direction"),
+                               QStringLiteral("Engine"),      QStringLiteral("Source"),
+                               QStringLiteral("Translation"), QStringLiteral("Favourite")};
         QStringList directions = {QStringLiteral("English → Spanish"), QStringLiteral("Spanish → English")};
         QStringList engines = {QStringLiteral("Web service"), QStringLiteral("Offline"),
-                               QStringLiteral("LibreTranslate"), QStringLiteral("Offline (service unreachable)")};
+                               QStringLiteral("LibreTranslate"),
+                               QStringLiteral("Offline (service unreachable)")};
     };
 
     explicit HistoryModel(HistoryStore* store, QObject* parent = nullptr);

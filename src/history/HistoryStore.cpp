@@ -32,7 +32,8 @@ public:
         const HistoryDatabase::OpenResult opened = m_db->open(create);
         if (opened.notice)
             tell(*opened.notice);
-        if (opened.state == HistoryDatabase::State::Newer || opened.state == HistoryDatabase::State::Unavailable)
+        if (opened.state == HistoryDatabase::State::Newer ||
+            opened.state == HistoryDatabase::State::Unavailable)
             m_store->m_unavailable = true;
         if (opened.state != HistoryDatabase::State::Open)
             return nullptr;
@@ -72,7 +73,8 @@ public:
     }
 
     void prune() {
-        const QDateTime cutoff = HistoryFormats::retentionCutoff(QDateTime::currentDateTimeUtc(), m_retentionDays);
+        const QDateTime cutoff =
+            HistoryFormats::retentionCutoff(QDateTime::currentDateTimeUtc(), m_retentionDays);
         if (!cutoff.isValid() || !m_db || !m_db->isOpen())
             return;
         const HistoryOutcome<int> pruned = m_db->prune(cutoff);
@@ -81,11 +83,13 @@ public:
     }
 
     void tell(const HistoryNotice& notice) {
-        QMetaObject::invokeMethod(m_store, [store = m_store, notice] { store->tell(notice); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_store, [store = m_store, notice] { store->tell(notice); }, Qt::QueuedConnection);
     }
 
     void changed() {
-        QMetaObject::invokeMethod(m_store, [store = m_store] { Q_EMIT store->changed(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_store, [store = m_store] { Q_EMIT store->changed(); }, Qt::QueuedConnection);
     }
 
     // Closes the connection on its own thread before the thread ends.
@@ -202,8 +206,8 @@ void HistoryStore::page(const HistoryQuery& query, HistoryCursor cursor, int lim
 }
 
 void HistoryStore::count(const HistoryQuery& query, QObject* context, std::function<void(qint64)> done) {
-    post([this, worker = m_worker, query, context = QPointer<QObject>(context), hasContext = context != nullptr,
-          done = std::move(done)] {
+    post([this, worker = m_worker, query, context = QPointer<QObject>(context),
+          hasContext = context != nullptr, done = std::move(done)] {
         qint64 n = 0;
         if (HistoryDatabase* db = worker->database(false))
             n = db->count(query).value;
@@ -221,7 +225,8 @@ void HistoryStore::entry(qint64 id, QObject* context, std::function<void(std::op
     });
 }
 
-void HistoryStore::remove(const QList<qint64>& ids, QObject* context, std::function<void(QList<HistoryEntry>)> done) {
+void HistoryStore::remove(const QList<qint64>& ids, QObject* context,
+                          std::function<void(QList<HistoryEntry>)> done) {
     post([this, worker = m_worker, ids, context = QPointer<QObject>(context), hasContext = context != nullptr,
           done = std::move(done)] {
         QList<HistoryEntry> removed;
@@ -255,8 +260,9 @@ void HistoryStore::clear() {
     });
 }
 
-void HistoryStore::exportTo(const QString& path, HistoryFormats::ExportFormat format, const HistoryQuery& query,
-                            QObject* context, std::function<void(std::optional<HistoryNotice>)> done) {
+void HistoryStore::exportTo(const QString& path, HistoryFormats::ExportFormat format,
+                            const HistoryQuery& query, QObject* context,
+                            std::function<void(std::optional<HistoryNotice>)> done) {
     post([this, worker = m_worker, path, format, query, context = QPointer<QObject>(context),
           hasContext = context != nullptr, done = std::move(done)] {
         QList<HistoryEntry> entries;
@@ -281,10 +287,11 @@ void HistoryStore::importFrom(const QString& path, QObject* context,
         deliver<Answer>(context, context != nullptr, answer, Answer{0, std::nullopt});
         return;
     }
-    post([this, worker = m_worker, path, context = QPointer<QObject>(context), hasContext = context != nullptr,
-          answer] {
+    post([this, worker = m_worker, path, context = QPointer<QObject>(context),
+          hasContext = context != nullptr, answer] {
         QFile in(path);
-        const auto parsed = in.open(QIODevice::ReadOnly) ? HistoryFormats::parseExport(in.readAll()) : std::nullopt;
+        const auto parsed =
+            in.open(QIODevice::ReadOnly) ? HistoryFormats::parseExport(in.readAll()) : std::nullopt;
         Answer result{0, std::nullopt};
         if (!parsed) {
             result.second = HistoryNotice{QLatin1String(HistoryMessages::ImportUnreadable), {path}};

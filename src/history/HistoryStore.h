@@ -50,14 +50,14 @@ public:
     void setRetentionDays(int days);
 
     enum class AddResult {
-        Queued,   // will be stored
-        NotKept,  // history off, private mode, or not available this run
-        TooLong,  // longer than HistoryFormats::MaxTextLength: HistoryMessages::TooLong
+        Queued,  // will be stored
+        NotKept, // history off, private mode, or not available this run
+        TooLong, // longer than HistoryFormats::MaxTextLength: HistoryMessages::TooLong
     };
     // Stores a finished translation. Translate-as-you-type gives each typing run an id
     // (newTypingRun()): an entry with the run of the previous add replaces that entry (unless the
-    // user made it a favourite meanwhile), so a run leaves only its last result. 0: an entry of its own. `done` gets the entry's id (0 when it
-    // could not be stored).
+    // user made it a favourite meanwhile), so a run leaves only its last result. 0: an entry of its own.
+    // `done` gets the entry's id (0 when it could not be stored).
     AddResult add(const HistoryEntry& entry, quint64 typingRun = 0, QObject* context = nullptr,
                   std::function<void(qint64)> done = {});
     quint64 newTypingRun() { return ++m_lastTypingRun; }

@@ -34,15 +34,17 @@ inline void idle(HistoryStore& store) {
 // `count` entries written in one transaction, a second apart, the newest last: "entry <n>" with
 // words of a small vocabulary, every third from Spanish, every fifth a favourite.
 inline void fill(const QString& file, int count, const QDateTime& newest = QDateTime::currentDateTimeUtc()) {
-    static const QStringList words = {QStringLiteral("house"),  QStringLiteral("canción"), QStringLiteral("river"),
-                                      QStringLiteral("green"),  QStringLiteral("niño"),    QStringLiteral("table"),
-                                      QStringLiteral("window"), QStringLiteral("árbol"),   QStringLiteral("light")};
+    static const QStringList words = {
+        QStringLiteral("house"),  QStringLiteral("canción"), QStringLiteral("river"),
+        QStringLiteral("green"),  QStringLiteral("niño"),    QStringLiteral("table"),
+        QStringLiteral("window"), QStringLiteral("árbol"),   QStringLiteral("light")};
     QList<HistoryEntry> entries;
     entries.reserve(count);
     for (int n = 0; n < count; ++n) {
-        HistoryEntry e = entry(QStringLiteral("entry %1 %2 %3").arg(n).arg(words.at(n % 9), words.at(n / 9 % 9)),
-                               QStringLiteral("resultado %1").arg(n),
-                               n % 3 == 2 ? HistoryDirection::SpanishToEnglish : HistoryDirection::EnglishToSpanish);
+        HistoryEntry e =
+            entry(QStringLiteral("entry %1 %2 %3").arg(n).arg(words.at(n % 9), words.at(n / 9 % 9)),
+                  QStringLiteral("resultado %1").arg(n),
+                  n % 3 == 2 ? HistoryDirection::SpanishToEnglish : HistoryDirection::EnglishToSpanish);
         e.favourite = n % 5 == 4;
         e.time = newest.addSecs(n - count + 1);
         entries.append(e);

@@ -53,7 +53,7 @@ TEST_F(HistoryDatabaseTest, AnswersOnlyTheSameTextDirectionAndEngine) {
         const char* result; // nullptr: none
     } rows[] = {
         {D::EnglishToSpanish, E::Web, "house", "casa (web)"},
-        {D::EnglishToSpanish, E::Web, " \t house\r\n", "casa (web)"}, // trimmed as the engines get it
+        {D::EnglishToSpanish, E::Web, " \t house\r\n", "casa (web)"},  // trimmed as the engines get it
         {D::EnglishToSpanish, E::Offline, "house", "casa (fallback)"}, // a fallback result is offline's
         {D::EnglishToSpanish, E::Libre, "house", "casa (libre)"},
         {D::SpanishToEnglish, E::Web, "house", nullptr},
@@ -82,16 +82,17 @@ TEST_F(HistoryDatabaseTest, AnswersOnlyTheSameTextDirectionAndEngine) {
 TEST_F(HistoryDatabaseTest, SearchFindsWordsAndPrefixesWithAccentsFolded) {
     add(entry(QStringLiteral("una canción triste"), QStringLiteral("a sad song")));
     add(entry(QStringLiteral("el Niño pequeño"), QStringLiteral("the little boy")));
-    add(entry(QStringLiteral("la casa verde"), QStringLiteral("the green house"), HistoryDirection::SpanishToEnglish));
+    add(entry(QStringLiteral("la casa verde"), QStringLiteral("the green house"),
+              HistoryDirection::SpanishToEnglish));
     add(entry(QStringLiteral("CASAS"), QStringLiteral("houses"), HistoryDirection::SpanishToEnglish));
     const struct {
         const char* text;
         int found;
     } rows[] = {
-        {"cancion", 1},    {"CANCIÓN", 1},     {"canci", 1},       {"nino", 1},     {"pequeno nino", 1},
-        {"cas", 2},        {"casa", 2},        {"casa verde", 1},  {"verde la", 1}, {"green", 1},
-        {"hous", 2},       {"sad song", 1},    {"song sad", 1},    {"xyz", 0},      {"", 4},
-        {"  ", 4},         {"triste xyz", 0},  {"-- ** ((", 0},
+        {"cancion", 1}, {"CANCIÓN", 1},    {"canci", 1},      {"nino", 1},     {"pequeno nino", 1},
+        {"cas", 2},     {"casa", 2},       {"casa verde", 1}, {"verde la", 1}, {"green", 1},
+        {"hous", 2},    {"sad song", 1},   {"song sad", 1},   {"xyz", 0},      {"", 4},
+        {"  ", 4},      {"triste xyz", 0}, {"-- ** ((", 0},
     };
     for (const auto& row : rows)
         EXPECT_EQ(count(QString::fromUtf8(row.text)), row.found) << row.text;
@@ -102,16 +103,43 @@ TEST_F(HistoryDatabaseTest, SearchFindsWordsAndPrefixesWithAccentsFolded) {
 TEST_F(HistoryDatabaseTest, NastyQueriesNeverFail) {
     add(entry(QStringLiteral("near the river (said he) \"quoted\""), QStringLiteral("cerca del río")));
     const QStringList nasty = {
-        QStringLiteral("\""), QStringLiteral("\"\""), QStringLiteral("'"), QStringLiteral("*"),
-        QStringLiteral("**"), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("((river"),
-        QStringLiteral("river)"), QStringLiteral("NEAR"), QStringLiteral("NEAR("), QStringLiteral("NEAR(river the, 2)"),
-        QStringLiteral("river NEAR the"), QStringLiteral("AND"), QStringLiteral("OR"), QStringLiteral("NOT"),
-        QStringLiteral("river OR"), QStringLiteral("-river"), QStringLiteral("^river"), QStringLiteral("+"),
-        QStringLiteral("source:river"), QStringLiteral("{source result}: river"), QStringLiteral("ri\"ver*x"),
-        QStringLiteral("\\"), QStringLiteral("%"), QStringLiteral("_"), QStringLiteral("';DROP TABLE entries;--"),
-        QStringLiteral("\"); DROP TABLE entries; --"), QString(QChar(0)), QStringLiteral("a") + QChar(0) + u'b',
-        QStringLiteral("😀"), QStringLiteral("\u0301"), QString(10000, u'x') + QStringLiteral(" river"),
-        QStringLiteral("quoted\""), QStringLiteral("\"quoted"), QStringLiteral("río"), QStringLiteral("rio"),
+        QStringLiteral("\""),
+        QStringLiteral("\"\""),
+        QStringLiteral("'"),
+        QStringLiteral("*"),
+        QStringLiteral("**"),
+        QStringLiteral("("),
+        QStringLiteral(")"),
+        QStringLiteral("((river"),
+        QStringLiteral("river)"),
+        QStringLiteral("NEAR"),
+        QStringLiteral("NEAR("),
+        QStringLiteral("NEAR(river the, 2)"),
+        QStringLiteral("river NEAR the"),
+        QStringLiteral("AND"),
+        QStringLiteral("OR"),
+        QStringLiteral("NOT"),
+        QStringLiteral("river OR"),
+        QStringLiteral("-river"),
+        QStringLiteral("^river"),
+        QStringLiteral("+"),
+        QStringLiteral("source:river"),
+        QStringLiteral("{source result}: river"),
+        QStringLiteral("ri\"ver*x"),
+        QStringLiteral("\\"),
+        QStringLiteral("%"),
+        QStringLiteral("_"),
+        QStringLiteral("';DROP TABLE entries;--"),
+        QStringLiteral("\"); DROP TABLE entries; --"),
+        QString(QChar(0)),
+        QStringLiteral("a") + QChar(0) + u'b',
+        QStringLiteral("😀"),
+        QStringLiteral("\u0301"),
+        QString(10000, u'x') + QStringLiteral(" river"),
+        QStringLiteral("quoted\""),
+        QStringLiteral("\"quoted"),
+        QStringLiteral("río"),
+        QStringLiteral("rio"),
     };
     for (const QString& text : nasty) {
         SCOPED_TRACE(text.left(40).toStdString());
@@ -160,7 +188,8 @@ TEST_F(HistoryDatabaseTest, PagesFollowEachOtherNewestFirst) {
 }
 
 TEST_F(HistoryDatabaseTest, ListingsCutLongTextsWhichTheEntryHasWhole) {
-    const QString longText = QString(HistoryListingLength - 1, u'a') + QStringLiteral("😀") + QStringLiteral("tail");
+    const QString longText =
+        QString(HistoryListingLength - 1, u'a') + QStringLiteral("😀") + QStringLiteral("tail");
     const qint64 id = add(entry(longText, QStringLiteral("short")));
     const auto page = db.page({}, {}, 10).value;
     ASSERT_EQ(page.entries.size(), 1);
@@ -201,12 +230,14 @@ TEST_F(HistoryDatabaseTest, ATypingRunReplacesItsEntryUnlessItIsAFavourite) {
     EXPECT_EQ(count(QString()), 1);
     EXPECT_EQ(count(QStringLiteral("hel")), 1);
     EXPECT_EQ(count(QStringLiteral("hola")), 1);
-    EXPECT_EQ(answer(HistoryDirection::EnglishToSpanish, HistoryEngine::Web, QStringLiteral("hel")), std::nullopt);
+    EXPECT_EQ(answer(HistoryDirection::EnglishToSpanish, HistoryEngine::Web, QStringLiteral("hel")),
+              std::nullopt);
     ASSERT_TRUE(db.setFavourite(first, true).value);
     const qint64 second = add(entry(QStringLiteral("hello world"), QStringLiteral("hola mundo")), first);
     EXPECT_NE(second, first);
     EXPECT_EQ(db.entry(first).value->source, QStringLiteral("hello")) << "a favourite stays as it was";
-    EXPECT_NE(add(entry(QStringLiteral("x"), QStringLiteral("y")), 99999), 99999) << "a gone entry is added anew";
+    EXPECT_NE(add(entry(QStringLiteral("x"), QStringLiteral("y")), 99999), 99999)
+        << "a gone entry is added anew";
 }
 
 TEST_F(HistoryDatabaseTest, PruneForgetsOldEntriesButKeepsFavourites) {
@@ -231,10 +262,10 @@ TEST_F(HistoryDatabaseTest, MergeAddsOnlyWhatIsNotThere) {
     add(entry(QStringLiteral("house"), QStringLiteral("casa")));
     HistoryEntry again = entry(QStringLiteral("house"), QStringLiteral("casa"));
     again.favourite = true;
-    const QList<HistoryEntry> incoming = {again, entry(QStringLiteral("house"), QStringLiteral("hogar")),
-                                          entry(QStringLiteral("house"), QStringLiteral("casa"),
-                                                HistoryDirection::SpanishToEnglish),
-                                          entry(QStringLiteral("dog"), QStringLiteral("perro"))};
+    const QList<HistoryEntry> incoming = {
+        again, entry(QStringLiteral("house"), QStringLiteral("hogar")),
+        entry(QStringLiteral("house"), QStringLiteral("casa"), HistoryDirection::SpanishToEnglish),
+        entry(QStringLiteral("dog"), QStringLiteral("perro"))};
     EXPECT_EQ(db.merge(incoming).value, 3);
     EXPECT_EQ(db.merge(incoming).value, 0) << "a second import adds nothing";
     EXPECT_EQ(count(QString()), 4);
@@ -250,7 +281,8 @@ TEST_F(HistoryDatabaseTest, ClearLeavesNothingOfTheEntriesInTheFile) {
         QFile file(dir.folder() + u'/' + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        EXPECT_FALSE(bytes.contains("zanzibarsecret") || bytes.contains("quetzalsecreto")) << name.toStdString();
+        EXPECT_FALSE(bytes.contains("zanzibarsecret") || bytes.contains("quetzalsecreto"))
+            << name.toStdString();
     }
     add(entry(QStringLiteral("after"), QStringLiteral("después")));
     EXPECT_EQ(count(QStringLiteral("after")), 1) << "search works after a clear";
@@ -269,7 +301,8 @@ TEST_F(HistoryDatabaseTest, KeepsAnyTextExactly) {
         EXPECT_EQ(back->source, text);
         EXPECT_EQ(back->result, text + QStringLiteral(" →"));
         EXPECT_EQ(back->senses, e.senses);
-        EXPECT_EQ(answer(HistoryDirection::EnglishToSpanish, HistoryEngine::Web, text), text + QStringLiteral(" →"));
+        EXPECT_EQ(answer(HistoryDirection::EnglishToSpanish, HistoryEngine::Web, text),
+                  text + QStringLiteral(" →"));
     }
 }
 

@@ -88,7 +88,8 @@ TEST(HistoryFile, ANewerSchemaIsLeftUntouched) {
     ASSERT_TRUE(opened.notice);
     EXPECT_EQ(opened.notice->key, QLatin1String(HistoryMessages::Newer));
     EXPECT_FALSE(db.add(entry(QStringLiteral("x"), QStringLiteral("y"))).ok());
-    EXPECT_FALSE(db.lookup(HistoryDirection::EnglishToSpanish, HistoryEngine::Web, QStringLiteral("kept")).value);
+    EXPECT_FALSE(
+        db.lookup(HistoryDirection::EnglishToSpanish, HistoryEngine::Web, QStringLiteral("kept")).value);
     EXPECT_EQ(db.open().state, HistoryDatabase::State::Newer) << "stays off for the run";
     EXPECT_EQ(dir.files(), before);
     EXPECT_EQ(readFile(dir.file()), bytes);
@@ -181,7 +182,8 @@ TEST(HistoryFile, NoFileIsMadeForReading) {
     EXPECT_EQ(db.open(false).state, HistoryDatabase::State::Absent);
     EXPECT_FALSE(QFileInfo::exists(dir.folder()));
     EXPECT_EQ(db.open(true).state, HistoryDatabase::State::Open);
-    EXPECT_EQ(int(QFileInfo(dir.folder()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)), 0)
+    EXPECT_EQ(int(QFileInfo(dir.folder()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)),
+              0)
         << "a folder made for the history is the user's alone";
 }
 
@@ -202,7 +204,8 @@ TEST(HistoryFile, AFullDiskIsAnErrorValue) {
     EXPECT_TRUE(refused.error.contains(QLatin1String("full"))) << refused.error.toStdString();
     EXPECT_FALSE(db.addAll({big, big}).ok());
     EXPECT_EQ(db.count({}).value, 1) << "what was stored is still there";
-    EXPECT_TRUE(db.lookup(HistoryDirection::EnglishToSpanish, HistoryEngine::Web, QStringLiteral("before")).value);
+    EXPECT_TRUE(
+        db.lookup(HistoryDirection::EnglishToSpanish, HistoryEngine::Web, QStringLiteral("before")).value);
     ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA max_page_count=1000000")));
     EXPECT_TRUE(db.add(big).ok());
 }
@@ -223,7 +226,8 @@ TEST(HistoryConcurrency, TwoThreadsWriteAtOnce) {
             for (int n = 0; n < PerThread; ++n) {
                 if (!db.add(entry(tag + QString::number(n), QStringLiteral("x"))).ok())
                     ++failures;
-                if (n % 50 == 0 && !db.addAll({entry(tag + QStringLiteral("batch"), QStringLiteral("y"))}).ok())
+                if (n % 50 == 0 &&
+                    !db.addAll({entry(tag + QStringLiteral("batch"), QStringLiteral("y"))}).ok())
                     ++failures;
             }
         });
@@ -269,8 +273,8 @@ TEST(HistoryConcurrency, AWriterKilledMidTransactionLeavesTheLastCommittedState)
             ASSERT_TRUE(db.add(entry(QStringLiteral("committed %1").arg(n), QStringLiteral("x"))).ok());
     }
     QProcess writer;
-    writer.start(writerProgram(), {dir.file(), QStringLiteral("2000"), QStringLiteral("uncommitted"),
-                                   QStringLiteral("hold")});
+    writer.start(writerProgram(),
+                 {dir.file(), QStringLiteral("2000"), QStringLiteral("uncommitted"), QStringLiteral("hold")});
     ASSERT_TRUE(writer.waitForReadyRead(60000)) << writer.readAllStandardError().constData();
     EXPECT_EQ(writer.readAllStandardOutput().trimmed(), QByteArray("holding"));
     writer.kill();

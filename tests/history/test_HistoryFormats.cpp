@@ -31,7 +31,9 @@ TEST(HistoryFtsMatch, EveryWordIsAQuotedPhraseAndTheLastAPrefix) {
         {"(unbalanced", "\"(unbalanced\"*"},
         {"col:umn", "\"col:umn\"*"},
         {"日本語 ok", "\"日本語\" \"ok\"*"},
-        {"a\x01" "b\x7f", "\"a\" \"b\"*"},
+        {"a\x01"
+         "b\x7f",
+         "\"a\" \"b\"*"},
     };
     for (const auto& row : rows)
         EXPECT_EQ(ftsMatch(QString::fromUtf8(row.typed)), QString::fromUtf8(row.match)) << row.typed;
@@ -58,7 +60,8 @@ TEST(HistoryRetention, CutoffIsThatManyDaysBeforeNow) {
 const QList<QList<WordSense>> SenseRows = {
     {},
     {{QStringLiteral("noun"), {QStringLiteral("casa"), QStringLiteral("vivienda")}}},
-    {{QStringLiteral("noun"), {QStringLiteral("casa")}}, {QStringLiteral("verb"), {QStringLiteral("alojar")}}},
+    {{QStringLiteral("noun"), {QStringLiteral("casa")}},
+     {QStringLiteral("verb"), {QStringLiteral("alojar")}}},
     {{QStringLiteral("noun"), {}}},
     {{QStringLiteral("noun"), {QString()}}},
     {{QString(), {QStringLiteral("x")}}},
@@ -91,10 +94,14 @@ TEST(HistoryCsv, FieldsAreQuotedAsRfc4180Says) {
         const char* text;
         const char* field;
     } rows[] = {
-        {"plain", "plain"},   {"", ""},
-        {"a,b", "\"a,b\""},   {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\nlines", "\"two\nlines\""}, {"cr\rlf", "\"cr\rlf\""},
-        {"tab\there", "tab\there"},       {"ñ 中", "ñ 中"},
+        {"plain", "plain"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\rlf", "\"cr\rlf\""},
+        {"tab\there", "tab\there"},
+        {"ñ 中", "ñ 中"},
     };
     for (const auto& row : rows) {
         const QString text = QString::fromUtf8(row.text);
@@ -200,7 +207,8 @@ TEST(HistoryMessages, EnglishFileCarriesTheBuiltInTexts) {
                   line.section(u'=', 1))
             << name.toStdString();
     }
-    EXPECT_EQ(HistoryMessages::Fill(HistoryMessages::English(HistoryMessages::FromHistory), {QStringLiteral("3/1/26")}),
+    EXPECT_EQ(HistoryMessages::Fill(HistoryMessages::English(HistoryMessages::FromHistory),
+                                    {QStringLiteral("3/1/26")}),
               QStringLiteral("From history (3/1/26)"));
 }
 

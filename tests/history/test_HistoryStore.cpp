@@ -37,8 +37,10 @@ TEST(HistoryStore, NothingIsWrittenWhileOffOrPrivate) {
             store.setKeeping(row.keeping);
             store.setPrivate(row.privateMode);
             EXPECT_FALSE(store.writing());
-            EXPECT_EQ(store.add(entry(QStringLiteral("house"), QStringLiteral("casa"))), HistoryStore::AddResult::NotKept);
-            EXPECT_EQ(store.addToWordList(HistoryDirection::EnglishToSpanish, HistoryEngine::Web, QStringLiteral("house"),
+            EXPECT_EQ(store.add(entry(QStringLiteral("house"), QStringLiteral("casa"))),
+                      HistoryStore::AddResult::NotKept);
+            EXPECT_EQ(store.addToWordList(HistoryDirection::EnglishToSpanish, HistoryEngine::Web,
+                                          QStringLiteral("house"),
                                           {QStringLiteral("noun"), {QStringLiteral("casa")}}),
                       HistoryStore::AddResult::NotKept);
             {
@@ -59,7 +61,8 @@ TEST(HistoryStore, NothingIsWrittenWhileOffOrPrivate) {
     HistoryStore store(dir.file());
     store.setPrivate(true);
     store.setPrivate(false);
-    EXPECT_EQ(store.add(entry(QStringLiteral("house"), QStringLiteral("casa"))), HistoryStore::AddResult::Queued);
+    EXPECT_EQ(store.add(entry(QStringLiteral("house"), QStringLiteral("casa"))),
+              HistoryStore::AddResult::Queued);
     EXPECT_EQ(countOf(store), 1) << "stored once private mode is over";
 }
 
@@ -72,9 +75,10 @@ TEST(HistoryStore, TextsLongerThanTheLimitAreRefusedAtOnce) {
     const QString limit(HistoryFormats::MaxTextLength, u'z');
     EXPECT_EQ(store.add(entry(limit, limit)), HistoryStore::AddResult::Queued);
     EXPECT_EQ(countOf(store), 1);
-    EXPECT_EQ(HistoryMessages::Fill(HistoryMessages::English(HistoryMessages::TooLong),
-                                    {QString::number(HistoryFormats::MaxTextLength)}),
-              QStringLiteral("This translation is not kept in the history: it is longer than 1048576 characters."));
+    EXPECT_EQ(
+        HistoryMessages::Fill(HistoryMessages::English(HistoryMessages::TooLong),
+                              {QString::number(HistoryFormats::MaxTextLength)}),
+        QStringLiteral("This translation is not kept in the history: it is longer than 1048576 characters."));
 }
 
 TEST(HistoryStore, ATypingRunLeavesOnlyItsLastResult) {
@@ -118,7 +122,8 @@ TEST(HistoryStore, EachTroubleIsToldOnceAndTheHistoryGoesOff) {
     idle(store);
     QCoreApplication::processEvents();
     ASSERT_EQ(notices.size(), 1);
-    EXPECT_EQ(notices.first().first().value<HistoryNotice>().key, QLatin1String(HistoryMessages::Unavailable));
+    EXPECT_EQ(notices.first().first().value<HistoryNotice>().key,
+              QLatin1String(HistoryMessages::Unavailable));
 }
 
 TEST(HistoryStore, AnswersForAContextThatIsGoneAreDropped) {
@@ -141,26 +146,28 @@ TEST(HistoryStore, ExportedListsImportWithoutDuplicates) {
     {
         HistoryStore store(dir.file());
         for (int n = 0; n < 6; ++n) {
-            HistoryEntry e = entry(QStringLiteral("word %1, \"quoted\"\n\tline").arg(n), QStringLiteral("palabra %1").arg(n));
+            HistoryEntry e = entry(QStringLiteral("word %1, \"quoted\"\n\tline").arg(n),
+                                   QStringLiteral("palabra %1").arg(n));
             e.time = QDateTime::currentDateTimeUtc().addSecs(n);
             e.favourite = n % 2 == 0;
             e.senses = {{QStringLiteral("noun"), {QStringLiteral("palabra"), QStringLiteral("vocablo")}}};
             store.add(e);
         }
-        store.addToWordList(HistoryDirection::SpanishToEnglish, HistoryEngine::Offline, QStringLiteral("casa"),
+        store.addToWordList(HistoryDirection::SpanishToEnglish, HistoryEngine::Offline,
+                            QStringLiteral("casa"),
                             {QStringLiteral("noun"), {QStringLiteral("house"), QStringLiteral("home")}});
         for (const auto format : {HistoryFormats::ExportFormat::Csv, HistoryFormats::ExportFormat::Anki}) {
             std::optional<std::optional<HistoryNotice>> written;
             store.exportTo(dir.path(format == HistoryFormats::ExportFormat::Csv ? QStringLiteral("list.csv")
-                                                                              : QStringLiteral("list.txt")),
+                                                                                : QStringLiteral("list.txt")),
                            format, {QString(), std::nullopt, true}, nullptr,
                            [&](std::optional<HistoryNotice> problem) { written = problem; });
             ASSERT_TRUE(QTest::qWaitFor([&] { return written.has_value(); }, 20000));
             EXPECT_FALSE(*written);
         }
         std::optional<std::optional<HistoryNotice>> failed;
-        store.exportTo(dir.path(QStringLiteral("no/such/folder/list.csv")), HistoryFormats::ExportFormat::Csv, {},
-                       nullptr, [&](std::optional<HistoryNotice> problem) { failed = problem; });
+        store.exportTo(dir.path(QStringLiteral("no/such/folder/list.csv")), HistoryFormats::ExportFormat::Csv,
+                       {}, nullptr, [&](std::optional<HistoryNotice> problem) { failed = problem; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return failed.has_value(); }, 20000));
         ASSERT_TRUE(*failed);
         EXPECT_EQ((*failed)->key, QLatin1String(HistoryMessages::ExportFailed));
@@ -185,11 +192,12 @@ TEST(HistoryStore, ExportedListsImportWithoutDuplicates) {
         EXPECT_EQ(countOf(store, {QStringLiteral("quoted line"), std::nullopt, false}), 3);
         std::optional<HistoryHit> hit;
         bool answered = false;
-        store.lookup(HistoryDirection::SpanishToEnglish, HistoryEngine::Offline, QStringLiteral("casa"), nullptr,
-                     [&](std::optional<HistoryHit> h) { hit = h, answered = true; });
+        store.lookup(HistoryDirection::SpanishToEnglish, HistoryEngine::Offline, QStringLiteral("casa"),
+                     nullptr, [&](std::optional<HistoryHit> h) { hit = h, answered = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000));
         ASSERT_TRUE(hit);
-        EXPECT_EQ(hit->senses.value(0).alternatives, (QStringList{QStringLiteral("house"), QStringLiteral("home")}));
+        EXPECT_EQ(hit->senses.value(0).alternatives,
+                  (QStringList{QStringLiteral("house"), QStringLiteral("home")}));
         EXPECT_GE(changed.size(), 1);
     }
     TempHistory other;
@@ -236,7 +244,10 @@ TEST_F(HistoryModelTest, PagesThroughAHundredThousandEntries) {
     waitForPage(model);
     ASSERT_EQ(model.rowCount(), HistoryModel::PageSize) << "one page, not the whole history";
     EXPECT_EQ(model.columnCount(), HistoryModel::ColumnCount);
-    EXPECT_TRUE(model.index(0, HistoryModel::SourceColumn).data().toString().startsWith(QLatin1String("entry 99999 ")));
+    EXPECT_TRUE(model.index(0, HistoryModel::SourceColumn)
+                    .data()
+                    .toString()
+                    .startsWith(QLatin1String("entry 99999 ")));
     EXPECT_TRUE(model.canFetchMore({}));
     model.fetchMore({});
     EXPECT_FALSE(model.canFetchMore({})) << "one page asked for at a time";
@@ -269,10 +280,12 @@ TEST_F(HistoryModelTest, ShowsMarksRemovesAndUndoes) {
     ASSERT_EQ(model.rowCount(), 10);
     const QModelIndex favourite = model.index(1, HistoryModel::FavouriteColumn);
     EXPECT_TRUE(model.flags(favourite) & Qt::ItemIsUserCheckable);
-    EXPECT_EQ(model.index(0, HistoryModel::DirectionColumn).data().toString(), QStringLiteral("English → Spanish"));
+    EXPECT_EQ(model.index(0, HistoryModel::DirectionColumn).data().toString(),
+              QStringLiteral("English → Spanish"));
     EXPECT_EQ(model.index(0, HistoryModel::EngineColumn).data().toString(), QStringLiteral("Web service"));
     EXPECT_EQ(model.index(0, HistoryModel::TimeColumn).data().toDateTime(), model.entryAt(0).time);
-    EXPECT_EQ(model.headerData(HistoryModel::ResultColumn, Qt::Horizontal).toString(), QStringLiteral("Translation"));
+    EXPECT_EQ(model.headerData(HistoryModel::ResultColumn, Qt::Horizontal).toString(),
+              QStringLiteral("Translation"));
     const qint64 favourites = countOf(store, {QString(), std::nullopt, true});
     ASSERT_EQ(favourite.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     ASSERT_TRUE(model.setData(favourite, Qt::Checked, Qt::CheckStateRole));
