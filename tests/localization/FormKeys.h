@@ -95,7 +95,13 @@ inline QStringList mainWindowKeys() {
     for (const char* name : {"strListenStop", "strListenNoEngine", "strListenNoVoice", "strListenNoAnswer",
                              "strListenNoEngineTip", "strListenNoVoiceTip", "strListenNoAnswerTip"})
         keys.append(QLatin1String(name));
-    // The history's messages (src/history/HistoryMessages.h).
+    return keys;
+}
+
+// The history's messages (src/history/HistoryMessages.h): in [TfrmMain] of every file, for the
+// main window to show once it uses the history.
+inline QStringList historyMessageKeys() {
+    QStringList keys;
     for (const char* name : {"strFromHistory", "strHistoryTooLong", "strHistoryBroken", "strHistoryNewer",
                              "strHistoryUnavailable", "strHistoryWriteFailed", "strHistoryImportUnreadable",
                              "strHistoryExportFailed"})

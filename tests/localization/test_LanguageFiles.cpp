@@ -63,7 +63,7 @@ std::vector<Section> expectedSections() {
         FormKeys::fontKeys(QStringLiteral("frmAbout")) + FormKeys::keysOf(FormKeys::aboutTexts());
     // The dialogs' lists come from their control tables; DialogsReadTheListedKeys holds the real
     // dialogs to them.
-    return {{TfrmMain::LanguageSection, FormKeys::mainWindowKeys()},
+    return {{TfrmMain::LanguageSection, FormKeys::mainWindowKeys() + FormKeys::historyMessageKeys()},
             {TfrmOptions::LanguageSection, options},
             {TfrmAbout::LanguageSection, about}};
 }
