@@ -66,6 +66,8 @@ void writeBool(const QString& file, const Key& key, bool value) {
 }
 
 void writeInteger(const QString& file, const Key& key, int value) {
+    if (key.writtenWhenSet && value == key.defaultNumber && stored(file, key).isEmpty())
+        return;
     IniFile::writeInteger(file, key.sectionName(), key.keyName(), value);
 }
 

@@ -63,6 +63,17 @@ inline constexpr Key LibreUrl{
     .section = "LibreTranslate", .name = "URL", .type = Type::String, .writtenWhenSet = true};
 inline constexpr Key LibreApiKey{
     .section = "LibreTranslate", .name = "ApiKey", .type = Type::Secret, .writtenWhenSet = true};
+// [History]
+// Each finished translation is kept in the history (src/history); off, nothing is written.
+inline constexpr Key KeepHistory{
+    .section = "History", .name = "Keep", .type = Type::Bool, .defaultNumber = 1, .writtenWhenSet = true};
+// Entries older than this many days are forgotten (favourites are kept); 0 never. Options offers
+// never, 30, 90 and 365.
+inline constexpr Key ForgetHistoryAfterDays{.section = "History",
+                                            .name = "ForgetAfterDays",
+                                            .type = Type::Integer,
+                                            .maximum = 3650,
+                                            .writtenWhenSet = true};
 
 // Reads one key, the file opened afresh. A missing or empty value gives the default; a value that
 // does not read as the key's type, or lies outside its range, gives the default too and adds

@@ -118,6 +118,17 @@ inline QStringList mainWindowKeys() {
     return keys;
 }
 
+// The history's messages (src/history/HistoryMessages.h): in [TfrmMain] of every file, for the
+// main window to show once it uses the history.
+inline QStringList historyMessageKeys() {
+    QStringList keys;
+    for (const char* name : {"strFromHistory", "strHistoryTooLong", "strHistoryBroken", "strHistoryNewer",
+                             "strHistoryUnavailable", "strHistoryWriteFailed", "strHistoryImportUnreadable",
+                             "strHistoryExportFailed"})
+        keys.append(QLatin1String(name));
+    return keys;
+}
+
 // [TfrmOptions]: Caption only (its StringProperties), the form's own too, no form hint.
 inline Texts optionsTexts() {
     return {

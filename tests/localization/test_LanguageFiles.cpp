@@ -63,7 +63,8 @@ std::vector<Section> expectedSections() {
         FormKeys::fontKeys(QStringLiteral("frmAbout")) + FormKeys::keysOf(FormKeys::aboutTexts());
     // The dialogs' lists come from their control tables; DialogsReadTheListedKeys holds the real
     // dialogs to them.
-    return {{TfrmMain::LanguageSection, FormKeys::mainWindowKeys() + FormKeys::desktopServiceKeys()},
+    return {{TfrmMain::LanguageSection,
+             FormKeys::mainWindowKeys() + FormKeys::desktopServiceKeys() + FormKeys::historyMessageKeys()},
             {TfrmOptions::LanguageSection, options},
             {TfrmAbout::LanguageSection, about}};
 }

@@ -150,6 +150,7 @@ TEST(AppPaths, PortableLayoutKeepsEverythingBesideTheProgram) {
     ASSERT_EQ(AppPaths::layout(), AppPaths::Layout::Portable);
     EXPECT_EQ(AppPaths::dataDirectory(), dir.path());
     EXPECT_EQ(AppPaths::settingsFile(), dir.settingsFile());
+    EXPECT_EQ(AppPaths::historyFile(), dir.file(QStringLiteral("history.sqlite")));
     EXPECT_EQ(AppPaths::languageFolders(), QStringList{dir.file(QStringLiteral("Languages/"))});
     // Exactly the path the language components always built, "./" and all.
     EXPECT_EQ(AppPaths::resolveDataFile(QStringLiteral(".\\Languages\\Spanish.lng")),
@@ -168,6 +169,9 @@ TEST(AppPaths, InstalledFoldersAreFoundRelativeToTheProgram) {
               (QStringList{installed.userLanguages(), installed.shipped() + QStringLiteral("Languages/")}));
     EXPECT_EQ(AppPaths::resolveDataFile(QStringLiteral("English.ini")),
               installed.shipped() + QStringLiteral("English.ini"));
+    EXPECT_EQ(AppPaths::historyFile(), installed.home() + QStringLiteral(".local/share/parlivo/history.sqlite"));
+    EXPECT_FALSE(QFileInfo::exists(installed.home() + QStringLiteral(".local/share/parlivo")))
+        << "finding the history file makes no folder";
 }
 
 TEST(AppPaths, UserFoldersFollowTheXdgVariables) {

@@ -247,3 +247,39 @@ TEST(SettingsUnreadable, APortThatIsNotANumberTakesItsDefault) {
 }
 
 } // namespace
+
+// The history's two keys: read by their rule, and left out of an untouched file while they hold
+// their defaults.
+TEST(HistorySettingKeys, ReadByTheirRuleAndWrittenOnlyWhenSet) {
+    const struct {
+        const char* line; // nullptr: absent
+        bool keep;
+        int days;
+    } rows[] = {
+        {nullptr, true, 0},
+        {"Keep=0\nForgetAfterDays=30", false, 30},
+        {"Keep=1\nForgetAfterDays=365", true, 365},
+        {"Keep=junk\nForgetAfterDays=-1", true, 0},
+        {"ForgetAfterDays=99999", true, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line ? row.line : "(absent)");
+        TempAppDir dir;
+        dir.write(QStringLiteral("Parlivo.ini"),
+                  QByteArray("[History]\n") + (row.line ? QByteArray(row.line) + "\n" : QByteArray()));
+        EXPECT_EQ(SettingKeys::readBool(dir.settingsFile(), SettingKeys::KeepHistory), row.keep);
+        EXPECT_EQ(SettingKeys::readInteger(dir.settingsFile(), SettingKeys::ForgetHistoryAfterDays), row.days);
+    }
+    TempAppDir dir;
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nAutoCopy=1\n");
+    SettingKeys::writeBool(dir.settingsFile(), SettingKeys::KeepHistory, true);
+    SettingKeys::writeInteger(dir.settingsFile(), SettingKeys::ForgetHistoryAfterDays, 0);
+    EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), QByteArray("[General]\nAutoCopy=1\n"));
+    SettingKeys::writeInteger(dir.settingsFile(), SettingKeys::ForgetHistoryAfterDays, 90);
+    SettingKeys::writeBool(dir.settingsFile(), SettingKeys::KeepHistory, false);
+    EXPECT_EQ(SettingKeys::readInteger(dir.settingsFile(), SettingKeys::ForgetHistoryAfterDays), 90);
+    EXPECT_FALSE(SettingKeys::readBool(dir.settingsFile(), SettingKeys::KeepHistory));
+    SettingKeys::writeInteger(dir.settingsFile(), SettingKeys::ForgetHistoryAfterDays, 0);
+    EXPECT_EQ(SettingKeys::readInteger(dir.settingsFile(), SettingKeys::ForgetHistoryAfterDays), 0)
+        << "a key in the file is written back to its default";
+}

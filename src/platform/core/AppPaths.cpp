@@ -73,6 +73,11 @@ QString settingsFile() {
     return folder + QStringLiteral("Parlivo.ini");
 }
 
+QString historyFile() {
+    const QString name = QStringLiteral("history.sqlite");
+    return (layout() == Layout::Portable ? AppDirectory::path() : userDataDirectory()) + name;
+}
+
 QStringList languageFolders() {
     const QString shipped = dataDirectory() + LanguagesPrefix;
     if (layout() == Layout::Portable)

@@ -40,6 +40,11 @@ QString dataDirectory();
 // missing, so that the first write can create the file as it does beside a portable program.
 QString settingsFile();
 
+// Full path of the history database: beside the program when portable, else
+// $XDG_DATA_HOME/parlivo/history.sqlite. No folder is made here: the history makes it when it
+// first writes.
+QString historyFile();
+
 // The folders whose *.lng files are the interface languages, in the order they are searched:
 // the user's own folder first (installed layout only), then the shipped one.
 QStringList languageFolders();
