@@ -309,6 +309,14 @@ def run_scaled_chinese(root, tmp, service, failures):
         xsession.screenshot(env, options, os.path.join(shots, SCREENSHOTS[3]))
         run(["xdotool", "windowfocus", "--sync", options, "key", "Escape"], env=env)
         xsession.wait_for(lambda: not xsession.find_window(env, "选项"), 10, "Options to close")
+        placed = window_geometry(env, program.window)
+        program.close()
+        # At 2x too the window opens where it was left, at the size it had.
+        program = Program(binary, env, tmp)
+        time.sleep(1)
+        again = window_geometry(env, program.window)
+        if again != placed:
+            failures.append("at 2x the window left at %s opened at %s" % (placed, again))
         program.close()
     finally:
         Program.kill_all()
