@@ -253,9 +253,17 @@ bool IsWindowRun(const QStringList& arguments) {
     return true;
 }
 
-bool HasDisplay(const QStringList& arguments, const std::function<QString(const char*)>& environment) {
-    QString platform = environment("QT_QPA_PLATFORM");
-    bool displayNamed = false;
+namespace {
+// The platforms and the X11 display the window would use: QT_QPA_PLATFORM and DISPLAY, unless
+// Qt's -platform and -display options name others.
+struct DisplayChoice {
+    QString platforms;
+    QString x11;
+};
+
+DisplayChoice displayChoice(const QStringList& arguments,
+                            const std::function<QString(const char*)>& environment) {
+    DisplayChoice choice{environment("QT_QPA_PLATFORM"), environment("DISPLAY")};
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         bool inlineValue = false;
         const QtOption* option = qtOption(arguments[i], &inlineValue);
@@ -263,13 +271,19 @@ bool HasDisplay(const QStringList& arguments, const std::function<QString(const 
             continue;
         const QString value = inlineValue ? arguments[i].section(u'=', 1) : arguments.value(++i);
         if (qstrcmp(option->name, "platform") == 0)
-            platform = value;
-        else if (qstrcmp(option->name, "display") == 0)
-            displayNamed = !value.isEmpty();
+            choice.platforms = value;
+        else if (qstrcmp(option->name, "display") == 0 && !value.isEmpty())
+            choice.x11 = value;
     }
+    return choice;
+}
+} // namespace
+
+bool HasDisplay(const QStringList& arguments, const std::function<QString(const char*)>& environment) {
+    const DisplayChoice choice = displayChoice(arguments, environment);
     // The first of a list ("wayland;xcb") is tried first; its name may carry options after ':'.
-    platform = platform.section(u';', 0, 0).section(u':', 0, 0).trimmed();
-    const bool x11 = displayNamed || !environment("DISPLAY").isEmpty();
+    const QString platform = choice.platforms.section(u';', 0, 0).section(u':', 0, 0).trimmed();
+    const bool x11 = !choice.x11.isEmpty();
     const bool wayland = !environment("WAYLAND_DISPLAY").isEmpty();
     if (platform.isEmpty())
         return x11 || wayland;
@@ -284,19 +298,7 @@ QString DisplayProblem(const QStringList& arguments, const std::function<QString
                        const std::function<bool(const QString&, const QString&)>& reachable) {
     if (!HasDisplay(arguments, environment))
         return QString::fromLatin1(NoDisplayMessage);
-    QString platforms = environment("QT_QPA_PLATFORM");
-    QString x11 = environment("DISPLAY");
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        bool inlineValue = false;
-        const QtOption* option = qtOption(arguments[i], &inlineValue);
-        if (!option || !option->takesValue)
-            continue;
-        const QString value = inlineValue ? arguments[i].section(u'=', 1) : arguments.value(++i);
-        if (qstrcmp(option->name, "platform") == 0)
-            platforms = value;
-        else if (qstrcmp(option->name, "display") == 0 && !value.isEmpty())
-            x11 = value;
-    }
+    const auto [platforms, x11] = displayChoice(arguments, environment);
     const QString wayland = environment("WAYLAND_DISPLAY");
     // Qt tries the platforms of a list in turn; with none named, X11 or Wayland.
     QStringList names;
@@ -402,12 +404,15 @@ int RunCommandLine(int argc, char** argv) {
             "one line per part of speech, such as \"noun: casa, cámara\"."));
     const QCommandLineOption selection(
         QStringLiteral("selection"),
-        QStringLiteral("Translate the selected text in the running Parlivo window (starting Parlivo if needed)."));
+        QStringLiteral(
+            "Translate the selected text in the running Parlivo window (starting Parlivo if needed)."));
     const QCommandLineOption clipboard(
         QStringLiteral("clipboard"),
-        QStringLiteral("Translate the text on the clipboard in the running Parlivo window (starting it if needed)."));
-    const QCommandLineOption show(QStringLiteral("show"),
-                                  QStringLiteral("Bring the running Parlivo window to the front (starting it if needed)."));
+        QStringLiteral(
+            "Translate the text on the clipboard in the running Parlivo window (starting it if needed)."));
+    const QCommandLineOption show(
+        QStringLiteral("show"),
+        QStringLiteral("Bring the running Parlivo window to the front (starting it if needed)."));
     parser.addOptions({translate, lookup, from, engine, lines, selection, clipboard, show});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate or look up."),
                                  QStringLiteral("[TEXT...]"));
@@ -427,7 +432,8 @@ int RunCommandLine(int argc, char** argv) {
         return 0;
     }
     if (parser.isSet(selection) || parser.isSet(clipboard) || parser.isSet(show))
-        return usageError(QStringLiteral("--selection, --clipboard and --show go with no other option, and one at a time."));
+        return usageError(QStringLiteral(
+            "--selection, --clipboard and --show go with no other option, and one at a time."));
     if (parser.isSet(lookup) && (parser.isSet(translate) || parser.isSet(lines)))
         return usageError(QStringLiteral("--lookup goes with neither --translate nor --lines."));
     if (parser.isSet(lookup) && parser.positionalArguments().isEmpty())
@@ -516,15 +522,16 @@ int RunCommandLine(int argc, char** argv) {
                          status = 0;
                          QCoreApplication::quit();
                      });
-    QObject::connect(&session, &TranslationSession::Failed, &app, [&messages, &streamed](const TranslationError& error) {
-        // What was translated before the failure is kept.
-        if (streamed)
-            print(stdout, QStringLiteral("\n"));
-        else if (!error.partial.isEmpty())
-            print(stdout, error.partial + u'\n');
-        print(stderr, TranslationMessages::ErrorText(error, messages) + u'\n');
-        QCoreApplication::quit();
-    });
+    QObject::connect(&session, &TranslationSession::Failed, &app,
+                     [&messages, &streamed](const TranslationError& error) {
+                         // What was translated before the failure is kept.
+                         if (streamed)
+                             print(stdout, QStringLiteral("\n"));
+                         else if (!error.partial.isEmpty())
+                             print(stdout, error.partial + u'\n');
+                         print(stderr, TranslationMessages::ErrorText(error, messages) + u'\n');
+                         QCoreApplication::quit();
+                     });
     session.Start(text, source, target);
     // An engine that fails at once (no server address, say) has answered before the loop would
     // start, and quit() does nothing then.
