@@ -591,8 +591,10 @@ void MainWindow::PlaceWindow() {
     // cases (a scale factor of 2 on a small screen, a screen that is gone), title bar included.
     const QList<int> g = numbers(SettingKeys::readText(m_settings.File, SettingKeys::WindowGeometry), 4);
     QRect saved = g.isEmpty() ? QRect() : QRect(g[0], g[1], g[2], g[3]);
-    // A size the window cannot have (a damaged value) is no size to restore.
-    if (saved.width() < minimumSizeHint().width() || saved.height() < minimumSizeHint().height())
+    // A size far below what the window needs (a damaged value: a window manager keeps a window at
+    // its minimum size) is no size to restore.
+    const QSize least = minimumSizeHint() / 2;
+    if (saved.width() < least.width() || saved.height() < least.height())
         saved = QRect();
     QScreen* screen = saved.isValid() ? QGuiApplication::screenAt(saved.center()) : nullptr;
     const bool onScreen = screen != nullptr;

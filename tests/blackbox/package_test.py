@@ -285,11 +285,12 @@ def run_scaled_chinese(root, tmp, service, failures):
         wanted = (1240, 900)
         # The program may still be placing its window as it finishes starting (on a loaded machine a
         # move made meanwhile is undone): the move and the resize go again until they hold.
+        # Below the top by more than a title bar, which the program keeps room for when it opens.
         for _ in range(10):
-            run(["xdotool", "windowmove", "--sync", program.window, "0", "0"], env=env)
+            run(["xdotool", "windowmove", "--sync", program.window, "0", "100"], env=env)
             run(["xdotool", "windowsize", "--sync", program.window, str(wanted[0]), str(wanted[1])], env=env)
             time.sleep(0.5)
-            if window_geometry(env, program.window) == (0, 0) + wanted:
+            if window_geometry(env, program.window) == (0, 100) + wanted:
                 break
         run(["xdotool", "mousemove", "--window", program.window, "300", "250", "click", "1"], env=env)
         run(["xdotool", "type", "--delay", "15", "Hello, world. How are you?"], env=env)
@@ -315,7 +316,8 @@ def run_scaled_chinese(root, tmp, service, failures):
         program = Program(binary, env, tmp)
         time.sleep(1)
         again = window_geometry(env, program.window)
-        if again != placed:
+        # Within a device pixel or two: the place is kept in the program's own (logical) pixels.
+        if any(abs(a - b) > 2 for a, b in zip(again, placed)):
             failures.append("at 2x the window left at %s opened at %s" % (placed, again))
         program.close()
     finally:
