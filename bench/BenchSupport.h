@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BuildConfig.h"
-#include "app/frm_Main.h"
+#include "gui/MainWindow.h"
 #include "platform/AppDirectory.h"
 #include "settings/Settings.h"
 
@@ -24,8 +24,8 @@ public:
                     m_dir.filePath(bundle));
     }
 
-    TfrmMain& operator*() { return m_window; }
-    TfrmMain* operator->() { return &m_window; }
+    MainWindow& operator*() { return m_window; }
+    MainWindow* operator->() { return &m_window; }
 
 private:
     struct DirectoryOverride {
@@ -37,7 +37,7 @@ private:
     QTemporaryDir m_dir;
     DirectoryOverride m_override{m_dir.path()};
     Settings m_settings;
-    TfrmMain m_window{m_settings};
+    MainWindow m_window{m_settings};
 };
 
 // The main of a benchmark executable: the offscreen platform unless another is chosen, the

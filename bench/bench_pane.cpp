@@ -1,5 +1,5 @@
 #include "BenchSupport.h"
-#include "platform/ProfDHTMLEdit2.h"
+#include "gui/TranslationPane.h"
 
 #include <QApplication>
 #include <QTextDocument>
@@ -35,7 +35,7 @@ void BM_ReplaceAllInBracket(benchmark::State& state) {
     const bool oneParagraph = state.range(0) != 0;
     const bool timeClose = state.range(1) != 0;
     const QString document = resultDocument(oneParagraph);
-    TProfDHTMLEdit2 pane;
+    TranslationPane pane;
     pane.resize(478, 180);
     pane.show();
     int replaced = 0;

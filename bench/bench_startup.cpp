@@ -3,7 +3,7 @@
 // main window, and building the main window.
 #include "BenchSupport.h"
 #include "app/ParlivoApplication.h"
-#include "app/frm_Main.h"
+#include "gui/MainWindow.h"
 #include "platform/AppDirectory.h"
 #include "platform/IniFile.h"
 #include "settings/Settings.h"
@@ -51,10 +51,10 @@ void BM_SmallFileRead(benchmark::State& state) {
 }
 BENCHMARK(BM_SmallFileRead)->Unit(benchmark::kMicrosecond);
 
-// range(0): a key near the end of the TfrmMain section, or one the file lacks (a whole scan).
+// range(0): a key near the end of the MainWindow section, or one the file lacks (a whole scan).
 void BM_LanguageKeyRead(benchmark::State& state) {
     const LanguageFolder folder;
-    const QString section = QLatin1String(TfrmMain::LanguageSection);
+    const QString section = QLatin1String(MainWindow::LanguageSection);
     const QString key = state.range(0) ? QStringLiteral("btnPrint_Hint") : QStringLiteral("NoSuchKey");
     QString value;
     for (auto _ : state) {
@@ -71,7 +71,7 @@ void BM_LanguageKeyReadMissingFile(benchmark::State& state) {
     const LanguageFolder folder;
     const QString path = folder.dir() + QStringLiteral("/English.ini");
     for (auto _ : state) {
-        QString value = IniFile::readString(path, QLatin1String(TfrmMain::LanguageSection),
+        QString value = IniFile::readString(path, QLatin1String(MainWindow::LanguageSection),
                                             QStringLiteral("labFrom_Caption"), QString());
         benchmark::DoNotOptimize(value);
     }
@@ -83,7 +83,7 @@ BENCHMARK(BM_LanguageKeyReadMissingFile)->Unit(benchmark::kMicrosecond);
 void BM_MainWindowLanguagePass(benchmark::State& state) {
     const LanguageFolder folder;
     Settings settings;
-    TfrmMain window(settings);
+    MainWindow window(settings);
     settings.LanguageFile = QStringLiteral("./Languages/English.lng");
     for (auto _ : state) {
         window.ApplyLanguage();
@@ -99,7 +99,7 @@ void BM_MainWindowShown(benchmark::State& state) {
     const LanguageFolder folder;
     for (auto _ : state) {
         Settings settings;
-        TfrmMain window(settings);
+        MainWindow window(settings);
         window.show();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.labFrom);

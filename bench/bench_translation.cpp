@@ -1,8 +1,8 @@
 #include "BenchSupport.h"
 #include "app/ParlivoApplication.h"
-#include "app/frm_Main.h"
+#include "gui/MainWindow.h"
 #include "platform/HttpClient.h"
-#include "platform/ProfDHTMLEdit2.h"
+#include "gui/TranslationPane.h"
 #include "translation/FormEncode.h"
 #include "translation/LibreTranslate.h"
 #include "translation/ParseTranslation.h"
@@ -267,7 +267,7 @@ BENCHMARK(BM_CurlPost)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 void BM_FixEntities(benchmark::State& state) {
     {
         ThrowAwayMainWindow window;
-        TfrmMain& form = *window;
+        MainWindow& form = *window;
         form.show();
         const QString sequences[] = {QStringLiteral("\\u0026lt;"),   QStringLiteral("\\u0026gt;"),
                                      QStringLiteral("\\u0026quot;"), QStringLiteral("\\u0026amp;"),
@@ -321,7 +321,7 @@ void layOutWhole(QTextEdit* pane) {
 void BM_ShowResult(benchmark::State& state) {
     {
         ThrowAwayMainWindow window;
-        TfrmMain& form = *window;
+        MainWindow& form = *window;
         form.show();
         QCoreApplication::processEvents();
         const QString translation = bigTranslation();
@@ -351,7 +351,7 @@ void BM_TranslateBigAnswer(benchmark::State& state) {
     qputenv(ServiceAddress::EnvironmentVariable, server.base());
     {
         ThrowAwayMainWindow window;
-        TfrmMain& form = *window;
+        MainWindow& form = *window;
         form.show();
         form.E1->SetPlainText(QStringLiteral("Hello world"));
         QCoreApplication::processEvents();

@@ -3,7 +3,7 @@
 // reading never fails and matches names without regard to case, the integer reads agree with
 // their own spelling, the file parsed once answers as the line-by-line reader does, and the
 // bracket rule removes exactly one enclosing pair of "<" ">".
-#include "localization/LangBracket.h"
+#include "gui/LangBracket.h"
 #include "platform/IniFile.h"
 
 #include <QByteArray>

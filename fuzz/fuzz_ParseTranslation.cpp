@@ -31,7 +31,7 @@ void checkArbitrary(const QString& answer, Parser parse) {
     const bool known = error.isEmpty() || error == QLatin1String(ErrInternetConnectionClosed) ||
                        error == QLatin1String(ErrFailedToParse);
     const bool closed = error == QLatin1String(ErrInternetConnectionClosed);
-    if (!known || closed != (answer == THttpClient::ConnectionClosedGracefully) ||
+    if (!known || closed != (answer == HttpClient::ConnectionClosedGracefully) ||
         (!error.isEmpty() && !translation.isEmpty()))
         fail("arbitrary answer", answer, error, translation);
 }

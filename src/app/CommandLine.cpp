@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
 
 #include "BuildConfig.h"
-#include "app/PartOfSpeechNames.h"
-#include "app/TranslationSetup.h"
-#include "app/frm_Main.h"
+#include "translation/PartOfSpeechNames.h"
+#include "settings/TranslationSetup.h"
+#include "gui/MainWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "settings/Settings.h"
@@ -46,7 +46,7 @@ TranslationMessages::Lookup messagesOf(const Settings& settings) {
     if (!parsed)
         return {};
     return [texts = std::move(*parsed)](const QString& key) {
-        return texts.value(QLatin1String(TfrmMain::LanguageSection), key);
+        return texts.value(QLatin1String(MainWindow::LanguageSection), key);
     };
 }
 

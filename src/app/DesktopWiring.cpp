@@ -1,11 +1,11 @@
 #include "app/DesktopWiring.h"
 
-#include "app/TranslationSetup.h"
-#include "app/frm_Main.h"
+#include "settings/TranslationSetup.h"
+#include "gui/MainWindow.h"
 #include "desktop/ParlivoService.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
-#include "platform/ProfDHTMLEdit2.h"
+#include "gui/TranslationPane.h"
 #include "settings/Settings.h"
 #include "translation/LanguageRecognition.h"
 #include "translation/TranslationSession.h"
@@ -18,14 +18,14 @@
 
 #include <cstdio>
 
-DesktopWiring::DesktopWiring(TfrmMain& window, QObject* parent)
+DesktopWiring::DesktopWiring(MainWindow& window, QObject* parent)
     : QObject(parent), m_window(window), m_session(std::make_unique<TranslationSession>()) {
     // Errors on the bus in the interface language in force, read from its file when one is made.
     auto messages = [&window](const QString& name) {
         const QString file = window.AppSettings().LanguageFile;
         if (file.isEmpty())
             return QString();
-        return IniFile::readString(AppPaths::resolveDataFile(file), QLatin1String(TfrmMain::LanguageSection),
+        return IniFile::readString(AppPaths::resolveDataFile(file), QLatin1String(MainWindow::LanguageSection),
                                    name, QString());
     };
     m_service = std::make_unique<ParlivoService>(SessionBackend(*m_session), messages);

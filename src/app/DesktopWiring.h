@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class TfrmMain;
+class MainWindow;
 class ParlivoService;
 class TranslationSession;
 
@@ -16,7 +16,7 @@ class TranslationSession;
 class DesktopWiring : public QObject {
     Q_OBJECT
 public:
-    explicit DesktopWiring(TfrmMain& window, QObject* parent = nullptr);
+    explicit DesktopWiring(MainWindow& window, QObject* parent = nullptr);
     ~DesktopWiring() override;
 
     // Claims the name on the session bus. False when another instance won it meanwhile and took
@@ -29,7 +29,7 @@ private:
     void bringToFront();
     void translateText(const QString& text);
 
-    TfrmMain& m_window;
+    MainWindow& m_window;
     std::unique_ptr<TranslationSession> m_session;
     std::unique_ptr<ParlivoService> m_service;
 };

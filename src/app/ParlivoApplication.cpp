@@ -1,14 +1,14 @@
 #include "app/ParlivoApplication.h"
 
 #include "app/DesktopWiring.h"
-#include "app/frm_Main.h"
-#include "localization/SMLMsgLangRes.h"
-#include "platform/AppFonts.h"
-#include "platform/AppIdentity.h"
+#include "gui/MainWindow.h"
+#include "gui/SMLMsgLangRes.h"
+#include "gui/AppFonts.h"
+#include "gui/AppIdentity.h"
 #include "platform/AppPaths.h"
-#include "platform/AppStyle.h"
-#include "platform/DesktopServices.h"
-#include "platform/Dialogs.h"
+#include "gui/AppStyle.h"
+#include "gui/DesktopServices.h"
+#include "gui/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
@@ -40,9 +40,9 @@ bool isUserAction(const QEvent* event) {
 }
 
 // The program's main window, also while it is being made; its settings name the interface language.
-const TfrmMain* mainWindow() {
+const MainWindow* mainWindow() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (const auto* main = qobject_cast<const TfrmMain*>(window))
+        if (const auto* main = qobject_cast<const MainWindow*>(window))
             return main;
     }
     return nullptr;
@@ -53,7 +53,7 @@ QString writeErrorText(const EIniFileException& error) {
     if (error.path().isEmpty())
         return error.message();
     for (QWidget* window : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
-        const auto* form = qobject_cast<TfrmRoot*>(window);
+        const auto* form = qobject_cast<LocalizedWindow*>(window);
         if (!form || !form->MsgLangRes())
             continue;
         QString pattern = form->MsgLangRes()->GetMsg(QStringLiteral("strUnableToWrite"));
@@ -62,10 +62,10 @@ QString writeErrorText(const EIniFileException& error) {
     }
     // No window of the program is active, or the main window is being made and its texts are not
     // applied yet: the language file in force says it.
-    const TfrmMain* main = mainWindow();
+    const MainWindow* main = mainWindow();
     if (main && !main->AppSettings().LanguageFile.isEmpty()) {
         QString pattern = IniFile::readString(AppPaths::resolveDataFile(main->AppSettings().LanguageFile),
-                                              QLatin1String(TfrmMain::LanguageSection),
+                                              QLatin1String(MainWindow::LanguageSection),
                                               QStringLiteral("strUnableToWrite"), QString());
         if (!pattern.isEmpty())
             return pattern.replace(QStringLiteral("%s"), error.path());
@@ -121,7 +121,7 @@ bool ParlivoApplication::notify(QObject* receiver, QEvent* event) {
 
 int ParlivoApplication::runMainWindow(SingleInstance::Verb verb) {
     Settings settings;
-    TfrmMain window(settings);
+    MainWindow window(settings);
     DesktopWiring desktop(window);
     if (!desktop.Start(verb))
         return 0;

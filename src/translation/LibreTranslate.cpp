@@ -13,7 +13,7 @@ namespace LibreTranslate {
 
 QByteArray BaseUrl(const QString& serverUrl) {
     const QUrl url(serverUrl.trimmed(), QUrl::StrictMode);
-    if (!THttpClient::IsHttpUrl(serverUrl) || url.hasQuery() || url.hasFragment())
+    if (!HttpClient::IsHttpUrl(serverUrl) || url.hasQuery() || url.hasFragment())
         return QByteArray();
     QByteArray base = url.toEncoded(QUrl::RemoveUserInfo);
     while (base.endsWith('/'))
@@ -103,17 +103,17 @@ bool OffersEnglishSpanish(const QByteArray& languagesAnswer) {
 
 namespace {
 
-void prepareJsonRequest(THttpClient* client) {
+void prepareJsonRequest(HttpClient* client) {
     client->ResetRequest();
     client->Request().Accept = "application/json";
     client->Request().ContentType = "application/json";
-    client->SetVersion(THttpClient::ProtocolVersion::Http1_1);
+    client->SetVersion(HttpClient::ProtocolVersion::Http1_1);
 }
 
 } // namespace
 
-LibreServerCheck::LibreServerCheck(QObject* parent) : QObject(parent), m_client(new THttpClient(this)) {
-    connect(m_client, &THttpClient::Finished, this, [this](const HttpResult& result) {
+LibreServerCheck::LibreServerCheck(QObject* parent) : QObject(parent), m_client(new HttpClient(this)) {
+    connect(m_client, &HttpClient::Finished, this, [this](const HttpResult& result) {
         if (result.succeeded()) {
             Q_EMIT Checked(LibreTranslate::OffersEnglishSpanish(result.body) ? Result::Answers
                                                                              : Result::NoEnglishSpanish,
@@ -143,9 +143,9 @@ void LibreServerCheck::Start(const QString& serverUrl, const QString& apiKey) {
 }
 
 LibreTranslateEngine::LibreTranslateEngine(QObject* parent)
-    : TranslationEngine(parent), m_client(new THttpClient(this)) {
+    : TranslationEngine(parent), m_client(new HttpClient(this)) {
     m_client->setObjectName(QStringLiteral("LibreTranslate HTTP"));
-    connect(m_client, &THttpClient::Finished, this, &LibreTranslateEngine::onAnswer);
+    connect(m_client, &HttpClient::Finished, this, &LibreTranslateEngine::onAnswer);
 }
 
 void LibreTranslateEngine::SetServer(const QString& url, const QString& apiKey) {

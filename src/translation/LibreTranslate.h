@@ -9,7 +9,7 @@
 
 #include <optional>
 
-class THttpClient;
+class HttpClient;
 struct HttpResult;
 
 // The rules of LibreTranslate's HTTP API, as plain functions.
@@ -64,7 +64,7 @@ public:
     enum class Result { Answers, NoEnglishSpanish, KeyRefused, NoAnswer };
 
     explicit LibreServerCheck(QObject* parent = nullptr);
-    THttpClient* Client() const { return m_client; } // for the proxy
+    HttpClient* Client() const { return m_client; } // for the proxy
     void Start(const QString& serverUrl, const QString& apiKey);
 
 Q_SIGNALS:
@@ -72,7 +72,7 @@ Q_SIGNALS:
     void Checked(LibreServerCheck::Result result, const QString& detail);
 
 private:
-    THttpClient* m_client;
+    HttpClient* m_client;
 };
 
 // Translation by a LibreTranslate server the user or their organisation runs. The server's
@@ -84,7 +84,7 @@ class LibreTranslateEngine : public TranslationEngine {
 public:
     explicit LibreTranslateEngine(QObject* parent = nullptr);
 
-    THttpClient* Client() const { return m_client; }
+    HttpClient* Client() const { return m_client; }
     void SetServer(const QString& url, const QString& apiKey);
 
     void Start(const QString& text, Language from, Language to) override;
@@ -96,7 +96,7 @@ private:
     void sendPart(bool freshConnection = false);
     void fail(const TranslationError& error);
 
-    THttpClient* m_client;
+    HttpClient* m_client;
     QString m_server;
     QString m_apiKey;
     int m_charLimit = 0; // 0: not asked yet for this server

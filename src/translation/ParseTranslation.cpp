@@ -10,7 +10,7 @@
 
 QString ParseTranslation(const QString& answer, QString& translation, ServiceEscapes escapes) {
     translation.clear();
-    if (answer == THttpClient::ConnectionClosedGracefully)
+    if (answer == HttpClient::ConnectionClosedGracefully)
         return QString::fromLatin1(ErrInternetConnectionClosed);
 
     QJsonParseError parseError{};
@@ -36,7 +36,7 @@ QString ParseTranslation(const QString& answer, QString& translation, ServiceEsc
 
 QString ParseArrayTranslation(const QString& answer, QString& translation) {
     translation.clear();
-    if (answer == THttpClient::ConnectionClosedGracefully)
+    if (answer == HttpClient::ConnectionClosedGracefully)
         return QString::fromLatin1(ErrInternetConnectionClosed);
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8(), &parseError);

@@ -4,13 +4,13 @@
 #include "platform/HttpClient.h"
 #include "translation/ServiceAddress.h"
 
-void PrepareRequestHeaders(THttpClient* client) {
+void PrepareRequestHeaders(HttpClient* client) {
     PrepareRequestHeaders(client, ServiceAddress::ServiceHost());
 }
 
-void PrepareRequestHeaders(THttpClient* client, const QByteArray& host) {
+void PrepareRequestHeaders(HttpClient* client, const QByteArray& host) {
     client->ResetRequest();
-    THttpClient::RequestHeaders& request = client->Request();
+    HttpClient::RequestHeaders& request = client->Request();
     request.Connection = "close";
     request.Host = host;
     request.CacheControl = "no-cache";
@@ -23,5 +23,5 @@ void PrepareRequestHeaders(THttpClient* client, const QByteArray& host) {
     // Although a GET carries no body.
     request.ContentType = "application/x-www-form-urlencoded";
     client->SetKeepOrigProtocol(true);
-    client->SetVersion(THttpClient::ProtocolVersion::Http1_1);
+    client->SetVersion(HttpClient::ProtocolVersion::Http1_1);
 }

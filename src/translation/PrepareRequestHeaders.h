@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-class THttpClient;
+class HttpClient;
 
 // The browser the service is told it talks to (115 characters, ending in "Safari/534").
 inline constexpr const char* TranslationUserAgent =
@@ -11,6 +11,6 @@ inline constexpr const char* TranslationUserAgent =
 
 // Resets the client's request header record and sets the fixed header set of a translation
 // request; HTTP/1.1 without falling back to an older version.
-void PrepareRequestHeaders(THttpClient* client);
+void PrepareRequestHeaders(HttpClient* client);
 // The same with another Host line, for the fallback endpoint.
-void PrepareRequestHeaders(THttpClient* client, const QByteArray& host);
+void PrepareRequestHeaders(HttpClient* client, const QByteArray& host);

@@ -6,7 +6,7 @@
 #include "translation/TranslationText.h"
 #include "translation/WebEngine.h"
 
-void TranslationOptions::ApplyProxy(THttpClient& client) const {
+void TranslationOptions::ApplyProxy(HttpClient& client) const {
     if (proxyAddress.isEmpty()) {
         client.ClearProxy();
         return;

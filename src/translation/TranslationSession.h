@@ -9,7 +9,7 @@
 
 class LibreTranslateEngine;
 class OfflineEngine;
-class THttpClient;
+class HttpClient;
 class WebEngine;
 
 // What a translation is made with, built from the settings in one place (the windows and the
@@ -29,7 +29,7 @@ struct TranslationOptions {
     QString libreKey;
 
     // Applies the proxy to an HTTP client.
-    void ApplyProxy(THttpClient& client) const;
+    void ApplyProxy(HttpClient& client) const;
 };
 
 // A translation as the windows and the command line see it, without widgets: the engine the

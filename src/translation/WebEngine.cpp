@@ -52,11 +52,11 @@ AnswerForm formOf(WebEngine::Endpoint endpoint) {
 } // namespace
 
 WebEngine::WebEngine(QObject* parent)
-    : TranslationEngine(parent), m_client(new THttpClient(this)), m_dictionaryClient(new THttpClient(this)) {
+    : TranslationEngine(parent), m_client(new HttpClient(this)), m_dictionaryClient(new HttpClient(this)) {
     m_client->setObjectName(QStringLiteral("HTTP"));
     m_dictionaryClient->setObjectName(QStringLiteral("Dictionary HTTP"));
-    connect(m_client, &THttpClient::Finished, this, &WebEngine::onAnswer);
-    connect(m_dictionaryClient, &THttpClient::Finished, this, &WebEngine::onDictionaryAnswer);
+    connect(m_client, &HttpClient::Finished, this, &WebEngine::onAnswer);
+    connect(m_dictionaryClient, &HttpClient::Finished, this, &WebEngine::onDictionaryAnswer);
     m_clock.start();
 }
 

@@ -9,7 +9,7 @@
 
 #include <array>
 
-class THttpClient;
+class HttpClient;
 struct HttpResult;
 
 // Translation by the web service, which answers three forms of request: the classic one, the gtx
@@ -36,8 +36,8 @@ public:
     explicit WebEngine(QObject* parent = nullptr);
 
     // The client, for its proxy settings and time-outs.
-    THttpClient* Client() const { return m_client; }
-    THttpClient* DictionaryClient() const { return m_dictionaryClient; }
+    HttpClient* Client() const { return m_client; }
+    HttpClient* DictionaryClient() const { return m_dictionaryClient; }
     Endpoint PreferredEndpoint() const { return m_preferred; }
 
     void Start(const QString& text, Language from, Language to) override;
@@ -57,7 +57,7 @@ private:
     bool nextEndpoint();
     bool usable(Endpoint endpoint) const;
 
-    THttpClient* m_client;
+    HttpClient* m_client;
     Endpoint m_preferred = Endpoint::Classic;
     Endpoint m_current = Endpoint::Classic;
     std::array<bool, EndpointCount> m_tried{};       // the forms asked for the current part
@@ -73,7 +73,7 @@ private:
     QString m_text;
     Language m_source = Language::English;
     Language m_target = Language::Spanish;
-    THttpClient* m_dictionaryClient;
+    HttpClient* m_dictionaryClient;
     DictionaryAnswer m_lookUp; // the lookup whose request is under way
     quint64 m_lookUpRun = 0;
     std::optional<DictionaryAnswer> m_carried; // the entries of the last word translated or looked up

@@ -1,9 +1,9 @@
 // What the desktop sees of the program: its id, the application icon on every window, and
 // pictures that stay sharp on screens scaled to 2 or 3 device pixels per point.
 
-#include "platform/AppIdentity.h"
-#include "settings/frm_About.h"
-#include "settings/frm_Options.h"
+#include "gui/AppIdentity.h"
+#include "gui/AboutDialog.h"
+#include "gui/OptionsDialog.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -43,9 +43,9 @@ TEST(ApplicationIcon, IdAndIconSizes) {
 class WindowIcons : public MainWindowFixture {};
 
 TEST_F(WindowIcons, EveryWindowShowsTheApplicationIcon) {
-    TfrmMain& main = createAndShow();
-    TfrmOptions options(appSettings, &main);
-    TfrmAbout about(appSettings, &main);
+    MainWindow& main = createAndShow();
+    OptionsDialog options(appSettings, &main);
+    AboutDialog about(appSettings, &main);
     const QImage expected = render(AppIdentity::icon(), 32);
     ASSERT_FALSE(expected.isNull());
     for (QWidget* shown :
@@ -99,7 +99,7 @@ TEST(Pictures, SharpUpToTheScaleAskedFor) {
 }
 
 TEST_F(WindowIcons, PaneButtonsMenuAndButtonsAreSharpWhenScaled) {
-    TfrmMain& w = create();
+    MainWindow& w = create();
     for (QToolButton* button :
          {w.btnOpen, w.btnClear, w.btnSave, w.btnCopy, w.btnPaste, w.btnSwap, w.btnClear2, w.btnSave2,
           w.btnCopy2, w.btnPaste2, w.btnPrint, w.btnListen, w.btnListen2}) {

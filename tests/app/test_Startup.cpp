@@ -1,7 +1,7 @@
-#include "app/GifResource.h"
+#include "gui/GifResource.h"
 #include "platform/CurlLibrary.h"
-#include "platform/Dialogs.h"
-#include "platform/ProfDHTMLEdit2.h"
+#include "gui/Dialogs.h"
+#include "gui/TranslationPane.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
@@ -36,13 +36,13 @@ TEST_F(Startup, HttpLibraryIsLoadedByTheFirstTranslationOnly) {
     qputenv(ServiceAddress::EnvironmentVariable, service.baseUrl());
     if (CurlLibrary::isLoaded())
         GTEST_SKIP() << "an earlier test in this process loaded libcurl (ctest runs each test alone)";
-    TfrmMain& w = createAndShow();
+    MainWindow& w = createAndShow();
     EXPECT_FALSE(CurlLibrary::isLoaded());
 
-    w.findChild<TProfDHTMLEdit2*>(QStringLiteral("E1"))->SetPlainText(QStringLiteral("Hello"));
+    w.findChild<TranslationPane*>(QStringLiteral("E1"))->SetPlainText(QStringLiteral("Hello"));
     w.Translate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Translating(); }, 60000));
-    EXPECT_EQ(w.findChild<TProfDHTMLEdit2*>(QStringLiteral("e2"))->GetPlainText(), QStringLiteral("Hola"));
+    EXPECT_EQ(w.findChild<TranslationPane*>(QStringLiteral("e2"))->GetPlainText(), QStringLiteral("Hola"));
     EXPECT_TRUE(CurlLibrary::isLoaded());
 }
 
@@ -58,7 +58,7 @@ TEST_F(Startup, ImagePluginsComeWithTheBusyAnimationOnly) {
     if (imagePluginLoaded())
         GTEST_SKIP()
             << "an earlier test in this process loaded an image plug-in (ctest runs each test alone)";
-    TfrmMain& w = createAndShow();
+    MainWindow& w = createAndShow();
     w.grab();
     EXPECT_FALSE(imagePluginLoaded());
     auto* busy = w.findChild<QLabel*>(QStringLiteral("ImgLoad"));

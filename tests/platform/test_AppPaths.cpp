@@ -3,14 +3,14 @@
 // user joining the shipped ones. The main window is run in an installed tree to see that it
 // writes only under the user's configuration folder.
 
-#include "app/GifResource.h"
-#include "app/frm_Main.h"
+#include "gui/GifResource.h"
+#include "gui/MainWindow.h"
 #include "platform/AppDirectory.h"
 #include "platform/AppPaths.h"
-#include "platform/Dialogs.h"
+#include "gui/Dialogs.h"
 #include "platform/IniFile.h"
 #include "settings/Settings.h"
-#include "settings/frm_Options.h"
+#include "gui/OptionsDialog.h"
 #include "support/TempAppDir.h"
 
 #include <QDateTime>
@@ -232,7 +232,7 @@ TEST(AppPaths, LanguageFilesOfTheUserComeFirst) {
         EXPECT_EQ(AppPaths::resolveDataFile(QLatin1String(c.relative)), c.expected);
     }
 
-    QStringList listed = TfrmOptions::ListLanguages();
+    QStringList listed = OptionsDialog::ListLanguages();
     EXPECT_EQ(listed.count(QStringLiteral("Spanish")), 1) << "a name in both folders is listed once";
     listed.sort();
     EXPECT_EQ(listed,
@@ -262,7 +262,7 @@ TEST_F(InstalledMainWindow, FirstStartWritesUnderTheUsersConfigFolderOnly) {
     const QMap<QString, QString> before = snapshot(installed.tree());
     {
         Settings settings;
-        TfrmMain window(settings);
+        MainWindow window(settings);
         window.show();
         EXPECT_EQ(settings.File, installed.config() + QStringLiteral("Parlivo.ini"));
         EXPECT_EQ(displayLanguage(), QStringLiteral("English"));
@@ -295,7 +295,7 @@ TEST_F(InstalledMainWindow, ShippedAndUserLanguagesAreApplied) {
         writeFile(installed.config() + QStringLiteral("Parlivo.ini"),
                   QByteArray("[General]\nDisplayLanguage=") + c.chosen + '\n');
         Settings settings;
-        TfrmMain window(settings);
+        MainWindow window(settings);
         EXPECT_EQ(displayLanguage(), QLatin1String(c.kept));
         EXPECT_EQ(window.labFrom->text(), QString::fromUtf8(c.labFrom));
     }

@@ -12,8 +12,8 @@ namespace {
 using Reply = LocalHttpServer::Reply;
 using Request = LocalHttpServer::Request;
 
-void fillRecord(THttpClient& client) {
-    THttpClient::RequestHeaders& r = client.Request();
+void fillRecord(HttpClient& client) {
+    HttpClient::RequestHeaders& r = client.Request();
     r.Connection = "close";
     r.ContentType = "application/x-www-form-urlencoded";
     r.CacheControl = "no-cache";
@@ -26,10 +26,10 @@ void fillRecord(THttpClient& client) {
 }
 
 // What a failed Get raised, or "" when it succeeded.
-QString failureOf(THttpClient& client, const QByteArray& url) {
+QString failureOf(HttpClient& client, const QByteArray& url) {
     try {
         client.Get(url);
-    } catch (const EHttpError& error) {
+    } catch (const HttpError& error) {
         return error.message();
     }
     return QString();
@@ -37,7 +37,7 @@ QString failureOf(THttpClient& client, const QByteArray& url) {
 
 TEST(HttpClient, SendsExactlyTheRecordInItsOrder) {
     LocalHttpServer server([](const Request&) { return Reply::json("{\"a\":1}"); });
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     fillRecord(client);
     EXPECT_EQ(client.Get(server.baseUrl() + "/p?q=1"), QByteArray("{\"a\":1}"));
     ASSERT_EQ(server.requestCount(), 1);
@@ -56,7 +56,7 @@ TEST(HttpClient, SendsExactlyTheRecordInItsOrder) {
 
 TEST(HttpClient, ResetRecordSendsNothingOfEarlierRequests) {
     LocalHttpServer server;
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     fillRecord(client);
     client.ResetRequest();
     EXPECT_TRUE(client.RequestHeaderLines().isEmpty());
@@ -81,14 +81,14 @@ class HttpClientFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(HttpClientFailure, RaisesWithItsMessage) {
     const FailureCase& c = GetParam();
     LocalHttpServer server([reply = c.reply](const Request&) { return reply; });
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     fillRecord(client);
     const QString message = failureOf(client, server.baseUrl() + "/x");
     if (c.message) {
         EXPECT_EQ(message, QString::fromUtf8(c.message));
     } else {
         EXPECT_FALSE(message.isEmpty());
-        EXPECT_NE(message, THttpClient::ConnectionClosedGracefully);
+        EXPECT_NE(message, HttpClient::ConnectionClosedGracefully);
     }
     EXPECT_EQ(server.requestCount(), 1) << "no retry, no redirect followed";
 }
@@ -118,21 +118,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HttpClient, AnswerWithoutLengthEndsAtTheClose) {
     LocalHttpServer server(
         [](const Request&) { return Reply::raw("HTTP/1.0 200 OK\r\n\r\n{\"whole\":true}"); });
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     EXPECT_EQ(client.Get(server.baseUrl() + "/"), QByteArray("{\"whole\":true}"));
 }
 
 TEST(HttpClient, RefusedConnectionIsAFailure) {
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     const QString message =
         failureOf(client, "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort()) + "/");
     EXPECT_FALSE(message.isEmpty());
-    EXPECT_NE(message, THttpClient::ConnectionClosedGracefully);
+    EXPECT_NE(message, HttpClient::ConnectionClosedGracefully);
 }
 
 TEST(HttpClient, SilentServerTimesOut) {
     LocalHttpServer server([](const Request&) { return Reply::silence(); });
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     EXPECT_EQ(client.ReadTimeout(), 30000);
     EXPECT_EQ(client.ConnectTimeout(), 30000);
     client.SetReadTimeout(200);
@@ -147,7 +147,7 @@ TEST(HttpClient, CookiesOfTheServiceComeBackOnLaterRequests) {
         return r.target() == "/first" ? Reply::json("{}", {"Set-Cookie: NID=abc123; Path=/"})
                                       : Reply::json("{}");
     });
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     client.Get(server.baseUrl() + "/first");
     client.Get(server.baseUrl() + "/second");
     const QList<Request> requests = server.requests();
@@ -164,7 +164,7 @@ TEST(HttpClient, EventLoopRunsDuringTheRequest) {
         ranDuringRequest = LocalHttpServer::runOnMainThread([] {});
         return Reply::json("{}");
     });
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     EXPECT_FALSE(client.Busy());
     client.Get(server.baseUrl() + "/");
     EXPECT_TRUE(ranDuringRequest);
@@ -172,7 +172,7 @@ TEST(HttpClient, EventLoopRunsDuringTheRequest) {
 }
 
 TEST(HttpClient, SecondRequestWhileOneRunsIsRefused) {
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     QString nested;
     LocalHttpServer server([&](const Request& r) {
         if (r.target() == "/outer")
@@ -184,7 +184,7 @@ TEST(HttpClient, SecondRequestWhileOneRunsIsRefused) {
 }
 
 TEST(HttpClient, DestroyingTheClientAbortsTheRequest) {
-    auto* client = new THttpClient(nullptr);
+    auto* client = new HttpClient(nullptr);
     LocalHttpServer server([&](const Request&) {
         LocalHttpServer::runOnMainThread([&] { delete client; });
         return Reply::silence();
@@ -197,7 +197,7 @@ TEST(HttpClient, QuittingTheApplicationAbortsTheRequest) {
         LocalHttpServer::runOnMainThread([] { QCoreApplication::exit(0); });
         return Reply::silence();
     });
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     EXPECT_EQ(failureOf(client, server.baseUrl() + "/"), QStringLiteral("Request aborted."));
     // Let the application object forget the quit, so that later tests can run event loops.
     QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
@@ -205,7 +205,7 @@ TEST(HttpClient, QuittingTheApplicationAbortsTheRequest) {
 }
 
 TEST(HttpClient, ProxySettingsAndClear) {
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     client.SetProxyServer(QStringLiteral("proxy.test"));
     client.SetProxyPort(3128);
     client.SetProxyUsername(QStringLiteral("u"));
@@ -237,7 +237,7 @@ struct RecordingProxy {
 TEST(HttpClient, ProxyCredentialsGoOnlyToTheProxyWithTheFirstRequest) {
     RecordingProxy proxy;
     LocalHttpServer target; // must never be reached directly
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     fillRecord(client);
     client.SetProxyServer(QStringLiteral("127.0.0.1"));
     client.SetProxyPort(proxy.server.port());
@@ -257,7 +257,7 @@ TEST(HttpClient, ProxyCredentialsGoOnlyToTheProxyWithTheFirstRequest) {
 
 TEST(HttpClient, ProxyRefusalWithoutCredentialsIsAFailure) {
     RecordingProxy proxy;
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     client.SetProxyServer(QStringLiteral("127.0.0.1"));
     client.SetProxyPort(proxy.server.port());
     EXPECT_EQ(failureOf(client, "http://127.0.0.1:1/"),
@@ -269,7 +269,7 @@ TEST(HttpClient, ProxyRefusalWithoutCredentialsIsAFailure) {
 TEST(HttpClient, EmptyProxyServerMeansDirect) {
     LocalHttpServer server;
     qputenv("http_proxy", "http://127.0.0.1:1");
-    THttpClient client(nullptr);
+    HttpClient client(nullptr);
     client.Get(server.baseUrl() + "/");
     qunsetenv("http_proxy");
     EXPECT_EQ(server.requestCount(), 1);

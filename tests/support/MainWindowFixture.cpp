@@ -34,14 +34,14 @@ void DialogFixture::SetUp() {
     QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
 }
 
-TfrmMain& MainWindowFixture::create() {
+MainWindow& MainWindowFixture::create() {
     // As the application does: the settings name the program's settings file as the window is made.
     appSettings.File = AppPaths::settingsFile();
-    window = std::make_unique<TfrmMain>(appSettings);
+    window = std::make_unique<MainWindow>(appSettings);
     return *window;
 }
 
-TfrmMain& MainWindowFixture::createAndShow() {
+MainWindow& MainWindowFixture::createAndShow() {
     create().show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     return *window;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/frm_Main.h"
-#include "platform/Dialogs.h"
+#include "gui/MainWindow.h"
+#include "gui/Dialogs.h"
 #include "settings/Settings.h"
 #include "support/TempAppDir.h"
 
@@ -19,13 +19,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    TfrmMain& create();        // FormCreate only
-    TfrmMain& createAndShow(); // FormCreate, FormShow, FormActivate
+    MainWindow& create();        // FormCreate only
+    MainWindow& createAndShow(); // FormCreate, FormShow, FormActivate
     QByteArray settings() const { return dir.read(QStringLiteral("Parlivo.ini")); }
 
     TempAppDir dir{true};
     Settings appSettings{QString()}; // what the application hands its main window
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
     QStringList messages; // "caption: text" of every message box
     QList<Dialogs::MessageKind> messageKinds; // the icon of each
     QStringList questions; // "caption: text" of every yes/no question

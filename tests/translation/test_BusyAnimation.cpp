@@ -1,4 +1,4 @@
-#include "app/GifResource.h"
+#include "gui/GifResource.h"
 #include "platform/Exception.h"
 #include "support/TempAppDir.h"
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <thread>
 
-const QString THttpClient::ConnectionClosedGracefully = QStringLiteral("Connection Closed Gracefully.");
+const QString HttpClient::ConnectionClosedGracefully = QStringLiteral("Connection Closed Gracefully.");
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -24,7 +24,7 @@ const CurlLibrary& curl() {
 }
 } // namespace
 
-struct THttpClient::Handles {
+struct HttpClient::Handles {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     curl_slist* headers = nullptr; // referenced by the easy handle until the next request
@@ -50,7 +50,7 @@ struct THttpClient::Handles {
 };
 
 // One request: written by the worker thread until `done`, read by the client's thread after.
-struct THttpClient::Transfer {
+struct HttpClient::Transfer {
     std::atomic<bool> abort{false};
     std::atomic<bool> done{false};
     std::thread thread;
@@ -215,16 +215,16 @@ struct THttpClient::Transfer {
     }
 };
 
-THttpClient::THttpClient(QObject* parent) : QObject(parent) {}
+HttpClient::HttpClient(QObject* parent) : QObject(parent) {}
 
-THttpClient::~THttpClient() {
+HttpClient::~HttpClient() {
     stopAndJoin(m_transfer);
     stopAndJoin(m_abandoned);
     if (m_waitLoop)
         m_waitLoop->quit();
 }
 
-void THttpClient::stopAndJoin(std::shared_ptr<Transfer>& transfer) {
+void HttpClient::stopAndJoin(std::shared_ptr<Transfer>& transfer) {
     if (!transfer)
         return;
     transfer->abort.store(true);
@@ -234,7 +234,7 @@ void THttpClient::stopAndJoin(std::shared_ptr<Transfer>& transfer) {
     transfer.reset();
 }
 
-QList<QByteArray> THttpClient::RequestHeaderLines() const {
+QList<QByteArray> HttpClient::RequestHeaderLines() const {
     const std::pair<const char*, const QByteArray*> fields[] = {
         {"Connection", &m_request.Connection},
         {"Content-Type", &m_request.ContentType},
@@ -254,14 +254,14 @@ QList<QByteArray> THttpClient::RequestHeaderLines() const {
     return lines;
 }
 
-void THttpClient::ClearProxy() {
+void HttpClient::ClearProxy() {
     m_proxyServer.clear();
     m_proxyPort = 0;
     m_proxyUsername.clear();
     m_proxyPassword.clear();
 }
 
-void THttpClient::configure(Transfer& transfer, const QByteArray& url, bool freshConnection,
+void HttpClient::configure(Transfer& transfer, const QByteArray& url, bool freshConnection,
                             const QByteArray* postBody) {
     CURL* easy = m_handles->easy;
     curl().easy_setopt(easy, CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L);
@@ -326,15 +326,15 @@ void THttpClient::configure(Transfer& transfer, const QByteArray& url, bool fres
     curl().easy_setopt(easy, CURLOPT_PROXYPASSWORD, user.isEmpty() ? nullptr : password.constData());
 }
 
-void THttpClient::Start(const QByteArray& url, bool freshConnection) {
+void HttpClient::Start(const QByteArray& url, bool freshConnection) {
     start(url, freshConnection, nullptr);
 }
 
-void THttpClient::Post(const QByteArray& url, const QByteArray& body, bool freshConnection) {
+void HttpClient::Post(const QByteArray& url, const QByteArray& body, bool freshConnection) {
     start(url, freshConnection, &body);
 }
 
-void THttpClient::start(const QByteArray& url, bool freshConnection, const QByteArray* postBody) {
+void HttpClient::start(const QByteArray& url, bool freshConnection, const QByteArray* postBody) {
     // Both share the one connection handle, so an earlier worker must be done with it first;
     // an aborted one winds down within a poll.
     stopAndJoin(m_transfer);
@@ -374,7 +374,7 @@ void THttpClient::start(const QByteArray& url, bool freshConnection, const QByte
                                    std::max(1, m_readTimeoutMs), std::function<void()>(ended));
 }
 
-void THttpClient::Abort() {
+void HttpClient::Abort() {
     if (!m_transfer)
         return;
     m_transfer->abort.store(true);
@@ -382,7 +382,7 @@ void THttpClient::Abort() {
     m_abandoned = std::move(m_transfer);
 }
 
-void THttpClient::transferEnded(const std::shared_ptr<Transfer>& transfer) {
+void HttpClient::transferEnded(const std::shared_ptr<Transfer>& transfer) {
     if (transfer == m_abandoned) {
         stopAndJoin(m_abandoned);
         return;
@@ -394,19 +394,19 @@ void THttpClient::transferEnded(const std::shared_ptr<Transfer>& transfer) {
     Q_EMIT Finished(transfer->result());
 }
 
-QByteArray THttpClient::Get(const QByteArray& url) {
+QByteArray HttpClient::Get(const QByteArray& url) {
     if (Busy())
-        throw EHttpError(QStringLiteral("Another request is under way."));
+        throw HttpError(QStringLiteral("Another request is under way."));
     QEventLoop loop;
     HttpResult result;
     bool done = false;
     const QMetaObject::Connection connection =
-        connect(this, &THttpClient::Finished, &loop, [&](const HttpResult& r) {
+        connect(this, &HttpClient::Finished, &loop, [&](const HttpResult& r) {
             result = r;
             done = true;
             loop.quit();
         });
-    const QPointer<THttpClient> self(this);
+    const QPointer<HttpClient> self(this);
     m_waitLoop = &loop;
     Start(url);
     while (!done) {
@@ -427,11 +427,11 @@ QByteArray THttpClient::Get(const QByteArray& url) {
         m_waitLoop = nullptr;
     }
     if (!result.succeeded())
-        throw EHttpError(result.message);
+        throw HttpError(result.message);
     return result.body;
 }
 
-bool THttpClient::IsHttpUrl(const QString& address) {
+bool HttpClient::IsHttpUrl(const QString& address) {
     const QUrl url(address.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();

@@ -14,7 +14,7 @@ class QEventLoop;
 
 // A failed HTTP request: network and socket errors, time-outs, any status other than 2xx
 // (redirects included) and a connection closed before the answer was complete.
-class EHttpError : public Exception {
+class HttpError : public Exception {
 public:
     using Exception::Exception;
 };
@@ -56,7 +56,7 @@ struct HttpResult {
 // Start() runs the transfer on a worker thread and returns at once; Finished() reports the result
 // on the client's thread. Abort() ends a transfer at once (its connection is closed) and nothing
 // is reported for it. Destroying the client aborts a transfer under way.
-class THttpClient : public QObject {
+class HttpClient : public QObject {
     Q_OBJECT
 public:
     enum class ProtocolVersion { Http1_0, Http1_1 };
@@ -80,10 +80,10 @@ public:
     static bool IsHttpUrl(const QString& address);
     static constexpr int DefaultTimeoutMs = 30000;
 
-    explicit THttpClient(QObject* parent = nullptr);
-    ~THttpClient() override;
-    THttpClient(const THttpClient&) = delete;
-    THttpClient& operator=(const THttpClient&) = delete;
+    explicit HttpClient(QObject* parent = nullptr);
+    ~HttpClient() override;
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
 
     RequestHeaders& Request() { return m_request; }
     const RequestHeaders& Request() const { return m_request; }
@@ -128,7 +128,7 @@ public:
     bool Busy() const { return m_transfer != nullptr; }
 
     // Start() and a wait for the result in a local loop that takes no user input, for callers
-    // without an event loop of their own (tests, benchmarks). Raises EHttpError for every
+    // without an event loop of their own (tests, benchmarks). Raises HttpError for every
     // failure, with the status line for a non-2xx answer.
     QByteArray Get(const QByteArray& url);
 

@@ -1,9 +1,0 @@
-#include "platform/PngImage.h"
-
-#include <QImageReader>
-
-QImage ReadPng(const QString& path) {
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
-}

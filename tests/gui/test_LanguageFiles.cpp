@@ -1,0 +1,203 @@
+// The shipped language files: each covers exactly the keys the three windows read, the English
+// file carries the design texts, and the translations keep what must survive translation.
+
+#include "FormKeys.h"
+#include "LangTestSupport.h"
+
+#include "gui/MainWindow.h"
+#include "platform/IniFile.h"
+#include "settings/Settings.h"
+#include "gui/AboutDialog.h"
+#include "gui/OptionsDialog.h"
+
+#include <QDir>
+
+#include <QMap>
+#include <QStringDecoder>
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+using namespace LangTest;
+
+namespace {
+
+const QStringList ShippedFiles{"English.lng", "Spanish.lng", "Chinese-Simp.lng", "Chinese-Trad.lng"};
+// The sections the windows state, in file order.
+const char* const Sections[] = {MainWindow::LanguageSection, OptionsDialog::LanguageSection,
+                                AboutDialog::LanguageSection};
+
+QString shipped(const QString& name) {
+    return TempAppDir::buildDirectory() + QStringLiteral("/Languages/") + name;
+}
+
+QMap<QString, QString> asMap(const KeyValues& lines) {
+    QMap<QString, QString> map;
+    for (const auto& kv : lines)
+        map.insert(kv.first, kv.second);
+    return map;
+}
+
+// The main window's keys with its design texts, as one auto-create apply writes them.
+FormKeys::Texts mainWindowDesignTexts() {
+    TempAppDir dir;
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
+    Settings settings;
+    MainWindow w(settings);
+    FormKeys::Texts texts;
+    const KeyValues read = keysReadBy(w, dir, QStringLiteral("Design.lng")).value();
+    for (const auto& kv : read)
+        texts.append({kv.first, kv.second});
+    return texts;
+}
+
+struct Section {
+    const char* name;
+    QStringList keys;
+};
+
+std::vector<Section> expectedSections() {
+    QStringList options =
+        FormKeys::fontKeys(QStringLiteral("frmOptions")) + FormKeys::keysOf(FormKeys::optionsTexts());
+    QStringList about =
+        FormKeys::fontKeys(QStringLiteral("frmAbout")) + FormKeys::keysOf(FormKeys::aboutTexts());
+    // The dialogs' lists come from their control tables; DialogsReadTheListedKeys holds the real
+    // dialogs to them.
+    return {{MainWindow::LanguageSection,
+             FormKeys::mainWindowKeys() + FormKeys::desktopServiceKeys() + FormKeys::historyMessageKeys()},
+            {OptionsDialog::LanguageSection, options},
+            {AboutDialog::LanguageSection, about}};
+}
+
+TEST(LanguageFiles, EveryFileHasExactlyTheKeysOfTheThreeWindows) {
+    for (const QString& name : ShippedFiles) {
+        const QByteArray content = readFile(shipped(name));
+        ASSERT_FALSE(content.isEmpty()) << name.toStdString();
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString decoded = utf8(content);
+        EXPECT_FALSE(decoded.isEmpty());
+        EXPECT_FALSE(utf8.hasError()) << name.toStdString() << " is not UTF-8";
+        EXPECT_FALSE(content.startsWith("\xEF\xBB\xBF")) << name.toStdString();
+
+        QStringList sections;
+        for (const Section& s : expectedSections())
+            sections.append(QLatin1String(s.name));
+        EXPECT_EQ(sectionNames(content), sections) << name.toStdString();
+        for (const Section& s : expectedSections()) {
+            QStringList keys = sectionKeys(content, QLatin1String(s.name));
+            EXPECT_EQ(keys.removeDuplicates(), 0)
+                << name.toStdString() << " [" << s.name << "] repeats a key";
+            QStringList expected = s.keys;
+            keys.sort();
+            expected.sort();
+            EXPECT_EQ(keys, expected) << name.toStdString() << " [" << s.name << "]";
+        }
+    }
+}
+
+TEST(LanguageFiles, EnglishCarriesTheDesignTexts) {
+    // English corrects two misspelt design texts; everything else is the design text itself.
+    const QMap<QString, QString> corrected{{"rbEngToChn_Caption", "Translate English to Spanish"},
+                                           {"rgLang_Caption", "Interface language setting"}};
+    const QByteArray english = readFile(shipped(QStringLiteral("English.lng")));
+    const struct {
+        const char* section;
+        FormKeys::Texts design;
+    } forms[] = {{MainWindow::LanguageSection, mainWindowDesignTexts()},
+                 {OptionsDialog::LanguageSection, FormKeys::optionsTexts()},
+                 {AboutDialog::LanguageSection, FormKeys::aboutTexts()}};
+    for (const auto& f : forms) {
+        const QMap<QString, QString> file = asMap(sectionLines(english, QLatin1String(f.section)));
+        for (const auto& [key, text] : f.design) {
+            const QString want = corrected.value(key, text);
+            EXPECT_EQ(file.value(key), want) << f.section << " " << key.toStdString();
+        }
+    }
+    const QMap<QString, QString> main =
+        asMap(sectionLines(english, QLatin1String(MainWindow::LanguageSection)));
+    EXPECT_EQ(main.value(QStringLiteral("frmMain_FontName")), QStringLiteral("Tahoma"));
+    EXPECT_EQ(main.value(QStringLiteral("frmMain_FontSize")), QStringLiteral("9"));
+    EXPECT_EQ(main.value(QStringLiteral("frmMain_FontCharset")), QStringLiteral("0"));
+}
+
+TEST(LanguageFiles, DialogsReadTheListedKeys) {
+    // The real dialogs, applied once in auto-create mode: exactly the listed keys, with the listed
+    // design texts, and the form's design font. No language file is there to change the texts.
+    TempAppDir dir;
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
+    Settings settings;
+    MainWindow w(settings);
+    OptionsDialog options(settings, &w);
+    AboutDialog about(settings, &w);
+    const struct {
+        LocalizedWindow* dialog;
+        const char* name;
+        FormKeys::Texts texts;
+    } dialogs[] = {{&options, "frmOptions", FormKeys::optionsTexts()},
+                   {&about, "frmAbout", FormKeys::aboutTexts()}};
+    int checked = 0;
+    for (const auto& d : dialogs) {
+        const std::optional<KeyValues> read = keysReadBy(*d.dialog, dir, QStringLiteral("Dialog.lng"));
+        if (!read)
+            continue; // the dialog does not carry its language components yet
+        ++checked;
+        FormKeys::Texts expected{
+            {QLatin1String(d.name) + QStringLiteral("_FontName"), QStringLiteral("Tahoma")},
+            {QLatin1String(d.name) + QStringLiteral("_FontSize"), QStringLiteral("9")},
+            {QLatin1String(d.name) + QStringLiteral("_FontCharset"), QStringLiteral("0")}};
+        expected += d.texts;
+        KeyValues got = *read;
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected) << d.name;
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "the dialogs carry no language components yet; the files are held to their tables";
+}
+
+TEST(LanguageFiles, TranslationsKeepFontsAccessKeysAndEmptyTexts) {
+    const struct {
+        const char* file;
+        int charset;
+    } files[] = {{"Spanish.lng", 0}, {"Chinese-Simp.lng", 134}, {"Chinese-Trad.lng", 136}};
+    const QByteArray english = readFile(shipped(QStringLiteral("English.lng")));
+    for (const auto& f : files) {
+        const QByteArray content = readFile(shipped(QLatin1String(f.file)));
+        for (const char* section : Sections) {
+            const QMap<QString, QString> en = asMap(sectionLines(english, QLatin1String(section)));
+            const QMap<QString, QString> tr = asMap(sectionLines(content, QLatin1String(section)));
+            for (auto it = en.cbegin(); it != en.cend(); ++it) {
+                const QString& key = it.key();
+                const QString value = tr.value(key);
+                const std::string where = std::string(f.file) + " [" + section + "] " + key.toStdString();
+                if (key.endsWith(QStringLiteral("_FontCharset"))) {
+                    EXPECT_EQ(IniFile::parseInteger(value, -1), f.charset) << where;
+                } else if (key.endsWith(QStringLiteral("_FontSize"))) {
+                    EXPECT_GT(IniFile::parseInteger(value, 0), 0) << where;
+                } else {
+                    // A text the design leaves empty stays empty; every other one is translated.
+                    EXPECT_EQ(value.isEmpty(), it.value().isEmpty()) << where;
+                    // An access key stays an access key (one "&", not doubled).
+                    EXPECT_EQ(value.count(u'&'), it.value().count(u'&')) << where;
+                }
+            }
+        }
+    }
+}
+
+TEST(LanguageFiles, ValuesSurviveTheIniReader) {
+    // Every value reads back through the program's INI reader unchanged: no quotes or blanks
+    // that the reader would strip, nothing beyond the value length limit.
+    for (const QString& name : ShippedFiles) {
+        const QByteArray content = readFile(shipped(name));
+        for (const char* section : Sections) {
+            for (const auto& [key, value] : sectionLines(content, QLatin1String(section)))
+                EXPECT_EQ(
+                    IniFile::readString(shipped(name), QLatin1String(section), key, QStringLiteral("?")),
+                    value)
+                    << name.toStdString() << " " << key.toStdString();
+        }
+    }
+}
+
+} // namespace

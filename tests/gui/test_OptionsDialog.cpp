@@ -1,0 +1,1113 @@
+#include "gui/MainWindow.h"
+#include "gui/SMLFormLangRes.h"
+#include "gui/SMLMsgLangRes.h"
+#include "platform/DataProtection.h"
+#include "gui/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/HttpClient.h"
+#include "settings/Settings.h"
+#include "gui/OptionsDialog.h"
+#include "support/Layouts.h"
+#include "support/MainWindowFixture.h"
+#include "support/QStringPrinter.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace {
+
+// Test-case rows print as their name.
+template <class Row>
+requires requires(const Row& row) {
+    row.name;
+}
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
+
+const QString General = QStringLiteral("General");
+const QString Connection = QStringLiteral("Connection");
+
+// A program directory with a settings file and language files, the main window on it, and the
+// Options command driven through the modal hook.
+class OptionsDialogTest : public DialogFixture {
+protected:
+    void writeSettings(const QByteArray& content) { dir.write(QStringLiteral("Parlivo.ini"), content); }
+    void writeLanguage(const QString& name, const QByteArray& content = QByteArray()) {
+        dir.write(QStringLiteral("Languages/") + name, content);
+    }
+
+    // Runs the Options command of the main window; `user` plays the user while the dialog is up
+    // and normally closes it. Gives the error the command ended with, if any (the proxy is handed
+    // to the HTTP client after closing).
+    QString runOptionsCatching(const std::function<void(OptionsDialog&)>& user) {
+        QString error;
+        runModal<OptionsDialog>(
+            [&] {
+                try {
+                    window->miOptionsClick();
+                } catch (const Exception& e) {
+                    error = e.message();
+                }
+            },
+            user);
+        return error;
+    }
+    void runOptions(const std::function<void(OptionsDialog&)>& user) {
+        const QString error = runOptionsCatching(user);
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
+    QString setting(const QString& section, const QString& key) const {
+        return IniReadString(dir.settingsFile(), section, key);
+    }
+    // The value exactly as written, blanks included; nullopt when the key is missing. The keys
+    // the dialog writes are unique across both sections.
+    std::optional<QString> rawSetting(const QString& key) const {
+        for (const QByteArray& line : settingsBytes().split('\n')) {
+            const QString text = QString::fromUtf8(line).remove(u'\r');
+            if (text.startsWith(key + u'='))
+                return text.sliced(key.size() + 1);
+        }
+        return std::nullopt;
+    }
+    QByteArray settingsBytes() const { return dir.read(QStringLiteral("Parlivo.ini")); }
+
+    static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    static void clickOnPage(OptionsDialog& dialog, int page, QAbstractButton* button) {
+        dialog.PageControl1->setCurrentIndex(page);
+        click(button);
+    }
+    static void type(OptionsDialog& dialog, QLineEdit* edit, const QString& text) {
+        dialog.PageControl1->setCurrentIndex(1);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    // A pick by the user: selects the entry before it from code, then moves down with the keyboard.
+    static void pickLanguage(OptionsDialog& dialog, const QString& name) {
+        const int index = dialog.cmbLang->findText(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        dialog.PageControl1->setCurrentIndex(0);
+        dialog.cmbLang->setCurrentIndex(index - 1);
+        QTest::keyClick(dialog.cmbLang, Qt::Key_Down);
+        ASSERT_EQ(dialog.cmbLang->currentIndex(), index);
+    }
+    static bool looksReadOnly(QLineEdit* edit) {
+        return edit->isReadOnly() &&
+               edit->palette().color(QPalette::Base) == QApplication::palette().color(QPalette::Button);
+    }
+    static bool looksEditable(QLineEdit* edit) {
+        return !edit->isReadOnly() &&
+               edit->palette().color(QPalette::Base) == QApplication::palette().color(QPalette::Base);
+    }
+    static QList<QLineEdit*> proxyEdits(OptionsDialog& d) {
+        return {d.edtAddress, d.edtPort, d.edtUserName, d.edtPassword};
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The form as designed.
+
+struct ControlRow {
+    const char* name;
+    const char* parent;
+    const char* text; // nullptr: no text to check
+    QRect geometry;   // empty: not checked (tab pages)
+};
+
+// Qt's styles make a push button with a caption at least 80 pixels wide.
+TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
+    start();
+    OptionsDialog dialog(appSettings, window.get());
+    const ControlRow rows[] = {
+        {"PageControl1", "frmOptions", nullptr, QRect(8, 14, 438, 250)},
+        {"tsGeneral", nullptr, nullptr, QRect()},
+        {"chkAutoPaste", "tsGeneral", "Auto paste from clipboard in source language.",
+         QRect(10, 12, 407, 17)},
+        {"chkAutoCopy", "tsGeneral", "Auto copy to clipboard in target language.", QRect(10, 35, 407, 17)},
+        {"chkSystemClipboard", "tsGeneral", "Copy and paste through the system clipboard.",
+         QRect(10, 58, 407, 17)},
+        {"rgLang", "tsGeneral", "Infterface language setting", QRect(10, 90, 407, 55)},
+        {"labLang", "rgLang", "Please select a default Language :", QRect(12, 27, 187, 14)},
+        {"cmbLang", "rgLang", nullptr, QRect(253, 23, 136, 22)},
+        {"tsConnection", nullptr, nullptr, QRect()},
+        {"rgProxySettings", "tsConnection", "Proxy Settings", QRect(10, 7, 407, 178)},
+        {"rbNoProxy", "rgProxySettings", "No Proxy (direct connection)", QRect(29, 32, 218, 17)},
+        {"rbManuallyProxy", "rgProxySettings", "Manually enter proxy settings", QRect(29, 68, 218, 17)},
+        {"labAddress", "rgProxySettings", "Address :", QRect(28, 103, 51, 14)},
+        {"edtAddress", "rgProxySettings", "", QRect(85, 100, 121, 22)},
+        {"labPort", "rgProxySettings", "Port :", QRect(240, 103, 31, 14)},
+        {"edtPort", "rgProxySettings", "", QRect(277, 100, 121, 22)},
+        {"labUserName", "rgProxySettings", "User name :", QRect(13, 140, 66, 14)},
+        {"edtUserName", "rgProxySettings", "", QRect(85, 136, 121, 22)},
+        {"labPassword", "rgProxySettings", "Password :", QRect(212, 140, 59, 14)},
+        {"edtPassword", "rgProxySettings", "", QRect(277, 136, 121, 22)},
+        {"tsEngine", nullptr, nullptr, QRect()},
+        {"rgEngine", "tsEngine", "Translation engine", QRect(10, 4, 407, 90)},
+        {"rbEngineWeb", "rgEngine", "Web translation service (needs the Internet)", QRect(20, 20, 380, 17)},
+        {"rbEngineOffline", "rgEngine", "Offline on this computer (Apertium: a literal translation)",
+         QRect(20, 42, 380, 17)},
+        {"rbEngineLibre", "rgEngine", "LibreTranslate server (run by you or your organisation)",
+         QRect(20, 64, 380, 17)},
+        {"labLibreUrl", "tsEngine", "Server :", QRect(12, 104, 80, 14)},
+        {"edtLibreUrl", "tsEngine", "", QRect(96, 100, 235, 22)},
+        {"btnLibreTest", "tsEngine", "Test", QRect(337, 99, 80, 24)},
+        {"labLibreKey", "tsEngine", "API key :", QRect(12, 130, 80, 14)},
+        {"edtLibreKey", "tsEngine", "", QRect(96, 126, 235, 22)},
+        {"chkOfflineFallback", "tsEngine", "When the web service cannot be reached, translate offline.",
+         QRect(10, 154, 407, 17)},
+        {"chkLiveTranslate", "tsEngine", "Translate as I type", QRect(10, 177, 407, 17)},
+        {"labOfflineState", "tsEngine", nullptr, QRect(10, 198, 407, 28)},
+        {"btnDefault", "frmOptions", "Default", QRect(12, 270, 80, 25)},
+        {"btnCancel", "frmOptions", "Cancel", QRect(274, 270, 80, 25)},
+        {"btnOk", "frmOptions", "&OK", QRect(360, 270, 80, 25)},
+        {"smlFormLangRes1", nullptr, nullptr, QRect()},
+        {"smlMsgLangRes1", nullptr, nullptr, QRect()},
+    };
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (int page = dialog.PageControl1->count() - 1; page >= 0; --page) {
+        dialog.PageControl1->setCurrentIndex(page);
+        SettleLayouts();
+    }
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "not resizable";
+    EXPECT_NEAR(dialog.width(), 457, 4);
+    EXPECT_NEAR(dialog.height(), 307, 4);
+    const QList<QObject*> components = dialog.Components();
+    ASSERT_EQ(components.size(), qsizetype(std::size(rows)));
+    for (qsizetype i = 0; i < components.size(); ++i) {
+        const ControlRow& row = rows[i];
+        SCOPED_TRACE(row.name);
+        QObject* c = components[i];
+        EXPECT_EQ(c->objectName(), QLatin1String(row.name));
+        auto* w = qobject_cast<QWidget*>(c);
+        if (row.parent) {
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(row.parent));
+        }
+        if (!row.geometry.isEmpty()) {
+            // Laid out at the design size within a few pixels.
+            constexpr int Slack = 4;
+            const QRect at = w->geometry();
+            SCOPED_TRACE(QStringLiteral("at %1,%2 %3x%4")
+                             .arg(at.x())
+                             .arg(at.y())
+                             .arg(at.width())
+                             .arg(at.height())
+                             .toStdString());
+            EXPECT_NEAR(at.x(), row.geometry.x(), Slack);
+            EXPECT_NEAR(at.y(), row.geometry.y(), Slack);
+            EXPECT_NEAR(at.width(), row.geometry.width(), Slack);
+            EXPECT_NEAR(at.height(), row.geometry.height(), Slack);
+        }
+        if (row.text) {
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(c))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(c))
+                text = l->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(c))
+                text = g->title();
+            else if (auto* e = qobject_cast<QLineEdit*>(c))
+                text = e->text();
+            EXPECT_EQ(text, QString::fromUtf8(row.text));
+        }
+    }
+    EXPECT_EQ(dialog.objectName(), u"frmOptions");
+    EXPECT_EQ(dialog.LanguageSectionName(), u"TfrmOptions");
+    EXPECT_EQ(dialog.windowTitle(), u"Options");
+    EXPECT_EQ(dialog.PageControl1->count(), 3);
+    EXPECT_EQ(dialog.PageControl1->widget(0), dialog.tsGeneral);
+    EXPECT_EQ(dialog.PageControl1->widget(1), dialog.tsConnection);
+    EXPECT_EQ(dialog.PageControl1->widget(2), dialog.tsEngine);
+    EXPECT_EQ(dialog.PageControl1->tabText(0), u"General");
+    EXPECT_EQ(dialog.PageControl1->tabText(1), u"Connection");
+    EXPECT_EQ(dialog.PageControl1->tabText(2), u"Translation");
+    EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
+    EXPECT_FALSE(dialog.cmbLang->isEditable());
+    EXPECT_EQ(dialog.edtPassword->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(dialog.rbNoProxy->isChecked());
+    EXPECT_FALSE(dialog.rbManuallyProxy->isChecked());
+    EXPECT_TRUE(dialog.labAddress->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(dialog.labUserName->alignment() & Qt::AlignRight);
+    EXPECT_EQ(dialog.smlFormLangRes1->StringProperties(), QStringList{QStringLiteral("Caption")});
+    EXPECT_EQ(dialog.smlFormLangRes1->StringsProperties(), QStringList{QStringLiteral("Tabs")});
+    EXPECT_EQ(dialog.smlFormLangRes1->IgnoreControls(), QStringList{QStringLiteral("labOfflineState")});
+    EXPECT_FALSE(dialog.smlFormLangRes1->IgnoreFormCaption()) << "the title follows the language";
+    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreEmptyString());
+    EXPECT_FALSE(dialog.smlFormLangRes1->AutoCreateMode());
+    EXPECT_TRUE(dialog.smlFormLangRes1->Active());
+    EXPECT_EQ(
+        dialog.smlMsgLangRes1->MsgList().Lines,
+        (QStringList{
+            QStringLiteral("strInfomation=Information"),
+            QStringLiteral("strUnableToWrite=Unable to write to %s"),
+            QStringLiteral("strOfflineChecking=Looking for the offline engine…"),
+            QStringLiteral(
+                "strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
+            QStringLiteral("strOfflineMissing=The offline engine is not installed. Install the packages "
+                           "apertium and apertium-eng-spa to translate without the Internet."),
+            QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535."),
+            QStringLiteral("strLibreAnswers=The server answers and translates English to Spanish and Spanish "
+                           "to English."),
+            QStringLiteral(
+                "strLibreNoPair=The server answers, but does not translate English to Spanish and Spanish "
+                "to English."),
+            QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
+            QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first."),
+            QStringLiteral("strLibreKeyRefused=The server answers, but refused the API key: %s"),
+            QStringLiteral("strLibreBadUrl=%s is not a valid LibreTranslate address. Enter an address that "
+                           "starts with http:// or https://, such as http://localhost:5000."),
+            QStringLiteral("strNoProxyAddress=Enter the address of the proxy server, or choose No Proxy."),
+            QStringLiteral("strNoProxyPort=Enter the port of the proxy server, a number from 1 to 65535.")}));
+    EXPECT_FALSE(dialog.smlMsgLangRes1->AutoCreateMode());
+    EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
+    EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
+}
+
+TEST_F(OptionsDialogTest, TabOrderFollowsTheDesign) {
+    start();
+    OptionsDialog dialog(appSettings, window.get());
+    const QList<QWidget*> expected = {dialog.PageControl1, dialog.chkAutoPaste, dialog.chkAutoCopy,
+                                      dialog.cmbLang,      dialog.rbNoProxy,    dialog.rbManuallyProxy,
+                                      dialog.edtAddress,   dialog.edtPort,      dialog.edtUserName,
+                                      dialog.edtPassword,  dialog.btnDefault,   dialog.btnCancel,
+                                      dialog.btnOk};
+    QList<QWidget*> chain;
+    QWidget* w = dialog.PageControl1;
+    do {
+        if (expected.contains(w))
+            chain.append(w);
+        w = w->nextInFocusChain();
+    } while (w != dialog.PageControl1 && chain.size() < expected.size());
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(OptionsDialogTest, OpensCentredOverTheMainWindow) {
+    start();
+    window->move(300, 200);
+    runOptions([&](OptionsDialog& d) {
+        const QPoint delta = d.frameGeometry().center() - window->frameGeometry().center();
+        EXPECT_LE(delta.manhattanLength(), 2);
+        d.close();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and editing the settings.
+
+TEST_F(OptionsDialogTest, DirectConnectionShowsEmptyReadOnlyEditsAndClosingWritesThemEmpty) {
+    writeSettings("[General]\nAutoPaste=1\n[Connection]\nNoProxy=1\nAddress=proxy.local\nPort=8080\n"
+                  "UserName=bob\nPassword=plain\n");
+    start();
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_TRUE(d.chkAutoPaste->isChecked());
+        EXPECT_FALSE(d.chkAutoCopy->isChecked());
+        EXPECT_TRUE(d.rbNoProxy->isChecked());
+        for (QLineEdit* edit : proxyEdits(d)) {
+            EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+            EXPECT_TRUE(looksReadOnly(edit)) << edit->objectName().toStdString();
+        }
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    for (const char* key : {"Address", "Port", "UserName", "Password"})
+        EXPECT_EQ(rawSetting(QLatin1String(key)), QString()) << key;
+    EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
+    EXPECT_TRUE(appSettings.NoProxy);
+    EXPECT_TRUE(appSettings.Address.isEmpty());
+}
+
+TEST_F(OptionsDialogTest, ManualProxyShowsTheSettingsInEditableEdits) {
+    writeSettings("[Connection]\nNoProxy=0\nAddress=proxy.local\nPort=8080\nUserName=bob\n");
+    start();
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_TRUE(d.rbManuallyProxy->isChecked());
+        EXPECT_EQ(d.edtAddress->text(), u"proxy.local");
+        EXPECT_EQ(d.edtPort->text(), u"8080");
+        EXPECT_EQ(d.edtUserName->text(), u"bob");
+        for (QLineEdit* edit : proxyEdits(d))
+            EXPECT_TRUE(looksEditable(edit)) << edit->objectName().toStdString();
+        d.close();
+    });
+}
+
+TEST_F(OptionsDialogTest, NoProxyAfterTypingKeepsAndWritesTheTypedValues) {
+    start();
+    runOptions([&](OptionsDialog& d) {
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        for (QLineEdit* edit : proxyEdits(d))
+            EXPECT_TRUE(looksEditable(edit)) << edit->objectName().toStdString();
+        type(d, d.edtAddress, QStringLiteral("10.1.2.3"));
+        type(d, d.edtPort, QStringLiteral("3128"));
+        clickOnPage(d, 1, d.rbNoProxy);
+        for (QLineEdit* edit : proxyEdits(d))
+            EXPECT_TRUE(looksReadOnly(edit)) << edit->objectName().toStdString();
+        EXPECT_EQ(d.edtAddress->text(), u"10.1.2.3");
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
+    EXPECT_EQ(setting(Connection, QStringLiteral("Address")), u"10.1.2.3");
+    EXPECT_EQ(setting(Connection, QStringLiteral("Port")), u"3128");
+}
+
+TEST_F(OptionsDialogTest, CheckingARadioButtonFromCodeRunsTheHandler) {
+    start();
+    OptionsDialog dialog(appSettings, window.get());
+    dialog.rbManuallyProxy->setChecked(true);
+    EXPECT_TRUE(looksEditable(dialog.edtAddress));
+    dialog.rbNoProxy->setChecked(true);
+    EXPECT_TRUE(looksReadOnly(dialog.edtAddress));
+}
+
+// The engine page: the choice and the fallback are saved and read back, and the page says whether
+// the offline engine is installed; choosing it when it is missing says what to install.
+TEST_F(OptionsDialogTest, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere) {
+    start();
+    EXPECT_EQ(appSettings.Engine, EngineChoice::Web);
+    EXPECT_TRUE(appSettings.OfflineFallback);
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_TRUE(d.rbEngineWeb->isChecked());
+        EXPECT_TRUE(d.chkOfflineFallback->isChecked());
+        if (!QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return d.OfflineEngineState() != OptionsDialog::OfflineState::Checking; }, 30000));
+            EXPECT_EQ(d.labOfflineState->text(),
+                      QStringLiteral("The offline engine (Apertium, English–Spanish) is installed."));
+        }
+        clickOnPage(d, 2, d.rbEngineOffline);
+        clickOnPage(d, 2, d.chkOfflineFallback);
+        click(d.btnOk);
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("1"));
+    EXPECT_EQ(rawSetting(QStringLiteral("OfflineFallback")), QStringLiteral("0"));
+    EXPECT_EQ(appSettings.Engine, EngineChoice::Offline);
+    EXPECT_FALSE(appSettings.OfflineFallback);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_TRUE(d.rbEngineOffline->isChecked());
+        EXPECT_FALSE(d.chkOfflineFallback->isChecked());
+        click(d.btnDefault);
+        EXPECT_TRUE(d.rbEngineWeb->isChecked());
+        EXPECT_TRUE(d.chkOfflineFallback->isChecked());
+        click(d.btnOk);
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("0"));
+
+    // Without Apertium on PATH.
+    QTemporaryDir empty;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(empty.path()));
+    start(); // a new window, whose engine looks again
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return d.OfflineEngineState() == OptionsDialog::OfflineState::Missing; }, 10000));
+        EXPECT_TRUE(d.labOfflineState->text().contains(QStringLiteral("apertium-eng-spa")));
+        clickOnPage(d, 2, d.rbEngineOffline);
+        click(d.btnOk);
+    });
+    qputenv("PATH", path);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("Install the packages apertium and apertium-eng-spa")))
+        << messages[0].toStdString();
+}
+
+TEST_F(OptionsDialogTest, SaveWritesItsKeysInOrderUntrimmedWithAProtectedPassword) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"));
+    start();
+    runOptions([&](OptionsDialog& d) {
+        QFile::remove(dir.settingsFile());
+        click(d.chkAutoPaste);
+        d.cmbLang->setCurrentIndex(d.cmbLang->findText(QStringLiteral("Deutsch")));
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        type(d, d.edtAddress, QStringLiteral(" proxy "));
+        type(d, d.edtPort, QStringLiteral("3128"));
+        type(d, d.edtUserName, QStringLiteral("bob "));
+        type(d, d.edtPassword, QStringLiteral("s3cr=t pw"));
+        EXPECT_EQ(d.edtPassword->displayText(), QString(9, u'*'));
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    QStringList lines;
+    for (const QByteArray& line : settingsBytes().split('\n')) {
+        const QString text = QString::fromUtf8(line).remove(u'\r');
+        if (!text.isEmpty())
+            lines.append(text);
+    }
+    // The engine's two keys are written last, into their section.
+    ASSERT_EQ(lines.size(), 14) << settingsBytes().toStdString();
+    const QStringList expected = {"[General]",    "Translator=0",      "AutoPaste=1",
+                                  "AutoCopy=0",   "SystemClipboard=1", "DisplayLanguage=Deutsch",
+                                  "Engine=0",     "OfflineFallback=1", "[Connection]",
+                                  "NoProxy=0",    "Address= proxy ",   "Port=3128",
+                                  "UserName=bob "};
+    EXPECT_EQ(lines.first(13), expected);
+    const QString stored = rawSetting(QStringLiteral("Password")).value_or(QString());
+    EXPECT_TRUE(lines[13].startsWith(QStringLiteral("Password=") + QLatin1String(DataProtection::Prefix)));
+    EXPECT_FALSE(settingsBytes().contains("s3cr=t"));
+    EXPECT_EQ(DataProtection::unprotect(stored), u"s3cr=t pw");
+    // Read back plain, in memory and in the dialog.
+    EXPECT_EQ(appSettings.Password, u"s3cr=t pw");
+    // Saving the same password again writes nothing: its stored form stays.
+    const QByteArray saved = settingsBytes();
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_EQ(d.edtPassword->text(), u"s3cr=t pw");
+        d.close();
+    });
+    EXPECT_EQ(settingsBytes(), saved);
+}
+
+// The LibreTranslate server: chosen on the engine page with its address and a key stored
+// protected; Test asks the main window and shows what it found.
+TEST_F(OptionsDialogTest, LibreTranslateServerIsSavedWithAProtectedKeyAndTested) {
+    start();
+    QStringList requested;
+    runOptions([&](OptionsDialog& d) {
+        QObject::connect(&d, &OptionsDialog::LibreTestRequested,
+                         [&](const QString& url, const QString& key) { requested << url + u' ' + key; });
+        clickOnPage(d, 2, d.btnLibreTest);
+        EXPECT_TRUE(requested.isEmpty()) << "no address, no question";
+        clickOnPage(d, 2, d.rbEngineLibre);
+        type(d, d.edtLibreUrl, QStringLiteral(" https://lt.example.org/ "));
+        type(d, d.edtLibreKey, QStringLiteral("k3y-s3cret"));
+        EXPECT_EQ(d.edtLibreKey->echoMode(), QLineEdit::Password);
+        clickOnPage(d, 2, d.btnLibreTest);
+        EXPECT_FALSE(d.btnLibreTest->isEnabled()) << "until the answer is in";
+        d.ShowLibreTestResult(OptionsDialog::LibreState::NoAnswer, QStringLiteral("Connection refused"));
+        EXPECT_TRUE(d.btnLibreTest->isEnabled());
+        click(d.btnOk);
+    });
+    EXPECT_EQ(requested, QStringList{QStringLiteral("https://lt.example.org/ k3y-s3cret")});
+    EXPECT_EQ(messages,
+              (QStringList{QStringLiteral("Parlivo: Enter the address of the LibreTranslate server first."),
+                           QStringLiteral("Parlivo: The server does not answer: Connection refused")}));
+    EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("2"));
+    EXPECT_TRUE(settingsBytes().contains("[LibreTranslate]\nURL=https://lt.example.org/\n"))
+        << settingsBytes().toStdString();
+    EXPECT_FALSE(settingsBytes().contains("k3y-s3cret")) << "the key is stored protected";
+    EXPECT_EQ(appSettings.Engine, EngineChoice::Libre);
+    EXPECT_EQ(appSettings.LibreApiKey, QStringLiteral("k3y-s3cret"));
+    EXPECT_EQ(appSettings.LibreUrl, QStringLiteral("https://lt.example.org/"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing.
+
+struct CloseCase {
+    const char* name;
+    const char* address; // typed into the edit
+    const char* port;
+    const char* refusedTo; // the edit OK selects, or nullptr when the dialog closes
+    const char* message;   // what OK says then
+};
+
+class OptionsClosing : public OptionsDialogTest, public ::testing::WithParamInterface<CloseCase> {};
+
+// OK checks a manual proxy: the message names what is missing or wrong and the field is selected;
+// the close box closes whatever the fields hold, writing nothing.
+TEST_P(OptionsClosing, OkChecksAddressThenPortAndTheCloseBoxNeverTraps) {
+    const CloseCase& c = GetParam();
+    writeSettings("[Connection]\nNoProxy=0\n");
+    start();
+    const QByteArray before = settingsBytes();
+    runOptions([&](OptionsDialog& d) {
+        type(d, d.edtAddress, QString::fromUtf8(c.address));
+        type(d, d.edtPort, QString::fromUtf8(c.port));
+        d.close();
+        EXPECT_FALSE(d.isVisible()) << "the close box never traps";
+    });
+    EXPECT_EQ(settingsBytes(), before);
+    EXPECT_TRUE(messages.isEmpty());
+
+    const QString error = runOptionsCatching([&](OptionsDialog& d) {
+        EXPECT_TRUE(d.rbManuallyProxy->isChecked());
+        type(d, d.edtAddress, QString::fromUtf8(c.address));
+        type(d, d.edtPort, QString::fromUtf8(c.port));
+        d.PageControl1->setCurrentIndex(0);
+        click(d.btnOk);
+        if (!c.refusedTo) {
+            EXPECT_FALSE(d.isVisible());
+            return;
+        }
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.PageControl1->currentIndex(), 1);
+        ASSERT_NE(d.focusWidget(), nullptr);
+        EXPECT_EQ(d.focusWidget()->objectName(), QLatin1String(c.refusedTo));
+        auto* field = qobject_cast<QLineEdit*>(d.focusWidget());
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->selectedText(), field->text()) << "ready to be typed over";
+        EXPECT_EQ(settingsBytes(), before); // nothing written
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: ") + QString::fromUtf8(c.message)});
+        type(d, d.edtAddress, QStringLiteral("host"));
+        type(d, d.edtPort, QStringLiteral("80"));
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    // The dialog takes only ports the HTTP client can use, so handing it the proxy after closing
+    // never fails.
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"0");
+    if (c.refusedTo) {
+        EXPECT_EQ(rawSetting(QStringLiteral("Address")), u"host");
+    } else {
+        EXPECT_EQ(rawSetting(QStringLiteral("Address")), QString::fromUtf8(c.address));
+        EXPECT_EQ(rawSetting(QStringLiteral("Port")), QString::fromUtf8(c.port));
+    }
+}
+
+const char* const NoAddress = "Enter the address of the proxy server, or choose No Proxy.";
+const char* const NoPort = "Enter the port of the proxy server, a number from 1 to 65535.";
+const char* const BadPort = "The proxy port must be a number from 1 to 65535.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsClosing,
+    ::testing::Values(CloseCase{"no_address", "", "8080", "edtAddress", NoAddress},
+                      CloseCase{"no_address_no_port", "", "", "edtAddress", NoAddress},
+                      CloseCase{"no_port", "proxy", "", "edtPort", NoPort},
+                      CloseCase{"blank_address_passes", " ", "8080", nullptr, nullptr},
+                      CloseCase{"blank_port", "proxy", " ", "edtPort", BadPort},
+                      CloseCase{"port_not_a_number", "proxy", "abc", "edtPort", BadPort},
+                      CloseCase{"port_zero", "proxy", "0", "edtPort", BadPort},
+                      CloseCase{"port_too_large", "proxy", "65536", "edtPort", BadPort},
+                      CloseCase{"port_negative", "proxy", "-80", "edtPort", BadPort},
+                      CloseCase{"port_hexadecimal", "proxy", "$1F", "edtPort", BadPort},
+                      CloseCase{"port_with_letters", "proxy", "80a", "edtPort", BadPort},
+                      CloseCase{"port_lowest", "proxy", "1", nullptr, nullptr},
+                      CloseCase{"port_highest", "proxy", "65535", nullptr, nullptr},
+                      CloseCase{"port_with_blanks", "proxy", " 3128 ", nullptr, nullptr}),
+    [](const ::testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+
+TEST_F(OptionsDialogTest, AnInvalidPortIsToldInTheInterfaceLanguage) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"),
+                  "[TfrmOptions]\nstrInvalidPort=Der Port muss eine Zahl von 1 bis 65535 sein.\n");
+    writeSettings("[General]\nDisplayLanguage=Deutsch\n[Connection]\nNoProxy=0\n");
+    start();
+    runOptions([&](OptionsDialog& d) {
+        type(d, d.edtAddress, QStringLiteral("proxy"));
+        type(d, d.edtPort, QStringLiteral("99999"));
+        click(d.btnOk);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(messages,
+                  QStringList{QStringLiteral("Parlivo: Der Port muss eine Zahl von 1 bis 65535 sein.")});
+        type(d, d.edtPort, QStringLiteral("8080"));
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("Port")), u"8080");
+}
+
+// Cancel, Esc and the close box discard every change: the controls, Default's values, the
+// engine, the language picked (whose texts the dialog showed meanwhile).
+TEST_F(OptionsDialogTest, CancelEscAndTheCloseBoxDiscardEveryChange) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"),
+                  "[TfrmOptions]\nchkAutoPaste_Caption=Automatisch einfuegen\n");
+    writeSettings("[General]\nAutoPaste=1\nDisplayLanguage=English\n");
+    start();
+    const QByteArray before = settingsBytes();
+    const QString language = appSettings.LanguageFile;
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        runOptions([&](OptionsDialog& d) {
+            click(d.chkAutoCopy);
+            click(d.btnDefault);
+            clickOnPage(d, 2, d.rbEngineOffline);
+            pickLanguage(d, QStringLiteral("Deutsch"));
+            EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen") << "shown at once";
+            if (way == 0)
+                click(d.btnCancel);
+            else if (way == 1)
+                QTest::keyClick(&d, Qt::Key_Escape);
+            else
+                d.close();
+            EXPECT_FALSE(d.isVisible());
+            EXPECT_EQ(d.result(), QDialog::Rejected);
+        });
+        EXPECT_EQ(settingsBytes(), before);
+        EXPECT_TRUE(appSettings.AutoPaste);
+        EXPECT_FALSE(appSettings.AutoCopy);
+        EXPECT_EQ(appSettings.Engine, EngineChoice::Web);
+        EXPECT_EQ(appSettings.LanguageFile, language);
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// A file that asks for a manual proxy without an address opens as it is and does not trap.
+TEST_F(OptionsDialogTest, AManualProxyWithoutAddressInTheFileDoesNotTrap) {
+    writeSettings("[Connection]\nNoProxy=0\n");
+    start();
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_TRUE(d.rbManuallyProxy->isChecked());
+        EXPECT_EQ(d.edtAddress->text(), QString());
+        click(d.btnCancel);
+        EXPECT_FALSE(d.isVisible());
+    });
+}
+
+struct RefusedWriteCase {
+    const char* name;
+    enum How { Ok, CloseBox, Esc } how;
+};
+
+class OptionsRefusedWrite : public OptionsDialogTest, public ::testing::WithParamInterface<RefusedWriteCase> {};
+
+// A read-only settings file: closing shows the refusal once and closes all the same, and the main
+// window works with what the user chose.
+TEST_P(OptionsRefusedWrite, ShowsTheErrorOnceClosesAndKeepsTheChoiceForThisRun) {
+    writeLanguage(QStringLiteral("English.lng"));
+    const QByteArray content =
+        "[General]\nTranslator=0\nAutoPaste=0\nAutoCopy=0\nSystemClipboard=1\n"
+        "DisplayLanguage=English\nEngine=0\nOfflineFallback=1\n[Connection]\nNoProxy=1\nAddress=\nPort=\n"
+        "UserName=\nPassword=\n";
+    writeSettings(content);
+    QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    start();
+    // Nothing changed: nothing to write, nothing to refuse.
+    runOptions([&](OptionsDialog& d) { click(d.btnOk); });
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
+
+    runOptions([&](OptionsDialog& d) {
+        click(d.chkAutoPaste);
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        type(d, d.edtAddress, QStringLiteral("proxy"));
+        type(d, d.edtPort, QStringLiteral("3128"));
+        switch (GetParam().how) {
+        case RefusedWriteCase::Ok:
+            click(d.btnOk);
+            break;
+        case RefusedWriteCase::CloseBox:
+            d.close();
+            break;
+        case RefusedWriteCase::Esc:
+            QTest::keyClick(&d, Qt::Key_Escape);
+            break;
+        }
+        EXPECT_FALSE(d.isVisible()) << "the dialog closes";
+    });
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
+    EXPECT_EQ(settingsBytes(), content);
+    EXPECT_TRUE(appSettings.AutoPaste);
+    EXPECT_FALSE(appSettings.NoProxy);
+    EXPECT_EQ(appSettings.Address, u"proxy");
+    EXPECT_EQ(window->findChild<HttpClient*>()->ProxyServer(), u"proxy");
+    EXPECT_TRUE(window->close()) << "the main window closes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OptionsRefusedWrite,
+                         ::testing::Values(RefusedWriteCase{"ok", RefusedWriteCase::Ok}),
+                         [](const ::testing::TestParamInfo<RefusedWriteCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(OptionsDialogTest, EscCancelsAndEnterAccepts) {
+    writeSettings("[General]\nAutoPaste=1\n");
+    start();
+    const QByteArray unchanged = settingsBytes();
+    runOptions([&](OptionsDialog& d) {
+        // Esc cancels at once, also with a manual proxy that has no address yet.
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(settingsBytes(), unchanged);
+    // Enter on a push button with the focus presses it; anywhere else it is OK.
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_TRUE(d.btnOk->isDefault());
+        EXPECT_TRUE(d.chkAutoPaste->isChecked());
+        d.btnDefault->setFocus();
+        QTest::keyClick(d.btnDefault, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.chkAutoPaste->isChecked()); // Default was pressed
+        d.PageControl1->setCurrentIndex(0);
+        d.chkAutoCopy->setFocus();
+        QTest::keyClick(d.chkAutoCopy, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"0");
+    // In an edit, too; a manual proxy without an address is named first, and the dialog stays.
+    runOptions([&](OptionsDialog& d) {
+        clickOnPage(d, 1, d.rbManuallyProxy);
+        d.edtAddress->setFocus();
+        QTest::keyClick(d.edtAddress, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(messages.size(), 1);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+}
+
+// An address the client cannot ask is named at OK, on its page; a passing Test is information,
+// not an error.
+TEST_F(OptionsDialogTest, LibreTranslateAddressIsCheckedAtOk) {
+    start();
+    const QByteArray before = settingsBytes();
+    for (const char* bad : {"lt.example.org", "ftp://lt.example.org", "http://", "localhost:5000", "http:// x"}) {
+        messages.clear();
+        runOptions([&](OptionsDialog& d) {
+            type(d, d.edtLibreUrl, QString::fromUtf8(bad));
+            d.PageControl1->setCurrentIndex(0);
+            click(d.btnOk);
+            EXPECT_TRUE(d.isVisible()) << bad;
+            EXPECT_EQ(d.PageControl1->currentWidget(), d.tsEngine) << bad;
+            EXPECT_EQ(d.focusWidget(), d.edtLibreUrl) << bad;
+            d.close();
+        });
+        ASSERT_EQ(messages.size(), 1) << bad;
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("is not a valid LibreTranslate address"))) << bad;
+        EXPECT_TRUE(messages[0].contains(QString::fromUtf8(bad).trimmed())) << bad;
+        EXPECT_EQ(messageKinds.last(), Dialogs::MessageKind::Warning);
+    }
+    EXPECT_EQ(settingsBytes(), before);
+    runOptions([&](OptionsDialog& d) {
+        type(d, d.edtLibreUrl, QStringLiteral("http://127.0.0.1:5000"));
+        d.ShowLibreTestResult(OptionsDialog::LibreState::KeyRefused, QStringLiteral("Invalid API key"));
+        EXPECT_EQ(messageKinds.last(), Dialogs::MessageKind::Warning);
+        EXPECT_EQ(messages.last(),
+                  QStringLiteral("Parlivo: The server answers, but refused the API key: Invalid API key"));
+        d.ShowLibreTestResult(OptionsDialog::LibreState::Answers, QString());
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(messageKinds.last(), Dialogs::MessageKind::Information);
+    EXPECT_TRUE(settingsBytes().contains("URL=http://127.0.0.1:5000")) << settingsBytes().toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The language list.
+
+TEST_F(OptionsDialogTest, ListsLanguageFilesWithoutTheirLastExtensionSortedByName) {
+    for (const char* name :
+         {"English.lng", "Pt.BR.lng", "UPPER.LNG", ".hidden.lng", "notes.txt", "English.lng.bak"})
+        writeLanguage(QLatin1String(name));
+    start();
+    QStringList listed = OptionsDialog::ListLanguages();
+    OptionsDialog dialog(appSettings, window.get());
+    QStringList shown;
+    for (int i = 0; i < dialog.cmbLang->count(); ++i)
+        shown.append(dialog.cmbLang->itemText(i));
+    EXPECT_EQ(shown, listed);
+    EXPECT_EQ(listed, (QStringList{".hidden", "English", "Pt.BR", "UPPER"}));
+    writeLanguage(QStringLiteral("aragonés.lng"));
+    EXPECT_EQ(OptionsDialog::ListLanguages().first(2), (QStringList{".hidden", QStringLiteral("aragonés")}))
+        << "whatever the case";
+}
+
+TEST_F(OptionsDialogTest, WithoutALanguagesFolderTheListIsEmptyAndClosingKeepsTheSavedLanguage) {
+    writeSettings("[General]\nDisplayLanguage=Spanish\n");
+    start();
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_EQ(d.cmbLang->count(), 0);
+        EXPECT_EQ(d.cmbLang->currentIndex(), -1);
+        click(d.btnOk);
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QStringLiteral("Spanish"));
+    EXPECT_EQ(appSettings.LanguageFile, u"./Languages/English.lng") << "shown in English meanwhile";
+    // A first start without the folder writes English, never an empty name.
+    QFile::remove(dir.settingsFile());
+    window.reset();
+    start();
+    runOptions([&](OptionsDialog& d) { click(d.btnOk); });
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QStringLiteral("English"));
+}
+
+struct SelectionCase {
+    const char* name;
+    const char* displayLanguage;
+    const char* selected;   // nullptr: no selection
+    const char* savedAfter; // DisplayLanguage after closing without a selection
+};
+
+class OptionsLanguageSelection : public OptionsDialogTest, public ::testing::WithParamInterface<SelectionCase> {};
+
+TEST_P(OptionsLanguageSelection, SelectsTheMatchingEntryIgnoringCase) {
+    const SelectionCase& c = GetParam();
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"));
+    start();
+    appSettings.DisplayLanguage = QString::fromUtf8(c.displayLanguage);
+    runOptions([&](OptionsDialog& d) {
+        if (c.selected) {
+            EXPECT_EQ(d.cmbLang->currentText(), QLatin1String(c.selected));
+        } else {
+            EXPECT_EQ(d.cmbLang->currentIndex(), -1);
+        }
+        click(d.btnOk);
+    });
+    // Without a selection the saved choice stays.
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")),
+              QString::fromUtf8(c.selected ? c.selected : c.savedAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsLanguageSelection,
+                         ::testing::Values(SelectionCase{"exact", "Deutsch", "Deutsch", nullptr},
+                                           SelectionCase{"other_case", "dEUTSCH", "Deutsch", nullptr},
+                                           SelectionCase{"unmatched", "Klingon", nullptr, "English"},
+                                           SelectionCase{"empty", "", nullptr, "English"}),
+                         [](const ::testing::TestParamInfo<SelectionCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+struct DefaultCase {
+    const char* name;
+    QStringList files;
+    const char* selected; // nullptr: no selection
+};
+
+class OptionsDefault : public OptionsDialogTest, public ::testing::WithParamInterface<DefaultCase> {};
+
+TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
+    const DefaultCase& c = GetParam();
+    for (const QString& file : c.files)
+        writeLanguage(file);
+    writeSettings("[General]\nAutoPaste=1\nAutoCopy=1\nSystemClipboard=0\nDisplayLanguage=Deutsch\n"
+                  "LiveTranslate=1\nEngine=2\nOfflineFallback=0\n[Connection]\nNoProxy=0\nAddress=proxy\n"
+                  "Port=81\n[LibreTranslate]\nURL=https://lt.lan\n");
+    start();
+    const QString languageBefore = appSettings.LanguageFile;
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_EQ(d.cmbLang->currentText(), u"Deutsch");
+        const QByteArray before = settingsBytes();
+        click(d.btnDefault);
+        EXPECT_FALSE(d.chkAutoPaste->isChecked());
+        EXPECT_FALSE(d.chkAutoCopy->isChecked());
+        EXPECT_TRUE(d.chkSystemClipboard->isChecked()) << "its default is on";
+        EXPECT_FALSE(d.chkLiveTranslate->isChecked());
+        if (c.selected) {
+            EXPECT_EQ(d.cmbLang->currentText(), QLatin1String(c.selected));
+        } else {
+            EXPECT_EQ(d.cmbLang->currentIndex(), -1);
+        }
+        EXPECT_TRUE(d.rbNoProxy->isChecked());
+        EXPECT_FALSE(d.rbManuallyProxy->isChecked());
+        EXPECT_TRUE(looksReadOnly(d.edtAddress));
+        EXPECT_EQ(d.edtAddress->text(), u"proxy");
+        // Every setting with a default takes it; addresses and names stay as typed.
+        Settings defaults(dir.path() + QStringLiteral("/absent.ini"));
+        defaults.Load();
+        Settings shown(appSettings.File);
+        d.CopySettingsTo(shown);
+        EXPECT_EQ(shown.AutoPaste, defaults.AutoPaste);
+        EXPECT_EQ(shown.AutoCopy, defaults.AutoCopy);
+        EXPECT_EQ(shown.SystemClipboard, defaults.SystemClipboard);
+        EXPECT_EQ(shown.LiveTranslate, defaults.LiveTranslate);
+        EXPECT_EQ(shown.Engine, defaults.Engine);
+        EXPECT_EQ(shown.OfflineFallback, defaults.OfflineFallback);
+        EXPECT_EQ(shown.NoProxy, defaults.NoProxy);
+        EXPECT_EQ(shown.Port, u"81");
+        EXPECT_EQ(shown.LibreUrl, u"https://lt.lan");
+        EXPECT_EQ(settingsBytes(), before); // nothing written yet
+        EXPECT_EQ(appSettings.LanguageFile, languageBefore);
+        click(d.btnOk);
+    });
+    // Without an English file nothing is selected, and the saved choice stays.
+    EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")),
+              QString::fromUtf8(c.selected ? c.selected : "Deutsch"));
+    EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"0");
+    EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
+    EXPECT_EQ(setting(Connection, QStringLiteral("Address")), u"proxy");
+    EXPECT_EQ(setting(Connection, QStringLiteral("Port")), u"81");
+    // The language chosen by Default is written but not resolved.
+    EXPECT_EQ(appSettings.LanguageFile, languageBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsDefault,
+    ::testing::Values(DefaultCase{"english_listed", {"Deutsch.lng", "english.lng"}, "english"},
+                      DefaultCase{"english_missing", {"Deutsch.lng"}, nullptr}),
+    [](const ::testing::TestParamInfo<DefaultCase>& row) { return std::string(row.param.name); });
+
+TEST_F(OptionsDialogTest, PickingALanguageShowsItAndOkSavesIt) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"));
+    writeSettings("[General]\nDisplayLanguage=English\n[Connection]\nNoProxy=0\nAddress=\nPort=\n");
+    start();
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_FALSE(rawSetting(QStringLiteral("AutoPaste")).has_value());
+        const QByteArray before = settingsBytes();
+        pickLanguage(d, QStringLiteral("Deutsch"));
+        EXPECT_EQ(settingsBytes(), before) << "saved with OK";
+        EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
+        click(d.btnOk);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), d.edtAddress);
+        type(d, d.edtAddress, QStringLiteral("proxy"));
+        type(d, d.edtPort, QStringLiteral("8080"));
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
+    EXPECT_EQ(setting(General, QStringLiteral("DisplayLanguage")), u"Deutsch");
+    EXPECT_EQ(appSettings.Address, u"proxy");
+}
+
+TEST_F(OptionsDialogTest, SelectingALanguageFromCodeWritesNothing) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"));
+    start();
+    runOptions([&](OptionsDialog& d) {
+        const QByteArray before = settingsBytes();
+        d.cmbLang->setCurrentIndex(d.cmbLang->findText(QStringLiteral("Deutsch")));
+        EXPECT_EQ(settingsBytes(), before);
+        click(d.btnOk);
+    });
+}
+
+TEST_F(OptionsDialogTest, ARefusedSaveOfAPickedLanguageIsShownAndThePickIsInForce) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"), "[TfrmOptions]\nchkAutoPaste_Caption=Automatisch einfuegen\n"
+                                                 "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\n");
+    writeSettings("[General]\nDisplayLanguage=English\n");
+    start();
+    runOptions([&](OptionsDialog& d) {
+        QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner);
+        pickLanguage(d, QStringLiteral("Deutsch"));
+        EXPECT_TRUE(messages.isEmpty()) << "nothing written before OK";
+        EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
+        EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
+        click(d.btnOk);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
+    EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
+    EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
+    EXPECT_EQ(settingsBytes(), QByteArray("[General]\nDisplayLanguage=English\n"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The language of the dialog and of the main window.
+
+TEST_F(OptionsDialogTest, PickedLanguageAppliesToTheDialogAtOnceAndToTheMainWindowAfterClosing) {
+    writeLanguage(QStringLiteral("English.lng"), "[TfrmOptions]\nchkAutoPaste_Caption=Auto paste\n"
+                                                 "[TfrmMain]\nlabFrom_Caption=Translate from :\n");
+    writeLanguage(QStringLiteral("Deutsch.lng"),
+                  "[TfrmOptions]\nchkAutoPaste_Caption=Automatisch einfuegen\n"
+                  "tsConnection_Caption=Verbindung\nfrmOptions_Caption=Optionen\n"
+                  "labAddress_Caption=Adresse des Proxyservers :\n"
+                  "labPort_Caption=Anschlussnummer :\n"
+                  "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\n");
+    writeSettings("[General]\nDisplayLanguage=English\n");
+    start();
+    ASSERT_EQ(window->labFrom->text(), u"Translate from :");
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_EQ(d.chkAutoPaste->text(), u"Auto paste");
+        pickLanguage(d, QStringLiteral("Deutsch"));
+        EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
+        EXPECT_EQ(d.PageControl1->tabText(1), u"Verbindung");
+        // Longer captions widen their labels, each still right before its edit, and the dialog
+        // grows when the page needs more room.
+        d.PageControl1->setCurrentIndex(1);
+        SettleLayouts();
+        EXPECT_EQ(d.labAddress->text(), u"Adresse des Proxyservers :");
+        for (auto [label, edit] : {std::pair{d.labAddress, d.edtAddress}, std::pair{d.labPort, d.edtPort}}) {
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_NEAR(label->geometry().right() + 7, edit->x(), 2);
+        }
+        EXPECT_LT(d.edtAddress->geometry().right(), d.labPort->x());
+        EXPECT_LE(d.rgProxySettings->geometry().right(), d.tsConnection->width());
+        EXPECT_EQ(d.windowTitle(), u"Optionen"); // the title follows the language
+        EXPECT_EQ(window->labFrom->text(), u"Translate from :");
+        click(d.btnOk);
+    });
+    EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
+}
+
+TEST_F(OptionsDialogTest, OpeningResolvesTheLanguageFile) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Deutsch.lng"));
+    writeSettings("[General]\nDisplayLanguage=English\n");
+    start();
+    ASSERT_EQ(appSettings.LanguageFile, u"./Languages/English.lng");
+    // Written behind the program's back: the next opening takes it up.
+    IniWriteString(dir.settingsFile(), General, QStringLiteral("DisplayLanguage"), QStringLiteral("Deutsch"));
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
+        d.close();
+    });
+}
+
+} // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The keyboard and screen readers.
+
+// Tab goes through the shown page's controls, then the buttons, and back to the page tabs.
+TEST_F(OptionsDialogTest, TabOrderOfEachPage) {
+    start();
+    runOptions([&](OptionsDialog& d) {
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        const QList<QList<QWidget*>> pages = {
+            {d.chkAutoPaste, d.chkAutoCopy, d.chkSystemClipboard, d.cmbLang},
+            {d.rbNoProxy, d.edtAddress, d.edtPort, d.edtUserName, d.edtPassword},
+            {d.rbEngineWeb, d.edtLibreUrl, d.btnLibreTest, d.edtLibreKey, d.chkOfflineFallback,
+             d.chkLiveTranslate},
+        };
+        for (int page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE(page);
+            d.PageControl1->setCurrentIndex(page);
+            d.PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+            QList<QWidget*> expected = pages[page];
+            expected << d.btnDefault << d.btnCancel << d.btnOk << d.PageControl1->tabBar();
+            for (QWidget* next : expected) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+            }
+        }
+        d.close();
+    });
+}
+
+// Edits and the list are named by their labels, buttons and boxes by their captions.
+TEST_F(OptionsDialogTest, ScreenReadersReadEachControlByItsCaption) {
+    start();
+    runOptions([&](OptionsDialog& d) {
+        const std::pair<QWidget*, const char*> rows[] = {
+            {d.cmbLang, "Please select a default Language :"},
+            {d.edtAddress, "Address :"},
+            {d.edtPort, "Port :"},
+            {d.edtUserName, "User name :"},
+            {d.edtPassword, "Password :"},
+            {d.edtLibreUrl, "Server :"},
+            {d.edtLibreKey, "API key :"},
+            {d.chkAutoPaste, "Auto paste from clipboard in source language."},
+            {d.rbManuallyProxy, "Manually enter proxy settings"},
+            {d.btnLibreTest, "Test"},
+            {d.btnOk, "OK"},
+        };
+        for (auto [control, name] : rows) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            ASSERT_NE(accessible, nullptr);
+            EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(name))
+                << control->objectName().toStdString();
+        }
+        d.close();
+    });
+}
+
+} // namespace

@@ -1,0 +1,503 @@
+#include "gui/TranslationPane.h"
+#include "support/MainWindowFixture.h"
+#include "support/QStringPrinter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
+
+namespace {
+
+class PaneCommands : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        createAndShow();
+    }
+    TranslationPane& E1() { return *window->E1; }
+    TranslationPane& e2() { return *window->e2; }
+    void click(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+};
+
+TEST_F(PaneCommands, ClearEmptiesThePaneOfTheButtonOnly) {
+    E1().SetPlainText(QStringLiteral("source"));
+    e2().SetPlainText(QStringLiteral("target"));
+    window->FCopyBuffer = QStringLiteral("kept");
+    click(window->btnClear2);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("source"));
+    EXPECT_EQ(e2().GetPlainText(), QString());
+    click(window->btnClear);
+    EXPECT_EQ(E1().GetPlainText(), QString());
+    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("kept"));
+}
+
+// The distance from the top of one typed line to the top of the next.
+qreal typedLineStep(TranslationPane& pane) {
+    pane.setFocus();
+    QTest::keyClicks(&pane, QStringLiteral("gjpq"));
+    QTest::keyClick(&pane, Qt::Key_Return);
+    QTest::keyClicks(&pane, QStringLiteral("gjpq"));
+    const QTextDocument* document = pane.document();
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    return layout->blockBoundingRect(document->lastBlock()).top() -
+           layout->blockBoundingRect(document->firstBlock()).top();
+}
+
+TEST_F(PaneCommands, ClearIsOneUndoStepAndLeavesThePanesNormalFormat) {
+    for (auto [pane, button] : {std::pair{window->E1, window->btnClear}, {window->e2, window->btnClear2}}) {
+        SCOPED_TRACE(pane->objectName().toStdString());
+        const qreal normalStep = typedLineStep(*pane);
+        pane->SetDocumentHTML(QStringLiteral(
+            "<h1>A page</h1><p style=\"line-height:60%\">of <b style=\"font-size:6pt\">typing</b></p>"));
+        const QString before = pane->GetDocumentHTML();
+        click(button);
+        EXPECT_EQ(pane->GetPlainText(), QString());
+        pane->setFocus();
+        QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(pane->GetDocumentHTML(), before) << "Ctrl+Z brings the text back";
+        click(button);
+        EXPECT_EQ(typedLineStep(*pane), normalStep) << "text typed after Clear is laid out as before";
+        EXPECT_FALSE(pane->GetDocumentHTML().contains(QStringLiteral("font-weight:700")));
+    }
+}
+
+TEST_F(PaneCommands, AButtonWithAnotherTagDoesNothing) {
+    E1().SetPlainText(QStringLiteral("source"));
+    QObject stray;
+    stray.setProperty("Tag", 2);
+    window->btnClearClick(&stray);
+    window->btnCopyClick(&stray);
+    window->btnPasteClick(&stray);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("source"));
+    EXPECT_EQ(window->FCopyBuffer, QString());
+}
+
+// Copy and paste through the program's own buffer, with the exact rules for each pane.
+TEST_F(PaneCommands, CopyAndPaste) {
+    // Copy from an empty source pane, then paste into it: the pane is emptied; pasting the
+    // same empty buffer into the target pane changes nothing.
+    E1().SetPlainText(QString());
+    click(window->btnCopy);
+    EXPECT_EQ(window->FCopyBuffer, QString());
+    E1().SetPlainText(QStringLiteral("will go"));
+    e2().SetPlainText(QStringLiteral("will stay"));
+    click(window->btnPaste);
+    click(window->btnPaste2);
+    EXPECT_EQ(E1().GetPlainText(), QString());
+    EXPECT_EQ(e2().GetPlainText(), QStringLiteral("will stay"));
+    EXPECT_EQ(window->FTargetText, QString());
+
+    // Copy from the target pane, paste into both.
+    e2().SetPlainText(QStringLiteral("line one\nline two"));
+    click(window->btnCopy2);
+    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("line one\nline two"));
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("line one\nline two"));
+    e2().SetPlainText(QString());
+    click(window->btnPaste2);
+    EXPECT_EQ(e2().GetPlainText(), QStringLiteral("line one\nline two"));
+    EXPECT_EQ(window->FTargetText, QStringLiteral("line one\nline two"));
+    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("line one\nline two")) << "paste never changes the buffer";
+}
+
+TEST_F(PaneCommands, AutomaticPasteRules) {
+    struct Row {
+        const char* buffer;
+        const char* targetText;
+        bool pastes;
+    };
+    const Row rows[] = {
+        {"", "", false}, {"result", "result", false}, {"new text", "result", true}, {"x", "", true}};
+    for (const Row& row : rows) {
+        E1().SetPlainText(QStringLiteral("before"));
+        window->FCopyBuffer = QString::fromUtf8(row.buffer);
+        window->FTargetText = QString::fromUtf8(row.targetText);
+        window->PasteFromBuffer(0, true);
+        EXPECT_EQ(E1().GetPlainText(), row.pastes ? QString::fromUtf8(row.buffer) : QStringLiteral("before"))
+            << row.buffer << " / " << row.targetText;
+    }
+}
+
+TEST_F(PaneCommands, ActivationPastesOnlyWhenSwitchedOn) {
+    window->FCopyBuffer = QStringLiteral("from buffer");
+    E1().SetPlainText(QStringLiteral("before"));
+    appSettings.AutoPaste = false;
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("before"));
+    appSettings.AutoPaste = true;
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("from buffer"));
+}
+
+TEST_F(PaneCommands, AutomaticPasteLeavesThePanesOwnTextAlone) {
+    E1().SetDocumentHTML(QStringLiteral("<div><b>bold</b> and plain</div>"));
+    click(window->btnCopy);
+    appSettings.AutoPaste = true;
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("bold and plain"));
+    EXPECT_TRUE(E1().GetDocumentHTML().contains(QStringLiteral("font-weight:700"))) << "the formatting stays";
+}
+
+// Each text as a person typed it, with what HTML would have eaten.
+const char* const PlainTexts[] = {
+    "first line\nsecond line",
+    "Tom &amp; Jerry",
+    "a<b and c>d",
+    "<b>not bold</b> <escaped> &lt;",
+    "  two  blanks,\ta tab, \u00a0no-break ",
+    "blank lines\n\n\nbetween",
+    "ends with a break\n",
+    "\n",
+    "",
+    "汉字 ñ €",
+};
+
+TEST_F(PaneCommands, TwoSwapsGiveBothTextsBack) {
+    for (const char* a : PlainTexts) {
+        for (const char* b : {"other pane", "x\n<y>"}) {
+            SCOPED_TRACE(std::string(a) + " / " + b);
+            E1().SetPlainText(QString::fromUtf8(a));
+            e2().SetPlainText(QString::fromUtf8(b));
+            window->FCopyBuffer = QStringLiteral("buffer");
+            click(window->btnSwap);
+            EXPECT_EQ(e2().GetExactText(), QString::fromUtf8(a));
+            EXPECT_EQ(E1().GetExactText(), QString::fromUtf8(b));
+            EXPECT_FALSE(e2().GetDocumentHTML().contains(QStringLiteral("font-weight:700")))
+                << "no markup read";
+            click(window->btnSwap);
+            EXPECT_EQ(E1().GetExactText(), QString::fromUtf8(a));
+            EXPECT_EQ(e2().GetExactText(), QString::fromUtf8(b));
+            EXPECT_EQ(window->FCopyBuffer, QStringLiteral("buffer"));
+        }
+    }
+}
+
+TEST_F(PaneCommands, SwapExchangesTheLanguagesWithTheTexts) {
+    ASSERT_EQ(appSettings.Direction, TranslationDirection::EnglishToSpanish);
+    E1().SetPlainText(QStringLiteral("Hello"));
+    e2().SetPlainText(QStringLiteral("Hola"));
+    window->labStatus->setText(QStringLiteral("Web service"));
+    click(window->btnSwap);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("Hola"));
+    EXPECT_EQ(e2().GetPlainText(), QStringLiteral("Hello"));
+    EXPECT_TRUE(window->rbChnToEng->isChecked());
+    EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
+    EXPECT_EQ(window->labFromLang->text(), QStringLiteral("Spanish"));
+    EXPECT_EQ(window->labToLang->text(), QStringLiteral("English"));
+    EXPECT_TRUE(settings().contains("Direction=1")) << settings().toStdString();
+    EXPECT_EQ(window->labStatus->text(), QString()) << "the note spoke of the other direction";
+    click(window->btnSwap);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("Hello"));
+    EXPECT_TRUE(window->rbEngToChn->isChecked());
+    EXPECT_EQ(window->labFromLang->text(), QStringLiteral("English"));
+    EXPECT_TRUE(settings().contains("Direction=0")) << settings().toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The system clipboard.
+
+QClipboard& clipboard() {
+    return *QGuiApplication::clipboard();
+}
+
+TEST_F(PaneCommands, CopyPutsThePanesTextOnTheSystemClipboard) {
+    ASSERT_TRUE(appSettings.SystemClipboard) << "on by default";
+    E1().SetPlainText(QStringLiteral("source\n<text> & more"));
+    click(window->btnCopy);
+    EXPECT_EQ(clipboard().text(), QStringLiteral("source\n<text> & more"));
+    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("source\n<text> & more"));
+    e2().SetPlainText(QStringLiteral("target"));
+    click(window->btnCopy2);
+    EXPECT_EQ(clipboard().text(), QStringLiteral("target"));
+}
+
+TEST_F(PaneCommands, PasteTakesWhatAnotherProgramCopied) {
+    window->FCopyBuffer = QStringLiteral("buffer");
+    clipboard().setText(QStringLiteral("from another program\nsecond line"));
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("from another program\nsecond line"));
+    click(window->btnPaste2);
+    EXPECT_EQ(e2().GetPlainText(), QStringLiteral("from another program\nsecond line"));
+    EXPECT_EQ(window->FTargetText, QStringLiteral("from another program\nsecond line"));
+    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("buffer")) << "paste never changes the buffer";
+}
+
+TEST_F(PaneCommands, WhileTheClipboardHoldsParlivosLastCopyPasteTakesTheBuffer) {
+    // An automatic copy: the buffer keeps the translation as assembled, the clipboard gets it as
+    // a person reads it.
+    window->FCopyBuffer = QStringLiteral("Hola<br>mundo");
+    window->PublishCopy(QStringLiteral("Hola\nmundo"));
+    EXPECT_EQ(clipboard().text(), QStringLiteral("Hola\nmundo"));
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("Hola<br>mundo"));
+    // Another program copies after it.
+    clipboard().setText(QStringLiteral("newer"));
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("newer"));
+}
+
+TEST_F(PaneCommands, SwitchedOffOnlyTheProgramsOwnBufferIsUsed) {
+    appSettings.SystemClipboard = false;
+    clipboard().setText(QStringLiteral("from another program"));
+    E1().SetPlainText(QStringLiteral("mine"));
+    click(window->btnCopy);
+    window->PublishCopy(QStringLiteral("a result"));
+    EXPECT_EQ(clipboard().text(), QStringLiteral("from another program")) << "never written";
+    E1().SetPlainText(QString());
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("mine")) << "never read";
+}
+
+TEST_F(PaneCommands, CopyThenPasteGivesTheSameText) {
+    for (const bool systemClipboard : {true, false}) {
+        appSettings.SystemClipboard = systemClipboard;
+        for (const char* text : PlainTexts) {
+            SCOPED_TRACE(std::string(text) + (systemClipboard ? " (system clipboard)" : " (buffer)"));
+            e2().SetPlainText(QString::fromUtf8(text));
+            click(window->btnCopy2);
+            E1().SetPlainText(QStringLiteral("before"));
+            click(window->btnPaste);
+            EXPECT_EQ(E1().GetExactText(), QString::fromUtf8(text));
+        }
+    }
+}
+
+TEST_F(PaneCommands, PastedLineBreaksOfOtherSystemsBecomeLineBreaks) {
+    clipboard().setText(QStringLiteral("one\r\ntwo\rthree\nfour"));
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetExactText(), QStringLiteral("one\ntwo\nthree\nfour"));
+}
+
+TEST_F(PaneCommands, APasteIsOneUndoStepAndLeavesNoFormatBehind) {
+    E1().SetDocumentHTML(
+        QStringLiteral("<h1>Title</h1><ul><li><b>bold</b> item</li></ul><table><tr><td>cell</td>"
+                       "</tr></table>"));
+    const QString before = E1().GetDocumentHTML();
+    clipboard().setText(QStringLiteral("plain\ntext"));
+    click(window->btnPaste);
+    EXPECT_EQ(E1().GetExactText(), QStringLiteral("plain\ntext"));
+    const QString pasted = E1().GetDocumentHTML();
+    for (const char* format : {"font-weight:700", "<li", "<table", "<h1", "font-size:xx-large"})
+        EXPECT_FALSE(pasted.contains(QLatin1String(format))) << format << "\n" << pasted.toStdString();
+    E1().setFocus();
+    QTest::keyClick(&E1(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(E1().GetDocumentHTML(), before);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Automatic paste.
+
+TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBack) {
+    appSettings.AutoPaste = true;
+    E1().setFocus();
+    QTest::keyClicks(&E1(), QStringLiteral("typed by hand"));
+    clipboard().setText(QStringLiteral("copied elsewhere"));
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied elsewhere"));
+    QTest::keyClick(&E1(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("typed by hand")) << "Ctrl+Z brings the typed text back";
+
+    // The same clipboard text is not new any more: typing goes on undisturbed, also across the
+    // About box.
+    window->FormActivate();
+    QTest::keyClicks(&E1(), QStringLiteral(", more"));
+    Dialogs::setModalHook([](QDialog&) { return 0; });
+    window->miAboutClick();
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("typed by hand, more"));
+
+    // Something new is copied: it goes in at the next activation.
+    clipboard().setText(QStringLiteral("copied again"));
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied again"));
+    // And the buffer's new text the same way, with the system clipboard off.
+    appSettings.SystemClipboard = false;
+    E1().SetPlainText(QStringLiteral("typed"));
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("typed"));
+    window->FCopyBuffer = QStringLiteral("copied in Parlivo");
+    window->FormActivate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied in Parlivo"));
+}
+
+// Another program changed the clipboard while the user worked in Parlivo: the main window taking
+// over from Parlivo's own Open dialog pastes nothing; coming back from another program does.
+TEST_F(PaneCommands, AutomaticPasteBelongsToAReturnFromAnotherProgram) {
+    appSettings.AutoPaste = true;
+    const auto activate = [this] {
+        QEvent event(QEvent::WindowActivate);
+        QApplication::sendEvent(window.get(), &event);
+    };
+    activate(); // the start
+    clipboard().setText(QStringLiteral("copied while Parlivo stayed in front"));
+    dir.write(QStringLiteral("note.txt"), "from the file");
+    Dialogs::setFileHook(
+        [this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("note.txt")); });
+    click(window->btnOpen);
+    activate();
+    window->ApplicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("from the file"));
+
+    window->ApplicationStateChanged(Qt::ApplicationInactive);
+    activate();
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied while Parlivo stayed in front"));
+}
+
+class FirstShowing : public MainWindowFixture {};
+
+TEST_F(FirstShowing, PastesNewClipboardTextWhenAutomaticPasteIsOn) {
+    for (const bool autoPaste : {false, true}) {
+        SCOPED_TRACE(autoPaste);
+        dir.write(QStringLiteral("Parlivo.ini"),
+                  QByteArray("[General]\nDisplayLanguage=English\nAutoPaste=") + (autoPaste ? "1" : "0") +
+                      "\n");
+        QGuiApplication::clipboard()->setText(QStringLiteral("waiting on the clipboard"));
+        createAndShow();
+        EXPECT_EQ(window->E1->GetPlainText(),
+                  autoPaste ? QStringLiteral("waiting on the clipboard") : QString());
+        window.reset();
+    }
+}
+
+TEST_F(PaneCommands, SaveAsksOnlyWhenThePaneHasText) {
+    int asked = 0;
+    Dialogs::setFileHook([&asked](const Dialogs::FileRequest& request) {
+        ++asked;
+        EXPECT_TRUE(request.save);
+        return QString(); // cancelled
+    });
+    e2().SetPlainText(QString());
+    click(window->btnSave2);
+    EXPECT_EQ(asked, 0);
+    e2().SetPlainText(QStringLiteral("   "));
+    click(window->btnSave2);
+    EXPECT_EQ(asked, 1) << "blanks alone are text";
+    E1().SetPlainText(QStringLiteral("x"));
+    click(window->btnSave);
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(PaneCommands, SaveWritesTextOrHtmlByTheNameAndTheFileType) {
+    struct Row {
+        const char* name;
+        int filter; // picked in the dialog: 0 HTML files, 1 text documents
+        bool html;
+    };
+    const Row rows[] = {{"note.txt", 0, false},  {"NOTE.TXT", 0, false}, {"page.html", 1, true},
+                        {"page.htm", 1, true},   {"notes.md", 1, false}, {"notes.md", 0, true},
+                        {"no-suffix", 1, false}, {"no-suffix", 0, true}};
+    const QString text = QStringLiteral("Hola <b>mundo</b> & más\nsegunda línea");
+    e2().SetPlainText(text);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " / " + std::to_string(row.filter));
+        const QString fileName = dir.file(QString::fromUtf8(row.name));
+        QFile::remove(fileName);
+        Dialogs::FileRequest seen;
+        Dialogs::setFileHook([&](const Dialogs::FileRequest& request) {
+            seen = request;
+            *request.chosenFilter = row.filter;
+            return fileName;
+        });
+        click(window->btnSave2);
+        EXPECT_EQ(Dialogs::toQtFilter(seen.filter),
+                  QStringLiteral("HTML files (*.html *.htm);;Text documents (*.txt)"));
+        const QByteArray bytes = dir.read(QString::fromUtf8(row.name));
+        if (row.html)
+            EXPECT_TRUE(bytes.contains("<html") && bytes.contains("&lt;b&gt;mundo")) << bytes.toStdString();
+        else
+            EXPECT_EQ(bytes, text.toUtf8());
+    }
+    // Opened again, a saved text document is the same text.
+    Dialogs::setFileHook(
+        [this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("note.txt")); });
+    click(window->btnOpen);
+    EXPECT_EQ(E1().GetPlainText(), text);
+}
+
+TEST_F(PaneCommands, OpenLoadsATextFileAndAMissingNameKeepsThePane) {
+    Dialogs::FileRequest seen;
+    QString answer = dir.file(QStringLiteral("missing.txt"));
+    Dialogs::setFileHook([&](const Dialogs::FileRequest& request) {
+        seen = request;
+        return answer;
+    });
+    E1().SetPlainText(QStringLiteral("keep me"));
+    click(window->btnOpen);
+    EXPECT_FALSE(seen.save);
+    EXPECT_EQ(seen.filter, QStringLiteral("Text documents|*.txt|HTML files|*.html;*.htm|All files|*"));
+    EXPECT_EQ(Dialogs::toQtFilter(seen.filter),
+              QStringLiteral("Text documents (*.txt);;HTML files (*.html *.htm);;All files (*)"));
+    EXPECT_EQ(seen.title, QStringLiteral("Open"));
+    EXPECT_EQ(seen.defaultSuffix, QStringLiteral("txt"));
+    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("keep me"));
+
+    dir.write(QStringLiteral("note.txt"), "Hello <b>world</b>\nsecond line\n");
+    answer = dir.file(QStringLiteral("note.txt"));
+    click(window->btnOpen);
+    EXPECT_TRUE(E1().GetPlainText().startsWith(QStringLiteral("Hello <b>world</b>\nsecond line")));
+
+    answer.clear(); // cancelled
+    click(window->btnOpen);
+    EXPECT_TRUE(E1().GetPlainText().startsWith(QStringLiteral("Hello <b>world</b>")));
+}
+
+TEST_F(PaneCommands, OpenReadsAnHtmlFileAsHtml) {
+    dir.write(QStringLiteral("page.html"), "<html><body><p>Hello <b>web</b></p></body></html>");
+    Dialogs::setFileHook(
+        [this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("page.html")); });
+    click(window->btnOpen);
+    EXPECT_TRUE(E1().GetPlainText().startsWith(QStringLiteral("Hello web")));
+}
+
+TEST_F(PaneCommands, OpenAndSaveStartInTheFolderLastUsed) {
+    QStringList folders;
+    QString answer;
+    Dialogs::setFileHook([&](const Dialogs::FileRequest& request) {
+        folders << request.folder;
+        return answer;
+    });
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString first = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    dir.write(QStringLiteral("texts/note.txt"), "note");
+    dir.write(QStringLiteral("pages/.keep"), "");
+    e2().SetPlainText(QStringLiteral("to save"));
+
+    click(window->btnOpen); // cancelled: the folder stays
+    answer = dir.file(QStringLiteral("texts/note.txt"));
+    click(window->btnOpen);
+    answer = dir.file(QStringLiteral("pages/saved.html"));
+    click(window->btnSave2);
+    answer.clear();
+    click(window->btnOpen);
+    const QString texts = QFileInfo(dir.file(QStringLiteral("texts"))).absoluteFilePath();
+    const QString pages = QFileInfo(dir.file(QStringLiteral("pages"))).absoluteFilePath();
+    EXPECT_EQ(folders, (QStringList{first, first, texts, pages}));
+    EXPECT_TRUE(QFile::exists(dir.file(QStringLiteral("pages/saved.html"))));
+}
+
+TEST_F(PaneCommands, PrintAlwaysPrintsTheTargetPane) {
+    QWidget* printed = nullptr;
+    Dialogs::setPrintHook([&printed](QWidget* parent, QPrinter&) {
+        printed = parent;
+        return false;
+    });
+    E1().SetPlainText(QStringLiteral("only the source has text"));
+    click(window->btnPrint);
+    EXPECT_EQ(printed, window->e2);
+}
+
+} // namespace
