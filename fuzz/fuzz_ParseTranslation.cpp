@@ -99,7 +99,13 @@ void checkWellFormed(const QByteArray& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    checkArbitrary(QString::fromUtf8(bytes), ParseTranslation);
+    // The classic form's answer with its escape sequences decoded, and the JSON forms' as it is.
+    checkArbitrary(QString::fromUtf8(bytes), [](const QString& answer, QString& translation) {
+        return ParseTranslation(answer, translation, ServiceEscapes::Decode);
+    });
+    checkArbitrary(QString::fromUtf8(bytes), [](const QString& answer, QString& translation) {
+        return ParseTranslation(answer, translation, ServiceEscapes::Keep);
+    });
     checkArbitrary(QString::fromUtf8(bytes), ParseArrayTranslation);
     checkWellFormed(bytes);
     return 0;
