@@ -1,27 +1,27 @@
 #include "gui/MainWindow.h"
 
 #include "BuildConfig.h"
+#include "gui/AboutDialog.h"
+#include "gui/AppIdentity.h"
+#include "gui/DesktopServices.h"
+#include "gui/Dialogs.h"
 #include "gui/DictionaryPanel.h"
 #include "gui/ListenControl.h"
-#include "translation/PartOfSpeechNames.h"
-#include "settings/TranslationSetup.h"
+#include "gui/OptionsDialog.h"
+#include "gui/QtTranslations.h"
 #include "gui/SMLFormLangRes.h"
 #include "gui/SMLMenuLangRes.h"
 #include "gui/SMLMsgLangRes.h"
-#include "gui/AppIdentity.h"
+#include "gui/TranslationPane.h"
 #include "platform/AppPaths.h"
 #include "platform/ControlCharacters.h"
-#include "gui/DesktopServices.h"
-#include "gui/Dialogs.h"
 #include "platform/ErrorReport.h"
-#include "gui/TranslationPane.h"
-#include "gui/QtTranslations.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
-#include "gui/AboutDialog.h"
-#include "gui/OptionsDialog.h"
+#include "settings/TranslationSetup.h"
 #include "translation/LibreTranslate.h"
 #include "translation/OfflineEngine.h"
+#include "translation/PartOfSpeechNames.h"
 #include "translation/TranslationMessages.h"
 #include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
@@ -393,8 +393,8 @@ void MainWindow::createMenu() {
     miContactUs = addItem("miContactUs", QStringLiteral("Contact Us"), picture("mail-message-new", "contact"),
                           &MainWindow::miContactUsClick);
     N1 = addSeparator("N1");
-    miAbout =
-        addItem("miAbout", QStringLiteral("About"), picture("help-about", "about"), &MainWindow::miAboutClick);
+    miAbout = addItem("miAbout", QStringLiteral("About"), picture("help-about", "about"),
+                      &MainWindow::miAboutClick);
 }
 
 void MainWindow::createLanguageResources() {
@@ -945,7 +945,8 @@ void MainWindow::openExternally(const QUrl& url) {
         return;
     const QString address = url.scheme() == u"mailto" ? url.path() : url.toString();
     Dialogs::showMessage(this, AppIdentity::title(),
-                         TranslationMessages::Fill(GetMsg(QStringLiteral("strNoProgramToOpen")), {address}));
+                         TranslationMessages::Fill(GetMsg(QStringLiteral("strNoProgramToOpen")), {address}),
+                         Dialogs::MessageKind::Warning);
 }
 
 void MainWindow::miWebSiteClick() {

@@ -1,11 +1,11 @@
 #include "gui/OptionsDialog.h"
 
+#include "gui/AppIdentity.h"
+#include "gui/Dialogs.h"
 #include "gui/SMLFormLangRes.h"
 #include "gui/SMLMsgLangRes.h"
-#include "gui/AppIdentity.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
-#include "gui/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/HttpClient.h"
 #include "settings/SettingKeys.h"
@@ -329,7 +329,7 @@ void OptionsDialog::bindCheck(QCheckBox* box, const SettingKeys::Key& key, bool 
 }
 
 void OptionsDialog::bindText(QLineEdit* edit, const SettingKeys::Key& key, QString Settings::*field,
-                           Blanks blanks) {
+                             Blanks blanks) {
     // An address is saved without the blanks around it; other texts exactly as typed.
     const auto text = [edit, blanks] {
         return blanks == Blanks::Trimmed ? edit->text().trimmed() : edit->text();
@@ -344,7 +344,7 @@ void OptionsDialog::bindText(QLineEdit* edit, const SettingKeys::Key& key, QStri
 
 template <class Value>
 void OptionsDialog::bindChoice(const QList<QRadioButton*>& buttons, const SettingKeys::Key& key,
-                             Value Settings::*field) {
+                               Value Settings::*field) {
     // The buttons stand for the file values 0, 1, 2… in order.
     const auto toValue = [](int number) {
         if constexpr (std::is_same_v<Value, EngineChoice>)
@@ -443,7 +443,8 @@ void OptionsDialog::btnLibreTestClick() {
     const QString url = edtLibreUrl->text().trimmed();
     if (url.isEmpty()) {
         Dialogs::showMessage(this, AppIdentity::title(),
-                             smlMsgLangRes1->GetMsg(QStringLiteral("strLibreNoUrl")));
+                             smlMsgLangRes1->GetMsg(QStringLiteral("strLibreNoUrl")),
+                             Dialogs::MessageKind::Warning);
         edtLibreUrl->setFocus();
         return;
     }
@@ -466,7 +467,8 @@ void OptionsDialog::ShowLibreTestResult(LibreState state, const QString& detail)
 void OptionsDialog::rbEngineOfflineClick() {
     if (m_offlineState == OfflineState::Missing) {
         Dialogs::showMessage(this, AppIdentity::title(),
-                             smlMsgLangRes1->GetMsg(QStringLiteral("strOfflineMissing")));
+                             smlMsgLangRes1->GetMsg(QStringLiteral("strOfflineMissing")),
+                             Dialogs::MessageKind::Warning);
     }
 }
 

@@ -1,12 +1,12 @@
+#include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
+#include "gui/OptionsDialog.h"
 #include "gui/SMLFormLangRes.h"
 #include "gui/SMLMsgLangRes.h"
 #include "platform/DataProtection.h"
-#include "gui/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/HttpClient.h"
 #include "settings/Settings.h"
-#include "gui/OptionsDialog.h"
 #include "support/Layouts.h"
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
@@ -502,6 +502,8 @@ TEST_F(OptionsDialogTest, LibreTranslateServerIsSavedWithAProtectedKeyAndTested)
         click(d.btnOk);
     });
     EXPECT_EQ(requested, QStringList{QStringLiteral("https://lt.example.org/ k3y-s3cret")});
+    EXPECT_EQ(messageKinds,
+              (QList<Dialogs::MessageKind>{Dialogs::MessageKind::Warning, Dialogs::MessageKind::Warning}));
     EXPECT_EQ(messages,
               (QStringList{QStringLiteral("Parlivo: Enter the address of the LibreTranslate server first."),
                            QStringLiteral("Parlivo: The server does not answer: Connection refused")}));
@@ -674,7 +676,8 @@ struct RefusedWriteCase {
     enum How { Ok, CloseBox, Esc } how;
 };
 
-class OptionsRefusedWrite : public OptionsDialogTest, public ::testing::WithParamInterface<RefusedWriteCase> {};
+class OptionsRefusedWrite : public OptionsDialogTest,
+                            public ::testing::WithParamInterface<RefusedWriteCase> {};
 
 // A read-only settings file: closing shows the refusal once and closes all the same, and the main
 // window works with what the user chose.
@@ -765,7 +768,8 @@ TEST_F(OptionsDialogTest, EscCancelsAndEnterAccepts) {
 TEST_F(OptionsDialogTest, LibreTranslateAddressIsCheckedAtOk) {
     start();
     const QByteArray before = settingsBytes();
-    for (const char* bad : {"lt.example.org", "ftp://lt.example.org", "http://", "localhost:5000", "http:// x"}) {
+    for (const char* bad :
+         {"lt.example.org", "ftp://lt.example.org", "http://", "localhost:5000", "http:// x"}) {
         messages.clear();
         runOptions([&](OptionsDialog& d) {
             type(d, d.edtLibreUrl, QString::fromUtf8(bad));
@@ -841,7 +845,8 @@ struct SelectionCase {
     const char* savedAfter; // DisplayLanguage after closing without a selection
 };
 
-class OptionsLanguageSelection : public OptionsDialogTest, public ::testing::WithParamInterface<SelectionCase> {};
+class OptionsLanguageSelection : public OptionsDialogTest,
+                                 public ::testing::WithParamInterface<SelectionCase> {};
 
 TEST_P(OptionsLanguageSelection, SelectsTheMatchingEntryIgnoringCase) {
     const SelectionCase& c = GetParam();
