@@ -1,4 +1,5 @@
 #include "history/HistoryFormats.h"
+#include "platform/ControlCharacters.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,13 +71,7 @@ bool fitsInHistory(const HistoryEntry& entry) {
 }
 
 QString sourceText(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
+    return ControlCharacters::trimmed(text);
 }
 
 qint64 sourceHash(QStringView text) {

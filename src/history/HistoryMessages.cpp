@@ -1,4 +1,5 @@
 #include "history/HistoryMessages.h"
+#include "platform/MessageText.h"
 
 namespace HistoryMessages {
 
@@ -39,15 +40,7 @@ QString English(const char* name) {
 }
 
 QString Fill(QString text, const QStringList& args) {
-    qsizetype from = 0;
-    for (const QString& arg : args) {
-        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, arg);
-        from = at + arg.size();
-    }
-    return text;
+    return MessageText::fill(std::move(text), args);
 }
 
 } // namespace HistoryMessages

@@ -1,4 +1,5 @@
 #include "translation/TranslationMessages.h"
+#include "platform/MessageText.h"
 
 #include <utility>
 
@@ -104,15 +105,7 @@ QString Text(const Lookup& lookup, const char* name) {
 }
 
 QString Fill(QString text, const QStringList& args) {
-    qsizetype from = 0;
-    for (const QString& arg : args) {
-        const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
-        if (at < 0)
-            break;
-        text.replace(at, 2, arg);
-        from = at + arg.size();
-    }
-    return text;
+    return MessageText::fill(std::move(text), args);
 }
 
 const char* FallbackNote(const TranslationError& cause) {

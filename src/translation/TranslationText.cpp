@@ -1,4 +1,5 @@
 #include "translation/TranslationText.h"
+#include "platform/ControlCharacters.h"
 
 #include <QStringList>
 
@@ -34,11 +35,5 @@ bool HoldsEscapeSequence(const QString& text) {
 }
 
 QString TrimControls(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
+    return ControlCharacters::trimmed(text);
 }

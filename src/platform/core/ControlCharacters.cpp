@@ -17,6 +17,16 @@ qsizetype first(QStringView text) {
     return -1;
 }
 
+QString trimmed(const QString& text) {
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 32)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
 QString shown(QString text) {
     for (QChar& c : text) {
         const char16_t u = c.unicode();

@@ -11,8 +11,11 @@ namespace ControlCharacters {
 // form feed and carriage return; -1 when there is none.
 qsizetype first(QStringView text);
 
-// `text` with each such character replaced by its picture from Unicode's Control Pictures block
-// (NUL becomes U+2400 "␀"), so that it is seen and kept rather than silently lost.
+// `text` with each character that first() finds replaced by its picture from Unicode's Control
+// Pictures block (NUL becomes U+2400 "␀"), so that it is seen and kept rather than lost.
 QString shown(QString text);
+
+// `text` without the characters up to U+0020 (blanks and control characters) at either end.
+QString trimmed(const QString& text);
 
 } // namespace ControlCharacters
