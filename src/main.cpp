@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/DisplayProbe.h"
+#include "app/LanguageFileWriter.h"
 #include "app/ParlivoApplication.h"
 
 #include "desktop/DesktopMessages.h"
@@ -14,6 +15,8 @@ int main(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.size() == 3 && arguments[1] == u"--write-language-file")
+        return WriteLanguageFile(argc, argv, arguments[2]);
     if (IsCommandLineRun(argc, argv) || !IsWindowRun(arguments))
         return RunCommandLine(argc, argv);
     // One Parlivo per session: a running one takes the verb, and this one is done. Asked under a

@@ -9,6 +9,7 @@
 #include "settings/Settings.h"
 #include "translation/Dictionary.h"
 #include "translation/TranslationMessages.h"
+#include "platform/LanguageFile.h"
 #include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
 
@@ -40,14 +41,8 @@ QByteArray readStandardInput() {
 TranslationMessages::Lookup messagesOf(const Settings& settings) {
     const QString name =
         settings.DisplayLanguage.isEmpty() ? QStringLiteral("English") : settings.DisplayLanguage;
-    const QString file =
-        AppPaths::resolveDataFile(QStringLiteral("./Languages/") + name + QStringLiteral(".lng"));
-    std::optional<IniFile::Parsed> parsed = IniFile::Parsed::load(file);
-    if (!parsed)
-        return {};
-    return [texts = std::move(*parsed)](const QString& key) {
-        return texts.value(QLatin1String(MainWindow::LanguageSection), key);
-    };
+    const LanguageFile file = LanguageFile::read(QStringLiteral("./Languages/") + name + QStringLiteral(".lng"));
+    return [file](const QString& key) { return file.text(QLatin1String(MainWindow::LanguageSection), key); };
 }
 
 // The options Qt takes for a window, with whether a value follows.
@@ -208,8 +203,8 @@ bool isInstanceVerb(const QString& argument) {
     return argument == u"--selection" || argument == u"--clipboard" || argument == u"--show";
 }
 
-const char* const OwnOptions[] = {"--translate", "--lookup",  "--from", "--engine", "--help",
-                                  "--help-all",  "--version", "-h",     "-?",       "-v"};
+const char* const OwnOptions[] = {"--translate", "--lookup", "--from", "--engine", "--help",     "--help-all",
+                                  "--version",   "-h",       "-?",     "-v",       "--write-language-file"};
 
 } // namespace
 
@@ -413,7 +408,12 @@ int RunCommandLine(int argc, char** argv) {
     const QCommandLineOption show(
         QStringLiteral("show"),
         QStringLiteral("Bring the running Parlivo window to the front (starting it if needed)."));
-    parser.addOptions({translate, lookup, from, engine, lines, selection, clipboard, show});
+    const QCommandLineOption writeLanguage(
+        QStringLiteral("write-language-file"),
+        QStringLiteral("Write every text of the interface, in the language in force, to a new language file "
+                       "(the start of a translation). Goes alone."),
+        QStringLiteral("file"));
+    parser.addOptions({translate, lookup, from, engine, lines, selection, clipboard, show, writeLanguage});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate or look up."),
                                  QStringLiteral("[TEXT...]"));
 
@@ -423,6 +423,8 @@ int RunCommandLine(int argc, char** argv) {
     };
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
+    if (parser.isSet(writeLanguage))
+        return usageError(QStringLiteral("--write-language-file takes a file name and goes alone."));
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         print(stdout, parser.helpText());
         return 0;

@@ -3,9 +3,7 @@
 #include "settings/TranslationSetup.h"
 #include "gui/MainWindow.h"
 #include "desktop/ParlivoService.h"
-#include "platform/AppPaths.h"
-#include "platform/IniFile.h"
-#include "gui/TranslationPane.h"
+#include "gui/InterfaceLanguage.h"
 #include "settings/Settings.h"
 #include "translation/LanguageRecognition.h"
 #include "translation/TranslationSession.h"
@@ -13,20 +11,14 @@
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QGuiApplication>
-#include <QPushButton>
-#include <QRadioButton>
 
 #include <cstdio>
 
 DesktopWiring::DesktopWiring(MainWindow& window, QObject* parent)
     : QObject(parent), m_window(window), m_session(std::make_unique<TranslationSession>()) {
     // Errors on the bus in the interface language in force, read from its file when one is made.
-    auto messages = [&window](const QString& name) {
-        const QString file = window.AppSettings().LanguageFile;
-        if (file.isEmpty())
-            return QString();
-        return IniFile::readString(AppPaths::resolveDataFile(file), QLatin1String(MainWindow::LanguageSection),
-                                   name, QString());
+    auto messages = [](const QString& name) {
+        return InterfaceLanguage::file().text(QLatin1String(MainWindow::LanguageSection), name);
     };
     m_service = std::make_unique<ParlivoService>(SessionBackend(*m_session), messages);
     connect(m_service.get(), &ParlivoService::showRequested, this, [this] { Perform(SingleInstance::Verb::Show); });
@@ -39,7 +31,7 @@ DesktopWiring::DesktopWiring(MainWindow& window, QObject* parent)
 DesktopWiring::~DesktopWiring() = default;
 
 bool DesktopWiring::Start(SingleInstance::Verb verb) {
-    m_session->Configure(TranslationOptionsFrom(m_window.AppSettings()));
+    m_session->Configure(TranslationOptionsFrom(m_window.settings()));
     const QDBusConnection bus = QDBusConnection::sessionBus();
     const std::optional<QString> error = m_service->Register(bus);
     if (!error)
@@ -70,12 +62,7 @@ void DesktopWiring::bringToFront() {
 }
 
 void DesktopWiring::translateText(const QString& text) {
-    if (text.trimmed().isEmpty() || m_window.Translating())
-        return;
-    m_window.E1->SetPlainText(text);
-    if (const auto language = LanguageRecognition::LanguageOf(LanguageRecognition::Recognise(text)))
-        (*language == Language::English ? m_window.rbEngToChn : m_window.rbChnToEng)->click();
-    m_window.btnTranslate->click();
+    m_window.translateText(text, LanguageRecognition::LanguageOf(LanguageRecognition::Recognise(text)));
 }
 
 #include "moc_DesktopWiring.cpp"

@@ -2,7 +2,9 @@
 
 #include "app/DesktopWiring.h"
 #include "gui/MainWindow.h"
-#include "gui/SMLMsgLangRes.h"
+#include "gui/WindowPlacement.h"
+#include "gui/InterfaceLanguage.h"
+#include "gui/OptionsDialog.h"
 #include "gui/AppFonts.h"
 #include "gui/AppIdentity.h"
 #include "platform/AppPaths.h"
@@ -11,7 +13,6 @@
 #include "gui/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
-#include "platform/IniFile.h"
 #include "platform/StartupTrace.h"
 #include "settings/Settings.h"
 
@@ -39,38 +40,17 @@ bool isUserAction(const QEvent* event) {
     }
 }
 
-// The program's main window, also while it is being made; its settings name the interface language.
-const MainWindow* mainWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (const auto* main = qobject_cast<const MainWindow*>(window))
-            return main;
-    }
-    return nullptr;
-}
-
-// "Unable to write to %s" in the language of the window the user works in.
+// "Unable to write to %s" in the interface language, from the section of the window the user
+// works in.
 QString writeErrorText(const EIniFileException& error) {
     if (error.path().isEmpty())
         return error.message();
-    for (QWidget* window : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
-        const auto* form = qobject_cast<LocalizedWindow*>(window);
-        if (!form || !form->MsgLangRes())
-            continue;
-        QString pattern = form->MsgLangRes()->GetMsg(QStringLiteral("strUnableToWrite"));
-        if (!pattern.isEmpty())
-            return pattern.replace(QStringLiteral("%s"), error.path());
-    }
-    // No window of the program is active, or the main window is being made and its texts are not
-    // applied yet: the language file in force says it.
-    const MainWindow* main = mainWindow();
-    if (main && !main->AppSettings().LanguageFile.isEmpty()) {
-        QString pattern = IniFile::readString(AppPaths::resolveDataFile(main->AppSettings().LanguageFile),
-                                              QLatin1String(MainWindow::LanguageSection),
-                                              QStringLiteral("strUnableToWrite"), QString());
-        if (!pattern.isEmpty())
-            return pattern.replace(QStringLiteral("%s"), error.path());
-    }
-    return error.message();
+    const QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                                              : QApplication::activeWindow();
+    const char* section =
+        qobject_cast<const OptionsDialog*>(window) ? OptionsDialog::LanguageSection : MainWindow::LanguageSection;
+    const MessageCatalog messages(QLatin1String(section), {QStringLiteral("strUnableToWrite=Unable to write to %s")});
+    return messages.text(InterfaceLanguage::file(), QStringLiteral("strUnableToWrite"), {error.path()});
 }
 
 } // namespace
@@ -125,11 +105,9 @@ int ParlivoApplication::runMainWindow(SingleInstance::Verb verb) {
     DesktopWiring desktop(window);
     if (!desktop.Start(verb))
         return 0;
-    // Closing the main window (its close box) ends the program.
-    connect(&window, &QDialog::rejected, this, &QCoreApplication::quit);
     StartupTrace::mark("window built");
     StartupTrace::quitWhenPainted(&window);
-    window.PlaceWindow();
+    window.placement()->restore();
     window.show();
     // Typing goes to the new window straight away, also where no window manager hands it the
     // keyboard.

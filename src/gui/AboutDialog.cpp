@@ -1,10 +1,11 @@
 #include "gui/AboutDialog.h"
 
-#include "gui/SMLFormLangRes.h"
-#include "gui/SMLMsgLangRes.h"
 #include "gui/AppIdentity.h"
-#include "settings/Settings.h"
+#include "gui/InterfaceLanguage.h"
+#include "gui/WindowLook.h"
 
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,102 +14,96 @@
 
 namespace {
 
-QLabel* makeInfoLabel(QWidget* parent) {
+QLabel* makeInfoLabel(QWidget* parent, const char* name, int boldPixels = 0) {
     auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    if (boldPixels > 0) {
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPixelSize(boldPixels);
+        font.setBold(true);
+        label->setFont(font);
+    }
     return label;
-}
-
-void setBoldTahoma(QLabel* label, int pixelHeight) {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(pixelHeight);
-    font.setBold(true);
-    label->setFont(font);
 }
 
 } // namespace
 
-AboutDialog::AboutDialog(const Settings& settings, QWidget* parent)
-    : LocalizedWindow(LanguageSection, parent), m_settings(settings) {
-    setObjectName(QStringLiteral("frmAbout"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("About"));
-    createControls();
-    createLanguageResources();
-    RunFormCreate([this] { FormCreate(); });
+QStringList AboutDialog::messageDefaults() {
+    return {QStringLiteral("strCopyright=Copyright (C) %1 %2. All rights reserved.")};
 }
 
-void AboutDialog::createControls() {
-    btnOk = AddComponent(new QPushButton(QStringLiteral("OK"), this), "btnOk");
-    btnOk->setFixedSize(75, 25);
-    // The cancel button, not a default one: Esc presses it (keyPressEvent), Enter only when it
-    // has the focus.
-    btnOk->setAutoDefault(false);
-    connect(btnOk, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    WindowLook::apply(this);
 
-    GroupBox1 = AddComponent(new QGroupBox(this), "GroupBox1");
-    labProduct = AddComponent(makeInfoLabel(GroupBox1), "labProduct");
-    setBoldTahoma(labProduct, 16);
-    labVer = AddComponent(makeInfoLabel(GroupBox1), "labVer");
-    setBoldTahoma(labVer, 12);
-    labCopy = AddComponent(makeInfoLabel(GroupBox1), "labCopy");
+    m_infoBox = new QGroupBox(this);
+    m_infoBox->setObjectName(QStringLiteral("GroupBox1"));
+    m_productLabel = makeInfoLabel(m_infoBox, "labProduct", 16);
+    m_productLabel->setText(QStringLiteral("FREE Parlivo"));
+    m_productLabel->setMinimumHeight(21);
+    m_versionLabel = makeInfoLabel(m_infoBox, "labVer", 12);
+    m_versionLabel->setText(QStringLiteral("Ver 2.0.0"));
+    m_copyrightLabel = makeInfoLabel(m_infoBox, "labCopy");
     // A copyright line longer than the box breaks into lines; the box grows to hold them.
-    labCopy->setWordWrap(true);
+    m_copyrightLabel->setWordWrap(true);
 
-    auto* info = new QVBoxLayout(GroupBox1);
+    auto* buttons = new QDialogButtonBox(this);
+    m_okButton = buttons->addButton(QDialogButtonBox::Ok);
+    m_okButton->setObjectName(QStringLiteral("btnOk"));
+    m_okButton->setFixedSize(75, 25);
+    buttons->setCenterButtons(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* info = new QVBoxLayout(m_infoBox);
     info->setContentsMargins(4, 17, 6, 15);
-    labProduct->setMinimumHeight(21);
     info->setSpacing(0);
-    info->addWidget(labProduct);
+    info->addWidget(m_productLabel);
     info->addSpacing(18);
-    info->addWidget(labVer);
+    info->addWidget(m_versionLabel);
     info->addStretch(1);
-    info->addWidget(labCopy);
+    info->addWidget(m_copyrightLabel);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(8, 8, 2, 1);
     root->setSpacing(11);
-    root->addWidget(GroupBox1, 1);
-    root->addWidget(btnOk, 0, Qt::AlignHCenter);
+    root->addWidget(m_infoBox, 1);
+    root->addWidget(buttons);
     // Not resizable: as large as its texts need, and never smaller than its design size.
     root->setSizeConstraint(QLayout::SetFixedSize);
-    GroupBox1->setMinimumSize(352, 145);
-
-    setTabOrder(btnOk, GroupBox1);
+    m_infoBox->setMinimumSize(352, 145);
+    setTabOrder(m_okButton, m_infoBox);
+    retranslate();
 }
 
-void AboutDialog::createLanguageResources() {
-    // The three information labels read the same in every language.
-    smlFormLangRes1 =
-        AddFormLangRes({QStringLiteral("Caption"), QStringLiteral("Hint")},
-                       {QStringLiteral("labProduct"), QStringLiteral("labVer"), QStringLiteral("labCopy")});
-    smlFormLangRes1->setIgnoreFormCaption(false); // the title follows the interface language
-    smlMsgLangRes1 =
-        AddMsgLangRes({QStringLiteral("strInfomation=Information"),
-                       QStringLiteral("strCopyright=Copyright (C) %1 %2. All rights reserved.")});
+void AboutDialog::retranslate() {
+    m_language = InterfaceLanguage::generation();
+    const WindowTexts texts(LanguageSection);
+    texts.font(this);
+    texts.caption(this, QStringLiteral("About"));
+    texts.hint(this);
+    texts.caption(m_okButton, QStringLiteral("OK"));
+    texts.hint(m_okButton);
+    texts.caption(m_infoBox, QString());
+    texts.hint(m_infoBox);
+    const MessageCatalog messages(QLatin1String(LanguageSection), messageDefaults());
+    m_copyrightLabel->setText(
+        AppIdentity::copyrightLine(messages.text(InterfaceLanguage::file(), QStringLiteral("strCopyright"))));
 }
 
-void AboutDialog::FormCreate() {
-    ApplyLanguage();
-    labProduct->setText(QStringLiteral("FREE Parlivo"));
-    labVer->setText(QStringLiteral("Ver 2.0.0"));
-    labCopy->setText(AppIdentity::copyrightLine(smlMsgLangRes1->GetMsg(QStringLiteral("strCopyright"))));
-}
-
-void AboutDialog::ApplyLanguage() {
-    smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
-    smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
+void AboutDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && m_language != InterfaceLanguage::generation())
+        retranslate();
+    QDialog::changeEvent(event);
 }
 
 void AboutDialog::keyPressEvent(QKeyEvent* event) {
+    // Esc closes the box as OK does.
     if (event->matches(QKeySequence::Cancel)) {
-        btnOk->click();
+        m_okButton->click();
         event->accept();
         return;
     }
-    if (PressFocusedButton(event))
-        return;
-    LocalizedWindow::keyPressEvent(event);
+    QDialog::keyPressEvent(event);
 }
-
-#include "moc_AboutDialog.cpp"

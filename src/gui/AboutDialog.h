@@ -1,42 +1,33 @@
 #pragma once
 
-#include "gui/LocalizedWindow.h"
+#include <QDialog>
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class TsmlFormLangRes;
-class TsmlMsgLangRes;
-class Settings;
 
 // The About box: product name, version and the maker's copyright line, the same in every
 // interface language.
-class AboutDialog : public LocalizedWindow {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    // `settings` outlives the dialog; it names the interface language.
-    explicit AboutDialog(const Settings& settings, QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     static constexpr char LanguageSection[] = "TfrmAbout"; // in the language files
+    // The built-in English messages of the section.
+    static QStringList messageDefaults();
 
-    // The components, each field named as its objectName: the name the language files know it by
-    // (section [TfrmAbout]), so the names stay as they are.
-    QPushButton* btnOk = nullptr;
-    QGroupBox* GroupBox1 = nullptr; // the frame around the three lines
-    QLabel* labProduct = nullptr;   // "FREE Parlivo"
-    QLabel* labVer = nullptr;       // the version
-    QLabel* labCopy = nullptr;      // the copyright line
-    TsmlFormLangRes* smlFormLangRes1 = nullptr;
-    TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
-
-    void FormCreate();
-    void ApplyLanguage();
+    void retranslate();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void createControls();
-    void createLanguageResources();
-    const Settings& m_settings;
+    QPushButton* m_okButton = nullptr;
+    QGroupBox* m_infoBox = nullptr; // the frame around the three lines
+    QLabel* m_productLabel = nullptr;
+    QLabel* m_versionLabel = nullptr;
+    QLabel* m_copyrightLabel = nullptr;
+    int m_language = -1; // the language the texts are in (InterfaceLanguage::generation)
 };

@@ -2,18 +2,20 @@
 
 #include "gui/AppIdentity.h"
 #include "gui/Dialogs.h"
-#include "gui/SMLFormLangRes.h"
-#include "gui/SMLMsgLangRes.h"
+#include "gui/InterfaceLanguage.h"
+#include "gui/WindowLook.h"
 #include "platform/AppPaths.h"
 #include "platform/DataProtection.h"
 #include "platform/ErrorReport.h"
-#include "platform/HttpClient.h"
+#include "settings/TranslationSetup.h"
+#include "translation/TranslationSession.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QGridLayout>
@@ -28,7 +30,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using WindowLook::named;
+
 namespace {
+
 
 QLabel* makeLabel(QWidget* parent, const QString& caption) {
     auto* label = new QLabel(caption, parent);
@@ -46,86 +51,107 @@ QLineEdit* makeEdit(QWidget* parent, QLabel* label) {
 
 } // namespace
 
-OptionsDialog::OptionsDialog(Settings& settings, QWidget* parent)
-    : LocalizedWindow(LanguageSection, parent), m_settings(settings) {
+OptionsDialog::OptionsDialog(Settings& settings, TranslationSession& session, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_session(session) {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Options"));
+    WindowLook::apply(this);
     createControls();
     bindSettings();
-    createLanguageResources();
-    RunFormCreate([this] { FormCreate(); });
+    m_pages->setCurrentIndex(0);
+    m_languageList->addItems(listLanguages());
+    // A list box that gets its first entries selects one by itself; nothing is chosen yet.
+    m_languageList->setCurrentIndex(-1);
+    // A language chosen behind the program's back (another copy, an edit of the file) is taken up.
+    m_settings.ResolveLanguageFile();
+    if (InterfaceLanguage::file().path() != AppPaths::resolveDataFile(m_settings.LanguageFile))
+        InterfaceLanguage::use(m_settings.LanguageFile);
+    m_languageAtOpen = m_settings.LanguageFile;
+
+    // The engine page says whether Apertium is installed; the check runs in the background.
+    if (OfflineEngine* offline = m_session.Offline()) {
+        connect(offline, &OfflineEngine::AvailabilityKnown, this, [this](bool available) {
+            showOfflineState(available ? OfflineEngine::Availability::Available
+                                       : OfflineEngine::Availability::Missing);
+        });
+        offline->CheckAvailability();
+    }
+    m_libreCheck = new LibreServerCheck(this);
+    connect(m_libreCheck, &LibreServerCheck::Checked, this, &OptionsDialog::showLibreTestResult);
+    retranslate();
 }
 
+OptionsDialog::~OptionsDialog() = default;
+
 void OptionsDialog::createControls() {
-    PageControl1 = AddComponent(new QTabWidget(this), "PageControl1");
+    m_pages = named(new QTabWidget(this), "PageControl1");
 
-    tsGeneral = AddComponent(new QWidget, "tsGeneral");
-    PageControl1->addTab(tsGeneral, QStringLiteral("General"));
-    chkAutoPaste = AddComponent(
-        new QCheckBox(QStringLiteral("Auto paste from clipboard in source language."), tsGeneral),
+    m_generalPage = named(new QWidget, "tsGeneral");
+    m_pages->addTab(m_generalPage, QStringLiteral("General"));
+    m_autoPasteBox = named(
+        new QCheckBox(QStringLiteral("Auto paste from clipboard in source language."), m_generalPage),
         "chkAutoPaste");
-    chkAutoCopy =
-        AddComponent(new QCheckBox(QStringLiteral("Auto copy to clipboard in target language."), tsGeneral),
+    m_autoCopyBox =
+        named(new QCheckBox(QStringLiteral("Auto copy to clipboard in target language."), m_generalPage),
                      "chkAutoCopy");
-    chkSystemClipboard =
-        AddComponent(new QCheckBox(QStringLiteral("Copy and paste through the system clipboard."), tsGeneral),
+    m_systemClipboardBox =
+        named(new QCheckBox(QStringLiteral("Copy and paste through the system clipboard."), m_generalPage),
                      "chkSystemClipboard");
-    rgLang = AddComponent(new QGroupBox(QStringLiteral("Infterface language setting"), tsGeneral), "rgLang");
-    labLang =
-        AddComponent(makeLabel(rgLang, QStringLiteral("Please select a default Language :")), "labLang");
+    m_languageBox = named(new QGroupBox(QStringLiteral("Infterface language setting"), m_generalPage), "rgLang");
+    m_languageLabel =
+        named(makeLabel(m_languageBox, QStringLiteral("Please select a default Language :")), "labLang");
     // A drop-down list: the user picks an entry and cannot type; entries keep their order.
-    cmbLang = AddComponent(new QComboBox(rgLang), "cmbLang");
-    cmbLang->setEditable(false);
-    cmbLang->setMinimumWidth(136);
-    labLang->setBuddy(cmbLang);
+    m_languageList = named(new QComboBox(m_languageBox), "cmbLang");
+    m_languageList->setEditable(false);
+    m_languageList->setMinimumWidth(136);
+    m_languageLabel->setBuddy(m_languageList);
     // Only a pick by the user is a change; selecting from code writes nothing.
-    connect(cmbLang, &QComboBox::activated, this, [this] { cmbLangChange(); });
+    connect(m_languageList, &QComboBox::activated, this, [this] { languagePicked(); });
 
-    auto* language = new QHBoxLayout(rgLang);
+    auto* language = new QHBoxLayout(m_languageBox);
     language->setContentsMargins(9, 4, 18, 8);
-    labLang->setMinimumWidth(187);
-    language->addWidget(labLang, 0, Qt::AlignVCenter);
+    m_languageLabel->setMinimumWidth(187);
+    language->addWidget(m_languageLabel, 0, Qt::AlignVCenter);
     language->addStretch(1);
     language->addSpacing(6);
-    language->addWidget(cmbLang);
-    auto* general = new QVBoxLayout(tsGeneral);
+    language->addWidget(m_languageList);
+    auto* general = new QVBoxLayout(m_generalPage);
     general->setContentsMargins(10, 12, 17, 6);
     general->setSpacing(5);
-    general->addWidget(chkAutoPaste);
-    general->addWidget(chkAutoCopy);
-    general->addWidget(chkSystemClipboard);
+    general->addWidget(m_autoPasteBox);
+    general->addWidget(m_autoCopyBox);
+    general->addWidget(m_systemClipboardBox);
     general->addSpacing(9);
-    general->addWidget(rgLang);
+    general->addWidget(m_languageBox);
     general->addStretch(1);
 
-    tsConnection = AddComponent(new QWidget, "tsConnection");
-    PageControl1->addTab(tsConnection, QStringLiteral("Connection"));
-    rgProxySettings =
-        AddComponent(new QGroupBox(QStringLiteral("Proxy Settings"), tsConnection), "rgProxySettings");
-    rbNoProxy = AddComponent(
-        new QRadioButton(QStringLiteral("No Proxy (direct connection)"), rgProxySettings), "rbNoProxy");
-    rbNoProxy->setChecked(true);
-    rbManuallyProxy =
-        AddComponent(new QRadioButton(QStringLiteral("Manually enter proxy settings"), rgProxySettings),
+    m_connectionPage = named(new QWidget, "tsConnection");
+    m_pages->addTab(m_connectionPage, QStringLiteral("Connection"));
+    m_proxyBox =
+        named(new QGroupBox(QStringLiteral("Proxy Settings"), m_connectionPage), "rgProxySettings");
+    m_noProxyButton = named(
+        new QRadioButton(QStringLiteral("No Proxy (direct connection)"), m_proxyBox), "rbNoProxy");
+    m_noProxyButton->setChecked(true);
+    m_manualProxyButton =
+        named(new QRadioButton(QStringLiteral("Manually enter proxy settings"), m_proxyBox),
                      "rbManuallyProxy");
     // The handler runs whenever the checked button changes, from a click or from code.
-    for (QRadioButton* rb : {rbNoProxy, rbManuallyProxy}) {
+    for (QRadioButton* rb : {m_noProxyButton, m_manualProxyButton}) {
         connect(rb, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
-                rbNoProxyClick();
+                proxyChoiceChanged();
         });
     }
-    labAddress = AddComponent(makeLabel(rgProxySettings, QStringLiteral("Address :")), "labAddress");
-    edtAddress = AddComponent(makeEdit(rgProxySettings, labAddress), "edtAddress");
-    labPort = AddComponent(makeLabel(rgProxySettings, QStringLiteral("Port :")), "labPort");
-    edtPort = AddComponent(makeEdit(rgProxySettings, labPort), "edtPort");
-    labUserName = AddComponent(makeLabel(rgProxySettings, QStringLiteral("User name :")), "labUserName");
-    edtUserName = AddComponent(makeEdit(rgProxySettings, labUserName), "edtUserName");
-    labPassword = AddComponent(makeLabel(rgProxySettings, QStringLiteral("Password :")), "labPassword");
-    edtPassword = AddComponent(makeEdit(rgProxySettings, labPassword), "edtPassword");
-    edtPassword->setEchoMode(QLineEdit::Password);
-    edtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    m_addressLabel = named(makeLabel(m_proxyBox, QStringLiteral("Address :")), "labAddress");
+    m_addressEdit = named(makeEdit(m_proxyBox, m_addressLabel), "edtAddress");
+    m_portLabel = named(makeLabel(m_proxyBox, QStringLiteral("Port :")), "labPort");
+    m_portEdit = named(makeEdit(m_proxyBox, m_portLabel), "edtPort");
+    m_userNameLabel = named(makeLabel(m_proxyBox, QStringLiteral("User name :")), "labUserName");
+    m_userNameEdit = named(makeEdit(m_proxyBox, m_userNameLabel), "edtUserName");
+    m_passwordLabel = named(makeLabel(m_proxyBox, QStringLiteral("Password :")), "labPassword");
+    m_passwordEdit = named(makeEdit(m_proxyBox, m_passwordLabel), "edtPassword");
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
 
     // Each label sits right before its edit, whatever the length of its caption.
     auto* proxyFields = new QGridLayout;
@@ -135,8 +161,8 @@ void OptionsDialog::createControls() {
     proxyFields->setColumnMinimumWidth(2, 59);
     proxyFields->setColumnStretch(1, 1);
     proxyFields->setColumnStretch(3, 1);
-    QLabel* labels[2][2] = {{labAddress, labPort}, {labUserName, labPassword}};
-    QLineEdit* edits[2][2] = {{edtAddress, edtPort}, {edtUserName, edtPassword}};
+    QLabel* labels[2][2] = {{m_addressLabel, m_portLabel}, {m_userNameLabel, m_passwordLabel}};
+    QLineEdit* edits[2][2] = {{m_addressEdit, m_portEdit}, {m_userNameEdit, m_passwordEdit}};
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < 2; ++column) {
             labels[row][column]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -144,10 +170,10 @@ void OptionsDialog::createControls() {
             proxyFields->addWidget(edits[row][column], row, 2 * column + 1);
         }
     }
-    auto* proxy = new QVBoxLayout(rgProxySettings);
+    auto* proxy = new QVBoxLayout(m_proxyBox);
     proxy->setContentsMargins(10, 14, 9, 18);
     proxy->setSpacing(19);
-    for (QRadioButton* rb : {rbNoProxy, rbManuallyProxy}) {
+    for (QRadioButton* rb : {m_noProxyButton, m_manualProxyButton}) {
         auto* indented = new QHBoxLayout;
         indented->addSpacing(16);
         rb->setMinimumWidth(218);
@@ -156,51 +182,51 @@ void OptionsDialog::createControls() {
     }
     proxy->addSpacing(-4);
     proxy->addLayout(proxyFields);
-    auto* connection = new QVBoxLayout(tsConnection);
+    auto* connection = new QVBoxLayout(m_connectionPage);
     connection->setContentsMargins(10, 7, 17, 6);
-    connection->addWidget(rgProxySettings);
+    connection->addWidget(m_proxyBox);
     connection->addStretch(1);
 
-    tsEngine = AddComponent(new QWidget, "tsEngine");
-    PageControl1->addTab(tsEngine, QStringLiteral("Translation"));
-    rgEngine = AddComponent(new QGroupBox(QStringLiteral("Translation engine"), tsEngine), "rgEngine");
-    rbEngineWeb = AddComponent(
-        new QRadioButton(QStringLiteral("Web translation service (needs the Internet)"), rgEngine),
+    m_enginePage = named(new QWidget, "tsEngine");
+    m_pages->addTab(m_enginePage, QStringLiteral("Translation"));
+    m_engineBox = named(new QGroupBox(QStringLiteral("Translation engine"), m_enginePage), "rgEngine");
+    m_webEngineButton = named(
+        new QRadioButton(QStringLiteral("Web translation service (needs the Internet)"), m_engineBox),
         "rbEngineWeb");
-    rbEngineWeb->setChecked(true);
-    rbEngineOffline = AddComponent(
+    m_webEngineButton->setChecked(true);
+    m_offlineEngineButton = named(
         new QRadioButton(QStringLiteral("Offline on this computer (Apertium: a literal translation)"),
-                         rgEngine),
+                         m_engineBox),
         "rbEngineOffline");
-    rbEngineLibre = AddComponent(
-        new QRadioButton(QStringLiteral("LibreTranslate server (run by you or your organisation)"), rgEngine),
+    m_libreEngineButton = named(
+        new QRadioButton(QStringLiteral("LibreTranslate server (run by you or your organisation)"), m_engineBox),
         "rbEngineLibre");
-    labLibreUrl = AddComponent(makeLabel(tsEngine, QStringLiteral("Server :")), "labLibreUrl");
-    edtLibreUrl = AddComponent(makeEdit(tsEngine, labLibreUrl), "edtLibreUrl");
-    edtLibreUrl->setPlaceholderText(QStringLiteral("https://libretranslate.example.org"));
-    btnLibreTest = AddComponent(new QPushButton(QStringLiteral("Test"), tsEngine), "btnLibreTest");
-    btnLibreTest->setMinimumSize(75, 24);
-    btnLibreTest->setAutoDefault(false);
-    connect(btnLibreTest, &QPushButton::clicked, this, [this] { btnLibreTestClick(); });
-    labLibreKey = AddComponent(makeLabel(tsEngine, QStringLiteral("API key :")), "labLibreKey");
-    edtLibreKey = AddComponent(makeEdit(tsEngine, labLibreKey), "edtLibreKey");
-    edtLibreKey->setEchoMode(QLineEdit::Password);
+    m_libreUrlLabel = named(makeLabel(m_enginePage, QStringLiteral("Server :")), "labLibreUrl");
+    m_libreUrlEdit = named(makeEdit(m_enginePage, m_libreUrlLabel), "edtLibreUrl");
+    m_libreUrlEdit->setPlaceholderText(QStringLiteral("https://libretranslate.example.org"));
+    m_libreTestButton = named(new QPushButton(QStringLiteral("Test"), m_enginePage), "btnLibreTest");
+    m_libreTestButton->setMinimumSize(75, 24);
+    m_libreTestButton->setAutoDefault(false);
+    connect(m_libreTestButton, &QPushButton::clicked, this, [this] { testLibreServer(); });
+    m_libreKeyLabel = named(makeLabel(m_enginePage, QStringLiteral("API key :")), "labLibreKey");
+    m_libreKeyEdit = named(makeEdit(m_enginePage, m_libreKeyLabel), "edtLibreKey");
+    m_libreKeyEdit->setEchoMode(QLineEdit::Password);
     // A click of the user only: choosing a missing engine says what to install.
-    connect(rbEngineOffline, &QRadioButton::clicked, this, [this] { rbEngineOfflineClick(); });
-    chkOfflineFallback = AddComponent(
-        new QCheckBox(QStringLiteral("When the web service cannot be reached, translate offline."), tsEngine),
+    connect(m_offlineEngineButton, &QRadioButton::clicked, this, [this] { offlineEngineChosen(); });
+    m_offlineFallbackBox = named(
+        new QCheckBox(QStringLiteral("When the web service cannot be reached, translate offline."), m_enginePage),
         "chkOfflineFallback");
-    chkOfflineFallback->setChecked(true);
-    chkLiveTranslate =
-        AddComponent(new QCheckBox(QStringLiteral("Translate as I type"), tsEngine), "chkLiveTranslate");
-    labOfflineState = AddComponent(makeLabel(tsEngine, QString()), "labOfflineState");
-    labOfflineState->setWordWrap(true);
-    labOfflineState->setMinimumHeight(24);
+    m_offlineFallbackBox->setChecked(true);
+    m_liveTranslateBox =
+        named(new QCheckBox(QStringLiteral("Translate as I type"), m_enginePage), "chkLiveTranslate");
+    m_offlineStateLabel = named(makeLabel(m_enginePage, QString()), "labOfflineState");
+    m_offlineStateLabel->setWordWrap(true);
+    m_offlineStateLabel->setMinimumHeight(24);
 
-    auto* engines = new QVBoxLayout(rgEngine);
+    auto* engines = new QVBoxLayout(m_engineBox);
     engines->setContentsMargins(17, 2, 4, 3);
     engines->setSpacing(4);
-    for (QRadioButton* rb : {rbEngineWeb, rbEngineOffline, rbEngineLibre})
+    for (QRadioButton* rb : {m_webEngineButton, m_offlineEngineButton, m_libreEngineButton})
         engines->addWidget(rb);
     auto* libre = new QGridLayout;
     libre->setContentsMargins(2, 0, 0, 0);
@@ -208,73 +234,64 @@ void OptionsDialog::createControls() {
     libre->setVerticalSpacing(4);
     libre->setColumnMinimumWidth(0, 78);
     libre->setColumnStretch(1, 1);
-    libre->addWidget(labLibreUrl, 0, 0, Qt::AlignVCenter);
-    libre->addWidget(edtLibreUrl, 0, 1);
-    libre->addWidget(btnLibreTest, 0, 2);
-    libre->addWidget(labLibreKey, 1, 0, Qt::AlignVCenter);
-    libre->addWidget(edtLibreKey, 1, 1);
-    auto* engine = new QVBoxLayout(tsEngine);
+    libre->addWidget(m_libreUrlLabel, 0, 0, Qt::AlignVCenter);
+    libre->addWidget(m_libreUrlEdit, 0, 1);
+    libre->addWidget(m_libreTestButton, 0, 2);
+    libre->addWidget(m_libreKeyLabel, 1, 0, Qt::AlignVCenter);
+    libre->addWidget(m_libreKeyEdit, 1, 1);
+    auto* engine = new QVBoxLayout(m_enginePage);
     engine->setContentsMargins(10, 4, 17, 0);
     engine->setSpacing(5);
-    engine->addWidget(rgEngine);
+    engine->addWidget(m_engineBox);
     engine->addLayout(libre);
-    engine->addWidget(chkOfflineFallback);
-    engine->addWidget(chkLiveTranslate);
-    engine->addWidget(labOfflineState);
+    engine->addWidget(m_offlineFallbackBox);
+    engine->addWidget(m_liveTranslateBox);
+    engine->addWidget(m_offlineStateLabel);
     engine->addStretch(1);
 
     // OK is the default button: Enter accepts the dialog, except on another push button with the
-    // focus, which Enter presses (keyPressEvent). Esc cancels.
-    btnDefault = AddComponent(new QPushButton(QStringLiteral("Default"), this), "btnDefault");
-    btnDefault->setAutoDefault(false);
-    connect(btnDefault, &QPushButton::clicked, this, [this] { btnDefaultClick(); });
-    btnCancel = AddComponent(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
-    btnCancel->setAutoDefault(false);
-    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
-    btnOk = AddComponent(new QPushButton(QStringLiteral("&OK"), this), "btnOk");
-    btnOk->setAutoDefault(false);
-    btnOk->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(4, 0, 6, 0);
-    buttons->setSpacing(6);
-    for (QPushButton* button : {btnDefault, btnCancel, btnOk}) {
+    // focus, which Enter presses (keyPressEvent). Esc cancels. The buttons stand in the order the
+    // desktop puts them in.
+    auto* buttons = new QDialogButtonBox(this);
+    m_okButton = named(buttons->addButton(QDialogButtonBox::Ok), "btnOk");
+    m_cancelButton = named(buttons->addButton(QDialogButtonBox::Cancel), "btnCancel");
+    m_defaultButton = named(buttons->addButton(QDialogButtonBox::RestoreDefaults), "btnDefault");
+    for (QPushButton* button : {m_defaultButton, m_cancelButton, m_okButton}) {
+        button->setAutoDefault(false);
         button->setMinimumSize(75, 25); // a longer caption widens its button
-        buttons->addWidget(button);
-        if (button == btnDefault)
-            buttons->addStretch(1);
     }
+    m_okButton->setDefault(true);
+    connect(m_defaultButton, &QPushButton::clicked, this, &OptionsDialog::resetToDefaults);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_okButton, &QPushButton::clicked, this, &OptionsDialog::okPressed);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(8, 14, 11, 12);
     root->setSpacing(6);
-    root->addWidget(PageControl1, 1);
-    root->addLayout(buttons);
+    root->addWidget(m_pages, 1);
+    root->addWidget(buttons);
     // Not resizable: as large as its texts need, never smaller than its design size.
     root->setSizeConstraint(QLayout::SetFixedSize);
-    PageControl1->setMinimumSize(438, 250);
+    m_pages->setMinimumSize(438, 250);
 
-    setTabOrder(PageControl1, chkAutoPaste);
-    setTabOrder(chkAutoPaste, chkAutoCopy);
-    setTabOrder(chkAutoCopy, chkSystemClipboard);
-    setTabOrder(chkSystemClipboard, cmbLang);
-    setTabOrder(cmbLang, rbNoProxy);
-    setTabOrder(rbNoProxy, rbManuallyProxy);
-    setTabOrder(rbManuallyProxy, edtAddress);
-    setTabOrder(edtAddress, edtPort);
-    setTabOrder(edtPort, edtUserName);
-    setTabOrder(edtUserName, edtPassword);
-    setTabOrder(edtPassword, rbEngineWeb);
-    setTabOrder(rbEngineWeb, rbEngineOffline);
-    setTabOrder(rbEngineOffline, rbEngineLibre);
-    setTabOrder(rbEngineLibre, edtLibreUrl);
-    setTabOrder(edtLibreUrl, btnLibreTest);
-    setTabOrder(btnLibreTest, edtLibreKey);
-    setTabOrder(edtLibreKey, chkOfflineFallback);
-    setTabOrder(chkOfflineFallback, chkLiveTranslate);
-    setTabOrder(chkLiveTranslate, btnDefault);
-    setTabOrder(btnDefault, btnCancel);
-    setTabOrder(btnCancel, btnOk);
+    setTabOrder(m_pages, m_autoPasteBox);
+    setTabOrder(m_autoPasteBox, m_autoCopyBox);
+    setTabOrder(m_autoCopyBox, m_systemClipboardBox);
+    setTabOrder(m_systemClipboardBox, m_languageList);
+    setTabOrder(m_languageList, m_noProxyButton);
+    setTabOrder(m_noProxyButton, m_manualProxyButton);
+    setTabOrder(m_manualProxyButton, m_addressEdit);
+    setTabOrder(m_addressEdit, m_portEdit);
+    setTabOrder(m_portEdit, m_userNameEdit);
+    setTabOrder(m_userNameEdit, m_passwordEdit);
+    setTabOrder(m_passwordEdit, m_webEngineButton);
+    setTabOrder(m_webEngineButton, m_offlineEngineButton);
+    setTabOrder(m_offlineEngineButton, m_libreEngineButton);
+    setTabOrder(m_libreEngineButton, m_libreUrlEdit);
+    setTabOrder(m_libreUrlEdit, m_libreTestButton);
+    setTabOrder(m_libreTestButton, m_libreKeyEdit);
+    setTabOrder(m_libreKeyEdit, m_offlineFallbackBox);
+    setTabOrder(m_offlineFallbackBox, m_liveTranslateBox);
+    setTabOrder(m_liveTranslateBox, buttons);
 }
 
 void OptionsDialog::bindSettings() {
@@ -284,39 +301,39 @@ void OptionsDialog::bindSettings() {
                        .save = [](const QString& file) { writeInteger(file, Translator, 0); },
                        .copy = [](Settings&) {},
                        .reset = nullptr});
-    bindCheck(chkAutoPaste, AutoPaste, &Settings::AutoPaste);
-    bindCheck(chkAutoCopy, AutoCopy, &Settings::AutoCopy);
-    bindCheck(chkSystemClipboard, SystemClipboard, &Settings::SystemClipboard);
+    bindCheck(m_autoPasteBox, AutoPaste, &Settings::AutoPaste);
+    bindCheck(m_autoCopyBox, AutoCopy, &Settings::AutoCopy);
+    bindCheck(m_systemClipboardBox, SystemClipboard, &Settings::SystemClipboard);
     // The language list: the saved name selected (no entry when its file is missing); a save with
     // no entry chosen keeps the saved choice; Default picks English.
     m_bindings.append({
         .show =
             [this](const Settings& settings) {
-                cmbLang->setCurrentIndex(languageIndex(settings.DisplayLanguage));
+                m_languageList->setCurrentIndex(languageIndex(settings.DisplayLanguage));
             },
         .save =
             [this](const QString& file) {
-                if (cmbLang->currentIndex() >= 0)
-                    writeText(file, DisplayLanguage, cmbLang->currentText());
+                if (m_languageList->currentIndex() >= 0)
+                    writeText(file, DisplayLanguage, m_languageList->currentText());
             },
         .copy =
             [this](Settings& settings) {
-                if (cmbLang->currentIndex() >= 0)
-                    settings.DisplayLanguage = cmbLang->currentText();
+                if (m_languageList->currentIndex() >= 0)
+                    settings.DisplayLanguage = m_languageList->currentText();
             },
-        .reset = [this] { cmbLang->setCurrentIndex(languageIndex(QStringLiteral("English"))); },
+        .reset = [this] { m_languageList->setCurrentIndex(languageIndex(QStringLiteral("English"))); },
     });
-    bindChoice({rbManuallyProxy, rbNoProxy}, NoProxy, &Settings::NoProxy);
+    bindChoice({m_manualProxyButton, m_noProxyButton}, NoProxy, &Settings::NoProxy);
     // Addresses, names and secrets have no default to go back to: Default leaves what was typed.
-    bindText(edtAddress, Address, &Settings::Address);
-    bindText(edtPort, Port, &Settings::Port);
-    bindText(edtUserName, UserName, &Settings::UserName);
-    bindText(edtPassword, Password, &Settings::Password);
-    bindChoice({rbEngineWeb, rbEngineOffline, rbEngineLibre}, Engine, &Settings::Engine);
-    bindCheck(chkOfflineFallback, OfflineFallback, &Settings::OfflineFallback);
-    bindCheck(chkLiveTranslate, LiveTranslate, &Settings::LiveTranslate);
-    bindText(edtLibreUrl, LibreUrl, &Settings::LibreUrl, Blanks::Trimmed);
-    bindText(edtLibreKey, LibreApiKey, &Settings::LibreApiKey);
+    bindText(m_addressEdit, Address, &Settings::Address);
+    bindText(m_portEdit, Port, &Settings::Port);
+    bindText(m_userNameEdit, UserName, &Settings::UserName);
+    bindText(m_passwordEdit, Password, &Settings::Password);
+    bindChoice({m_webEngineButton, m_offlineEngineButton, m_libreEngineButton}, Engine, &Settings::Engine);
+    bindCheck(m_offlineFallbackBox, OfflineFallback, &Settings::OfflineFallback);
+    bindCheck(m_liveTranslateBox, LiveTranslate, &Settings::LiveTranslate);
+    bindText(m_libreUrlEdit, LibreUrl, &Settings::LibreUrl, Blanks::Trimmed);
+    bindText(m_libreKeyEdit, LibreApiKey, &Settings::LibreApiKey);
 }
 
 void OptionsDialog::bindCheck(QCheckBox* box, const SettingKeys::Key& key, bool Settings::*field) {
@@ -381,98 +398,127 @@ void OptionsDialog::bindChoice(const QList<QRadioButton*>& buttons, const Settin
 }
 
 int OptionsDialog::languageIndex(const QString& name) const {
-    for (int i = 0; i < cmbLang->count(); ++i) {
-        if (cmbLang->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < m_languageList->count(); ++i) {
+        if (m_languageList->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
 }
 
-void OptionsDialog::createLanguageResources() {
-    // labOfflineState shows a message the dialog chooses at run time.
-    smlFormLangRes1 = AddFormLangRes({QStringLiteral("Caption")}, {QStringLiteral("labOfflineState")});
-    smlFormLangRes1->setIgnoreFormCaption(false); // the title follows the interface language
-    smlMsgLangRes1 = AddMsgLangRes(
-        {QStringLiteral("strInfomation=Information"),
-         QStringLiteral("strUnableToWrite=Unable to write to %s"),
-         QStringLiteral("strOfflineChecking=Looking for the offline engine…"),
-         QStringLiteral("strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
-         QStringLiteral(
-             "strOfflineMissing=The offline engine is not installed. Install the packages apertium and "
-             "apertium-eng-spa to translate without the Internet."),
-         QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535."),
-         QStringLiteral(
-             "strLibreAnswers=The server answers and translates English to Spanish and Spanish to English."),
-         QStringLiteral(
-             "strLibreNoPair=The server answers, but does not translate English to Spanish and Spanish to "
-             "English."),
-         QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
-         QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first."),
-         QStringLiteral("strLibreKeyRefused=The server answers, but refused the API key: %s"),
-         QStringLiteral("strLibreBadUrl=%s is not a valid LibreTranslate address. Enter an address that "
-                        "starts with http:// or https://, such as http://localhost:5000."),
-         QStringLiteral("strNoProxyAddress=Enter the address of the proxy server, or choose No Proxy."),
-         QStringLiteral("strNoProxyPort=Enter the port of the proxy server, a number from 1 to 65535.")});
+QStringList OptionsDialog::messageDefaults() {
+    return {
+        QStringLiteral("strUnableToWrite=Unable to write to %s"),
+        QStringLiteral("strOfflineChecking=Looking for the offline engine…"),
+        QStringLiteral("strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
+        QStringLiteral("strOfflineMissing=The offline engine is not installed. Install the packages apertium and "
+                       "apertium-eng-spa to translate without the Internet."),
+        QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535."),
+        QStringLiteral(
+            "strLibreAnswers=The server answers and translates English to Spanish and Spanish to English."),
+        QStringLiteral("strLibreNoPair=The server answers, but does not translate English to Spanish and Spanish "
+                       "to English."),
+        QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
+        QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first."),
+        QStringLiteral("strNoProxyAddress=Enter the address of the proxy server, or choose No Proxy."),
+        QStringLiteral("strNoProxyPort=Enter the port of the proxy server, a number from 1 to 65535."),
+        QStringLiteral("strLibreBadUrl=%s is not a valid LibreTranslate address. Enter an address that starts "
+                       "with http:// or https://, such as http://localhost:5000."),
+        QStringLiteral("strLibreKeyRefused=The server answers, but refused the API key: %s"),
+    };
 }
 
-void OptionsDialog::FormCreate() {
-    PageControl1->setCurrentIndex(0);
-    cmbLang->addItems(ListLanguages());
-    // A list box that gets its first entries selects one by itself; nothing is chosen yet.
-    cmbLang->setCurrentIndex(-1);
-    m_settings.ResolveLanguageFile();
-    m_languageAtOpen = m_settings.LanguageFile;
-    ApplyLanguage();
+QString OptionsDialog::message(const char* name, const QStringList& args) const {
+    static const MessageCatalog messages(QLatin1String(LanguageSection), messageDefaults());
+    return messages.text(InterfaceLanguage::file(), QLatin1String(name), args);
 }
 
-void OptionsDialog::ApplyLanguage() {
-    smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
-    smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
-    ShowOfflineState(m_offlineState);
+void OptionsDialog::retranslate() {
+    m_language = InterfaceLanguage::generation();
+    const WindowTexts texts(LanguageSection);
+    texts.font(this);
+    const struct {
+        QWidget* control;
+        const char* caption;
+    } captions[] = {
+        {this, "Options"},
+        {m_generalPage, "General"},
+        {m_connectionPage, "Connection"},
+        {m_autoPasteBox, "Auto paste from clipboard in source language."},
+        {m_autoCopyBox, "Auto copy to clipboard in target language."},
+        {m_systemClipboardBox, "Copy and paste through the system clipboard."},
+        {m_languageBox, "Interface language setting"},
+        {m_languageLabel, "Please select a default Language :"},
+        {m_proxyBox, "Proxy Settings"},
+        {m_noProxyButton, "No Proxy (direct connection)"},
+        {m_manualProxyButton, "Manually enter proxy settings"},
+        {m_addressLabel, "Address :"},
+        {m_portLabel, "Port :"},
+        {m_userNameLabel, "User name :"},
+        {m_passwordLabel, "Password :"},
+        {m_enginePage, "Translation"},
+        {m_engineBox, "Translation engine"},
+        {m_webEngineButton, "Web translation service (needs the Internet)"},
+        {m_offlineEngineButton, "Offline on this computer (Apertium: a literal translation)"},
+        {m_libreEngineButton, "LibreTranslate server (run by you or your organisation)"},
+        {m_libreUrlLabel, "Server :"},
+        {m_libreTestButton, "Test"},
+        {m_libreKeyLabel, "API key :"},
+        {m_liveTranslateBox, "Translate as I type"},
+        {m_offlineFallbackBox, "When the web service cannot be reached, translate offline."},
+        {m_defaultButton, "Default"},
+        {m_cancelButton, "Cancel"},
+        {m_okButton, "&OK"},
+    };
+    for (const auto& c : captions)
+        texts.caption(c.control, QString::fromUtf8(c.caption));
+    showOfflineState(m_offlineState);
 }
 
-void OptionsDialog::ShowOfflineState(OfflineState state) {
+void OptionsDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && m_language != InterfaceLanguage::generation())
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void OptionsDialog::showOfflineState(OfflineEngine::Availability state) {
     m_offlineState = state;
-    const char* message = state == OfflineState::Installed ? "strOfflineInstalled"
-                          : state == OfflineState::Missing ? "strOfflineMissing"
-                                                           : "strOfflineChecking";
-    labOfflineState->setText(smlMsgLangRes1->GetMsg(QLatin1String(message)));
+    const char* name = state == OfflineEngine::Availability::Available ? "strOfflineInstalled"
+                       : state == OfflineEngine::Availability::Missing ? "strOfflineMissing"
+                                                                       : "strOfflineChecking";
+    m_offlineStateLabel->setText(message(name));
 }
 
-void OptionsDialog::btnLibreTestClick() {
-    const QString url = edtLibreUrl->text().trimmed();
+void OptionsDialog::testLibreServer() {
+    const QString url = m_libreUrlEdit->text().trimmed();
     if (url.isEmpty()) {
-        Dialogs::showMessage(this, AppIdentity::title(),
-                             smlMsgLangRes1->GetMsg(QStringLiteral("strLibreNoUrl")),
-                             Dialogs::MessageKind::Warning);
-        edtLibreUrl->setFocus();
+        Dialogs::showMessage(this, AppIdentity::title(), message("strLibreNoUrl"), Dialogs::MessageKind::Warning);
+        m_libreUrlEdit->setFocus();
         return;
     }
-    btnLibreTest->setEnabled(false); // until the answer is in
-    Q_EMIT LibreTestRequested(url, edtLibreKey->text());
+    m_libreTestButton->setEnabled(false); // until the answer is in
+    // Through the proxy in force, as a translation would go.
+    TranslationOptionsFrom(m_settings).ApplyProxy(*m_libreCheck->Client());
+    m_libreCheck->Start(url, m_libreKeyEdit->text());
 }
 
-void OptionsDialog::ShowLibreTestResult(LibreState state, const QString& detail) {
-    btnLibreTest->setEnabled(true);
-    const char* message = state == LibreState::Answers            ? "strLibreAnswers"
-                          : state == LibreState::NoEnglishSpanish ? "strLibreNoPair"
-                          : state == LibreState::KeyRefused       ? "strLibreKeyRefused"
-                                                                  : "strLibreNoAnswer";
-    Dialogs::showMessage(this, AppIdentity::title(),
-                         smlMsgLangRes1->GetMsg(QLatin1String(message)).replace(QStringLiteral("%s"), detail),
-                         state == LibreState::Answers ? Dialogs::MessageKind::Information
-                                                      : Dialogs::MessageKind::Warning);
+void OptionsDialog::showLibreTestResult(LibreServerCheck::Result result, const QString& detail) {
+    using Result = LibreServerCheck::Result;
+    m_libreTestButton->setEnabled(true);
+    const char* name = result == Result::Answers            ? "strLibreAnswers"
+                       : result == Result::NoEnglishSpanish ? "strLibreNoPair"
+                       : result == Result::KeyRefused       ? "strLibreKeyRefused"
+                                                            : "strLibreNoAnswer";
+    Dialogs::showMessage(this, AppIdentity::title(), message(name, {detail}),
+                         result == Result::Answers ? Dialogs::MessageKind::Information
+                                                   : Dialogs::MessageKind::Warning);
 }
 
-void OptionsDialog::rbEngineOfflineClick() {
-    if (m_offlineState == OfflineState::Missing) {
-        Dialogs::showMessage(this, AppIdentity::title(),
-                             smlMsgLangRes1->GetMsg(QStringLiteral("strOfflineMissing")),
-                             Dialogs::MessageKind::Warning);
-    }
+void OptionsDialog::offlineEngineChosen() {
+    if (m_offlineState == OfflineEngine::Availability::Missing)
+        Dialogs::showMessage(this, AppIdentity::title(), message("strOfflineMissing"), Dialogs::MessageKind::Warning);
 }
 
-bool OptionsDialog::IsProxyPort(const QString& text) {
+bool OptionsDialog::isProxyPort(const QString& text) {
     const QString digits = text.trimmed();
     if (digits.isEmpty() || digits.size() > 5)
         return false;
@@ -484,7 +530,7 @@ bool OptionsDialog::IsProxyPort(const QString& text) {
     return port >= 1 && port <= 65535;
 }
 
-QStringList OptionsDialog::ListLanguages() {
+QStringList OptionsDialog::listLanguages() {
     QStringList names;
     // Any kind of entry counts, hidden ones too. A name in more than one folder is listed once.
     for (const QString& folder : AppPaths::languageFolders()) {
@@ -506,7 +552,7 @@ QStringList OptionsDialog::ListLanguages() {
 }
 
 void OptionsDialog::showEvent(QShowEvent* event) {
-    LocalizedWindow::showEvent(event);
+    QDialog::showEvent(event);
     // Centred on the window that opened it.
     if (!m_placed && parentWidget()) {
         m_placed = true;
@@ -515,27 +561,23 @@ void OptionsDialog::showEvent(QShowEvent* event) {
         move(frame.topLeft());
     }
     if (!event->spontaneous())
-        FormShow();
+        showSettings();
 }
 
-void OptionsDialog::FormShow() {
-    ShowSettings();
-}
-
-void OptionsDialog::ShowSettings() {
+void OptionsDialog::showSettings() {
     for (const Binding& binding : std::as_const(m_bindings))
         binding.show(m_settings);
     // Without a manual proxy the dialog shows no proxy values; saving then writes them empty.
     if (m_settings.NoProxy) {
-        for (QLineEdit* edit : {edtAddress, edtPort, edtUserName, edtPassword})
+        for (QLineEdit* edit : {m_addressEdit, m_portEdit, m_userNameEdit, m_passwordEdit})
             edit->clear();
     }
-    rbNoProxyClick();
+    proxyChoiceChanged();
 }
 
 void OptionsDialog::setProxyEditsReadOnly(bool readOnly) {
     const QColor background = QApplication::palette().color(readOnly ? QPalette::Button : QPalette::Base);
-    for (QLineEdit* edit : {edtAddress, edtPort, edtUserName, edtPassword}) {
+    for (QLineEdit* edit : {m_addressEdit, m_portEdit, m_userNameEdit, m_passwordEdit}) {
         edit->setReadOnly(readOnly);
         QPalette palette = edit->palette();
         palette.setColor(QPalette::Base, background);
@@ -543,68 +585,68 @@ void OptionsDialog::setProxyEditsReadOnly(bool readOnly) {
     }
 }
 
-void OptionsDialog::rbNoProxyClick() {
-    if (rbNoProxy->isChecked())
+void OptionsDialog::proxyChoiceChanged() {
+    if (m_noProxyButton->isChecked())
         setProxyEditsReadOnly(true);
-    if (rbManuallyProxy->isChecked())
+    if (m_manualProxyButton->isChecked())
         setProxyEditsReadOnly(false);
 }
 
-void OptionsDialog::btnDefaultClick() {
+void OptionsDialog::resetToDefaults() {
     for (const Binding& binding : std::as_const(m_bindings)) {
         if (binding.reset)
             binding.reset();
     }
 }
 
-void OptionsDialog::cmbLangChange() {
-    // The dialog shows the picked language at once; the pick is saved with OK, like the rest.
-    m_settings.LanguageFile = LanguageFileOf(cmbLang->currentText());
-    ApplyLanguage();
+void OptionsDialog::languagePicked() {
+    // The picked language is in force at once; the pick is saved with OK, like the rest, and
+    // Cancel brings back the language the dialog opened in.
+    m_settings.LanguageFile = LanguageFileOf(m_languageList->currentText());
+    InterfaceLanguage::use(m_settings.LanguageFile);
 }
 
 void OptionsDialog::saveReporting() {
-    m_unsaved = !ErrorReport::tryOrShow([this] { SaveSettings(); });
+    m_unsaved = !ErrorReport::tryOrShow([this] { saveSettings(); });
 }
 
-bool OptionsDialog::Validate() {
+bool OptionsDialog::validate() {
     // The message names what is wrong, and the field is selected, ready to be typed over.
-    const auto refuse = [this](QLineEdit* field, const char* message) {
-        const QString text = smlMsgLangRes1->GetMsg(QLatin1String(message))
-                                 .replace(QStringLiteral("%s"), field->text().trimmed());
+    const auto refuse = [this](QLineEdit* field, const char* name) {
+        const QString text = message(name, {field->text().trimmed()});
         Dialogs::showMessage(this, AppIdentity::title(), text, Dialogs::MessageKind::Warning);
-        PageControl1->setCurrentWidget(tsEngine->isAncestorOf(field) ? tsEngine : PageControl1->widget(1));
+        m_pages->setCurrentWidget(m_enginePage->isAncestorOf(field) ? m_enginePage : m_pages->widget(1));
         field->setFocus();
         field->selectAll();
         return false;
     };
     // A LibreTranslate address must be one the client can ask: http or https with a host.
-    if (const QString url = edtLibreUrl->text().trimmed(); !url.isEmpty() && !HttpClient::IsHttpUrl(url))
-        return refuse(edtLibreUrl, "strLibreBadUrl");
-    if (!rbManuallyProxy->isChecked())
+    if (const QString url = m_libreUrlEdit->text().trimmed(); !url.isEmpty() && !LibreTranslate::IsValidServiceUrl(url))
+        return refuse(m_libreUrlEdit, "strLibreBadUrl");
+    if (!m_manualProxyButton->isChecked())
         return true;
     // A manual proxy needs an address and a port the HTTP client can use.
-    if (edtAddress->text().isEmpty())
-        return refuse(edtAddress, "strNoProxyAddress");
-    if (edtPort->text().isEmpty())
-        return refuse(edtPort, "strNoProxyPort");
-    if (!IsProxyPort(edtPort->text()))
-        return refuse(edtPort, "strInvalidPort");
+    if (m_addressEdit->text().isEmpty())
+        return refuse(m_addressEdit, "strNoProxyAddress");
+    if (m_portEdit->text().isEmpty())
+        return refuse(m_portEdit, "strNoProxyPort");
+    if (!isProxyPort(m_portEdit->text()))
+        return refuse(m_portEdit, "strInvalidPort");
     return true;
 }
 
-void OptionsDialog::SaveSettings() {
+void OptionsDialog::saveSettings() {
     for (const Binding& binding : std::as_const(m_bindings))
         binding.save(m_settings.File);
 }
 
-void OptionsDialog::CopySettingsTo(Settings& settings) const {
+void OptionsDialog::copySettingsTo(Settings& settings) const {
     for (const Binding& binding : m_bindings)
         binding.copy(settings);
 }
 
-void OptionsDialog::btnOkClick() {
-    if (!Validate())
+void OptionsDialog::okPressed() {
+    if (!validate())
         return;
     // A refused save is shown, and the dialog closes all the same: the main window takes its
     // settings for this run.
@@ -616,7 +658,10 @@ void OptionsDialog::btnOkClick() {
 void OptionsDialog::closeEvent(QCloseEvent* event) {
     // Cancel, Esc and the close box discard every change, the language picked included.
     if (!m_accepted) {
-        m_settings.LanguageFile = m_languageAtOpen;
+        if (m_settings.LanguageFile != m_languageAtOpen) {
+            m_settings.LanguageFile = m_languageAtOpen;
+            InterfaceLanguage::use(m_languageAtOpen);
+        }
         done(QDialog::Rejected);
     }
     event->accept();
@@ -634,12 +679,12 @@ void OptionsDialog::keyPressEvent(QKeyEvent* event) {
         (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
         event->accept();
-        btnOk->click();
+        m_okButton->click();
         return;
     }
-    if (PressFocusedButton(event))
+    if (WindowLook::pressFocusedButton(this, event))
         return;
-    LocalizedWindow::keyPressEvent(event);
+    QDialog::keyPressEvent(event);
 }
 
 #include "moc_OptionsDialog.cpp"

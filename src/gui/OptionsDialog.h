@@ -1,13 +1,16 @@
 #pragma once
 
-#include "gui/LocalizedWindow.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
+#include "translation/LibreTranslate.h"
+#include "translation/OfflineEngine.h"
+
+#include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
-#include <QStringList>
-
+class LibreServerCheck;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -16,113 +19,63 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class TsmlFormLangRes;
-class TsmlMsgLangRes;
+class TranslationSession;
 
 // The Options dialog: automatic paste and copy, the interface language, the proxy and the
-// translation engine. OK checks (a manual proxy needs an address and a port from 1 to 65535) and
-// saves into the settings file; Cancel, Esc and the close box discard every change. A picked
-// language shows in the dialog at once. A save the file refuses is shown once and the dialog
-// closes all the same.
-class OptionsDialog : public LocalizedWindow {
+// translation engine. OK checks (a manual proxy needs an address and a port from 1 to 65535, a
+// LibreTranslate address must be one a server can be asked at) and saves into the settings file;
+// Cancel, Esc and the close box discard every change. A picked language is in force at once and
+// goes back on Cancel. A save the file refuses is shown once and the dialog closes all the same.
+class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    // `settings` outlives the dialog.
-    explicit OptionsDialog(Settings& settings, QWidget* parent = nullptr);
+    // `settings` and `session` outlive the dialog: the engine page asks the session's offline
+    // engine whether it is installed, and Test asks a LibreTranslate server through the proxy in
+    // force.
+    OptionsDialog(Settings& settings, TranslationSession& session, QWidget* parent = nullptr);
+    ~OptionsDialog() override;
 
     static constexpr char LanguageSection[] = "TfrmOptions"; // in the language files
+    // The built-in English messages of the section.
+    static QStringList messageDefaults();
 
-    // What a close handler may make of a closing; caNone keeps the dialog open.
-    enum class TCloseAction { caNone, caHide, caFree, caMinimize };
-
-    // The components, each field named as its objectName: the name the language files know it by
-    // (section [TfrmOptions], keys <name>_Caption), so the names stay as they are.
-    QTabWidget* PageControl1 = nullptr;      // the three pages
-    QWidget* tsGeneral = nullptr;            // page 0: copy and paste, the interface language
-    QCheckBox* chkAutoPaste = nullptr;       // [General] AutoPaste
-    QCheckBox* chkAutoCopy = nullptr;        // [General] AutoCopy
-    QCheckBox* chkSystemClipboard = nullptr; // [General] SystemClipboard
-    QGroupBox* rgLang = nullptr;             // the interface language
-    QLabel* labLang = nullptr;
-    QComboBox* cmbLang = nullptr;    // [General] DisplayLanguage, from the Languages folders
-    QWidget* tsConnection = nullptr; // page 1: the proxy ([Connection])
-    QGroupBox* rgProxySettings = nullptr;
-    QRadioButton* rbNoProxy = nullptr;       // NoProxy=1
-    QRadioButton* rbManuallyProxy = nullptr; // NoProxy=0 and the four edits below
-    QLabel* labAddress = nullptr;
-    QLineEdit* edtAddress = nullptr;
-    QLabel* labPort = nullptr;
-    QLineEdit* edtPort = nullptr;
-    QLabel* labUserName = nullptr;
-    QLineEdit* edtUserName = nullptr;
-    QLabel* labPassword = nullptr;
-    QLineEdit* edtPassword = nullptr;
-    QWidget* tsEngine = nullptr; // page 2: the translation engine
-    QGroupBox* rgEngine = nullptr;
-    QRadioButton* rbEngineWeb = nullptr;     // [General] Engine=0
-    QRadioButton* rbEngineOffline = nullptr; // [General] Engine=1
-    QRadioButton* rbEngineLibre = nullptr;   // [General] Engine=2
-    QLabel* labLibreUrl = nullptr;
-    QLineEdit* edtLibreUrl = nullptr; // [LibreTranslate] URL
-    QPushButton* btnLibreTest = nullptr;
-    QLabel* labLibreKey = nullptr;
-    QLineEdit* edtLibreKey = nullptr;        // [LibreTranslate] ApiKey, stored protected
-    QCheckBox* chkOfflineFallback = nullptr; // [General] OfflineFallback
-    QCheckBox* chkLiveTranslate = nullptr;   // [General] LiveTranslate
-    QLabel* labOfflineState = nullptr;       // whether Apertium is installed; set at run time
-    QPushButton* btnDefault = nullptr;
-    QPushButton* btnCancel = nullptr;
-    QPushButton* btnOk = nullptr;
-    TsmlFormLangRes* smlFormLangRes1 = nullptr;
-    TsmlMsgLangRes* smlMsgLangRes1 = nullptr;
-
-    void FormCreate();
-    void FormShow();
-    // OK's check: a manual proxy needs an address and a port from 1 to 65535. False, with a
-    // message and the field selected, when one is missing or wrong.
-    bool Validate();
-    void ShowSettings();
-    void SaveSettings();
-    // Whether the last save of the dialog's settings failed; the main window then takes them
-    // from the dialog (CopySettingsTo) instead of the file, for this run.
-    bool SettingsUnsaved() const { return m_unsaved; }
-    void CopySettingsTo(Settings& settings) const;
-    void ApplyLanguage();
+    void retranslate();
+    // Shows the saved settings in the controls.
+    void showSettings();
+    // OK's check; false, with a message and the field selected, when a field is wrong.
+    bool validate();
+    void saveSettings();
+    // Whether the last save failed; the main window then takes the dialog's settings for this run
+    // (copySettingsTo) instead of the file's.
+    bool settingsUnsaved() const { return m_unsaved; }
+    void copySettingsTo(Settings& settings) const;
     // A proxy port as the dialog takes it: a decimal number from 1 to 65535, blanks around it
     // allowed.
-    static bool IsProxyPort(const QString& text);
-    // Base names of the language files in the Languages folders (AppPaths::languageFolders), in
-    // directory order.
-    static QStringList ListLanguages();
+    static bool isProxyPort(const QString& text);
+    // Base names of the language files in the Languages folders, by name.
+    static QStringList listLanguages();
 
-    // What the main window found out about the offline engine, shown on the engine page.
-    enum class OfflineState { Checking, Installed, Missing };
-    void ShowOfflineState(OfflineState state);
-    OfflineState OfflineEngineState() const { return m_offlineState; }
+    // Whether the offline engine is installed, as the engine page shows it.
+    void showOfflineState(OfflineEngine::Availability state);
+    OfflineEngine::Availability offlineState() const { return m_offlineState; }
+    void showLibreTestResult(LibreServerCheck::Result result, const QString& detail);
 
-    // What the main window found out when it asked the LibreTranslate server (Test).
-    enum class LibreState { Answers, NoEnglishSpanish, KeyRefused, NoAnswer };
-    void ShowLibreTestResult(LibreState state, const QString& detail);
-
-    void rbNoProxyClick();
-    void rbEngineOfflineClick();
-    void btnDefaultClick();
-    void cmbLangChange();
-    void btnOkClick();
-    void btnLibreTestClick();
-
-Q_SIGNALS:
-    // Test asks the server at `url` with `apiKey`; the main window answers with ShowLibreTestResult.
-    void LibreTestRequested(const QString& url, const QString& apiKey);
+    void resetToDefaults();
+    void okPressed();
+    void testLibreServer();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();
-    void createLanguageResources();
+    void proxyChoiceChanged();
+    void offlineEngineChosen();
+    void languagePicked();
+    QString message(const char* name, const QStringList& args = {}) const;
     void setProxyEditsReadOnly(bool readOnly);
     // A control bound to one setting (SettingKeys): shows the loaded value, saves the control's
     // value, copies it into a Settings, and (where the setting has a default) resets to it.
@@ -140,12 +93,53 @@ private:
     template <class Value>
     void bindChoice(const QList<QRadioButton*>& buttons, const SettingKeys::Key& key, Value Settings::*field);
     int languageIndex(const QString& name) const;
+    void saveReporting(); // saveSettings; a refusal is shown and noted in m_unsaved
+
+    QTabWidget* m_pages = nullptr;
+    QWidget* m_generalPage = nullptr;
+    QCheckBox* m_autoPasteBox = nullptr;
+    QCheckBox* m_autoCopyBox = nullptr;
+    QCheckBox* m_systemClipboardBox = nullptr;
+    QGroupBox* m_languageBox = nullptr;
+    QLabel* m_languageLabel = nullptr;
+    QComboBox* m_languageList = nullptr;
+    QWidget* m_connectionPage = nullptr;
+    QGroupBox* m_proxyBox = nullptr;
+    QRadioButton* m_noProxyButton = nullptr;
+    QRadioButton* m_manualProxyButton = nullptr;
+    QLabel* m_addressLabel = nullptr;
+    QLineEdit* m_addressEdit = nullptr;
+    QLabel* m_portLabel = nullptr;
+    QLineEdit* m_portEdit = nullptr;
+    QLabel* m_userNameLabel = nullptr;
+    QLineEdit* m_userNameEdit = nullptr;
+    QLabel* m_passwordLabel = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QWidget* m_enginePage = nullptr;
+    QGroupBox* m_engineBox = nullptr;
+    QRadioButton* m_webEngineButton = nullptr;
+    QRadioButton* m_offlineEngineButton = nullptr;
+    QRadioButton* m_libreEngineButton = nullptr;
+    QLabel* m_libreUrlLabel = nullptr;
+    QLineEdit* m_libreUrlEdit = nullptr;
+    QPushButton* m_libreTestButton = nullptr;
+    QLabel* m_libreKeyLabel = nullptr;
+    QLineEdit* m_libreKeyEdit = nullptr;
+    QCheckBox* m_offlineFallbackBox = nullptr;
+    QCheckBox* m_liveTranslateBox = nullptr;
+    QLabel* m_offlineStateLabel = nullptr;
+    QPushButton* m_defaultButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+
     QList<Binding> m_bindings; // in the order the file is written
-    void saveReporting();      // SaveSettings; a refusal is shown and noted in m_unsaved
     Settings& m_settings;
+    TranslationSession& m_session;
+    LibreServerCheck* m_libreCheck = nullptr;
     bool m_placed = false;
     bool m_unsaved = false;
-    OfflineState m_offlineState = OfflineState::Checking;
+    OfflineEngine::Availability m_offlineState = OfflineEngine::Availability::Checking;
     QString m_languageAtOpen; // in force again when the dialog is cancelled
     bool m_accepted = false;
+    int m_language = -1; // the language the texts are in (InterfaceLanguage::generation)
 };

@@ -74,6 +74,18 @@ public:
     static void WriteHtmlFile(const QString& fileName, const QString& html,
                               QStringConverter::Encoding eightBitEncoding);
 
+    // TEMPORARY new names until the pane branch lands.
+    QString exactText() const { return GetExactText(); }
+    void showPlainText(const QString& t) { SetPlainText(t); }
+    void replaceText(const QString& t) { PastePlainText(t); }
+    QString documentHtml() const { return GetDocumentHTML(); }
+    void showHtml(const QString& h) { SetDocumentHTML(h); }
+    void loadText(const QString& c, bool h) { LoadText(c, h); }
+    static std::optional<QString> readFileText(const QString& f) { return ReadFileText(f); }
+    bool printDocument() { return PrintDocument(); }
+    static void writeHtmlFile(const QString& f, const QString& h) { WriteHtmlFile(f, h); }
+    static void writeTextFile(const QString& f, const QString& t) { WriteTextFile(f, t); }
+
 private:
     class SearchText;
 

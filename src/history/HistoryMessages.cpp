@@ -1,5 +1,5 @@
 #include "history/HistoryMessages.h"
-#include "platform/MessageText.h"
+#include "platform/LanguageFile.h"
 
 namespace HistoryMessages {
 

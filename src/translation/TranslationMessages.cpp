@@ -1,5 +1,5 @@
 #include "translation/TranslationMessages.h"
-#include "platform/MessageText.h"
+#include "platform/LanguageFile.h"
 
 #include <utility>
 

@@ -4,6 +4,7 @@
 #include "gui/AppIdentity.h"
 #include "gui/AboutDialog.h"
 #include "gui/OptionsDialog.h"
+#include "gui/TranslationController.h"
 #include "support/MainWindowFixture.h"
 
 #include <QAction>
@@ -15,6 +16,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+
+#include "support/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +47,8 @@ class WindowIcons : public MainWindowFixture {};
 
 TEST_F(WindowIcons, EveryWindowShowsTheApplicationIcon) {
     MainWindow& main = createAndShow();
-    OptionsDialog options(appSettings, &main);
-    AboutDialog about(appSettings, &main);
+    OptionsDialog options(appSettings, *main.translation()->session(), &main);
+    AboutDialog about(&main);
     const QImage expected = render(AppIdentity::icon(), 32);
     ASSERT_FALSE(expected.isNull());
     for (QWidget* shown :
@@ -101,17 +104,17 @@ TEST(Pictures, SharpUpToTheScaleAskedFor) {
 TEST_F(WindowIcons, PaneButtonsMenuAndButtonsAreSharpWhenScaled) {
     MainWindow& w = create();
     for (QToolButton* button :
-         {w.btnOpen, w.btnClear, w.btnSave, w.btnCopy, w.btnPaste, w.btnSwap, w.btnClear2, w.btnSave2,
-          w.btnCopy2, w.btnPaste2, w.btnPrint, w.btnListen, w.btnListen2}) {
+         {child<QToolButton>(w, "btnOpen"), child<QToolButton>(w, "btnClear"), child<QToolButton>(w, "btnSave"), child<QToolButton>(w, "btnCopy"), child<QToolButton>(w, "btnPaste"), child<QToolButton>(w, "btnSwap"), child<QToolButton>(w, "btnClear2"), child<QToolButton>(w, "btnSave2"),
+          child<QToolButton>(w, "btnCopy2"), child<QToolButton>(w, "btnPaste2"), child<QToolButton>(w, "btnPrint"), child<QToolButton>(w, "btnListen"), child<QToolButton>(w, "btnListen2")}) {
         SCOPED_TRACE(button->objectName().toStdString());
         ASSERT_FALSE(button->icon().isNull());
         expectSharp(button->icon(), button->iconSize());
     }
-    for (QPushButton* button : {w.btnHelp, w.btnTranslate}) {
+    for (QPushButton* button : {child<QPushButton>(w, "btnHelp"), child<QPushButton>(w, "btnTranslate")}) {
         SCOPED_TRACE(button->objectName().toStdString());
         expectSharp(button->icon(), button->iconSize());
     }
-    for (QAction* item : w.pmHelp->actions()) {
+    for (QAction* item : child<QMenu>(w, "pmHelp")->actions()) {
         if (item->isSeparator())
             continue;
         SCOPED_TRACE(item->objectName().toStdString());

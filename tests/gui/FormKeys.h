@@ -138,7 +138,7 @@ inline Texts optionsTexts() {
         {"chkAutoPaste_Caption", "Auto paste from clipboard in source language."},
         {"chkAutoCopy_Caption", "Auto copy to clipboard in target language."},
         {"chkSystemClipboard_Caption", "Copy and paste through the system clipboard."},
-        {"rgLang_Caption", "Infterface language setting"},
+        {"rgLang_Caption", "Interface language setting"},
         {"labLang_Caption", "Please select a default Language :"},
         {"rgProxySettings_Caption", "Proxy Settings"},
         {"labAddress_Caption", "Address :"},

@@ -3,11 +3,11 @@
 // windows are also saved there as pictures, one per window and language, to look at.
 
 #include "gui/MainWindow.h"
-#include "gui/SMLMsgLangRes.h"
 #include "gui/Dialogs.h"
 #include "settings/Settings.h"
 #include "gui/AboutDialog.h"
 #include "gui/OptionsDialog.h"
+#include "gui/TranslationController.h"
 #include "support/Layouts.h"
 #include "support/TempAppDir.h"
 
@@ -23,6 +23,8 @@
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QTest>
+
+#include "support/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -151,32 +153,32 @@ TEST_P(CaptionsFit, InEveryWindow) {
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     ASSERT_EQ(settings.LanguageFile, QStringLiteral("./Languages/") + QLatin1String(language.name) + ".lng");
-    EXPECT_TRUE(main.BarPanel->text().startsWith(QString::fromUtf8(language.copyrightStart)))
-        << main.BarPanel->text().toStdString();
+    EXPECT_TRUE(child<QStatusBar>(main, "Bar")->findChild<QLabel*>()->text().startsWith(QString::fromUtf8(language.copyrightStart)))
+        << child<QStatusBar>(main, "Bar")->findChild<QLabel*>()->text().toStdString();
     expectCaptionsFit(main);
     saveScreenshot(main, language.name);
     // The other direction has the other texts in its labels.
-    main.rbChnToEng->setChecked(true);
+    child<QRadioButton>(main, "rbChnToEng")->setChecked(true);
     expectCaptionsFit(main);
 
-    OptionsDialog options(settings, &main);
+    OptionsDialog options(settings, *main.translation()->session(), &main);
     options.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
     EXPECT_EQ(options.windowTitle(), QString::fromUtf8(language.optionsTitle));
-    for (int page = 0; page < options.PageControl1->count(); ++page) {
-        options.PageControl1->setCurrentIndex(page);
+    for (int page = 0; page < child<QTabWidget>(options, "PageControl1")->count(); ++page) {
+        child<QTabWidget>(options, "PageControl1")->setCurrentIndex(page);
         SettleLayouts();
         expectCaptionsFit(options);
         saveScreenshot(options, (std::string(language.name) + "-" + std::to_string(page)).c_str());
     }
 
-    AboutDialog about(settings, &main);
+    AboutDialog about(&main);
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     SettleLayouts();
     EXPECT_EQ(about.windowTitle(), QString::fromUtf8(language.aboutTitle));
-    EXPECT_TRUE(about.labCopy->text().startsWith(QString::fromUtf8(language.copyrightStart)))
-        << about.labCopy->text().toStdString();
+    EXPECT_TRUE(child<QLabel>(about, "labCopy")->text().startsWith(QString::fromUtf8(language.copyrightStart)))
+        << child<QLabel>(about, "labCopy")->text().toStdString();
     expectCaptionsFit(about);
     saveScreenshot(about, language.name);
 }

@@ -1,5 +1,6 @@
 // The dictionary entries under the result in the real main window, from a local service answering
 // the gtx form with entries.
+#include "gui/InterfaceLanguage.h"
 #include "gui/DictionaryPanel.h"
 #include "gui/MainWindow.h"
 #include "gui/TranslationPane.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include "support/Controls.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,9 +49,9 @@ protected:
         MainWindowFixture::SetUp();
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
         form = &createAndShow();
-        panel = form->Dictionary();
+        panel = form->dictionary();
         appSettings.OfflineFallback = false;
-        QObject::connect(form->Session(), &TranslationSession::LookedUp, [this] { ++lookups; });
+        QObject::connect(form->translation()->session(), &TranslationSession::LookedUp, [this] { ++lookups; });
     }
     void TearDown() override {
         MainWindowFixture::TearDown();
@@ -57,15 +60,15 @@ protected:
     // Translate, and the wait for the result and for the lookup that follows a word.
     void translate(const QString& source) {
         const int before = lookups;
-        form->E1->SetPlainText(source);
-        form->Translate();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Translating(); }, 60000));
+        form->sourcePane()->showPlainText(source);
+        form->translation()->translate();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->translation()->isRunning(); }, 60000));
         if (Dictionary::IsQuery(source)) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return lookups > before; }, 60000));
         }
     }
     int lookups = 0;
-    QString shown() const { return form->e2->GetPlainText(); }
+    QString shown() const { return form->resultPane()->toPlainText(); }
 };
 
 TEST_F(DictionaryPanelTest, AWordShowsItsEntriesUnderTheResult) {
@@ -79,13 +82,13 @@ TEST_F(DictionaryPanelTest, AWordShowsItsEntriesUnderTheResult) {
     EXPECT_TRUE(panel->text().contains(QStringLiteral("; <b>verb:</b> <a href=\"1:0\">alojar</a>")));
     EXPECT_EQ(panel->accessibleName(), QStringLiteral("Dictionary"));
     // Reached with Tab after the result's buttons, before the direction.
-    EXPECT_EQ(nextTabStop(form->btnListen2), panel);
-    EXPECT_EQ(nextTabStop(panel), form->rbEngToChn);
+    EXPECT_EQ(nextTabStop(child<QToolButton>(*form, "btnListen2")), panel);
+    EXPECT_EQ(nextTabStop(panel), child<QRadioButton>(*form, "rbEngToChn"));
     // Under the result pane, across its width.
-    const QRect pane = form->e2->geometry();
+    const QRect pane = form->resultPane()->geometry();
     const QRect below = panel->geometry();
     EXPECT_GE(panel->mapTo(form, below.topLeft() - panel->pos()).y(),
-              form->e2->mapTo(form, QPoint(0, pane.height())).y());
+              form->resultPane()->mapTo(form, QPoint(0, pane.height())).y());
     EXPECT_EQ(below.width(), pane.width());
 
     // A word's tip: its translations back into English.
@@ -107,14 +110,14 @@ TEST_F(DictionaryPanelTest, AChosenWordReplacesTheResultAsOneUndoStepAndIsCopied
     QTest::keyClick(panel, Qt::Key_Tab);
     QTest::keyClick(panel, Qt::Key_Return);
     EXPECT_EQ(shown(), QStringLiteral("cámara"));
-    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("cámara"));
-    EXPECT_EQ(form->FTargetText, QStringLiteral("cámara"));
+    EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("cámara"));
+    EXPECT_EQ(form->clipboard()->lastTranslation(), QStringLiteral("cámara"));
 
     Q_EMIT panel->linkActivated(DictionaryPanel::Link(1, 1));
     EXPECT_EQ(shown(), QStringLiteral("albergar"));
-    form->e2->document()->undo();
+    form->resultPane()->document()->undo();
     EXPECT_EQ(shown(), QStringLiteral("cámara"));
-    form->e2->document()->undo();
+    form->resultPane()->document()->undo();
     EXPECT_EQ(shown(), QStringLiteral("casa")) << "each choice is one undo step";
     EXPECT_TRUE(panel->isVisible()) << "the entries stay for another choice";
 
@@ -122,7 +125,7 @@ TEST_F(DictionaryPanelTest, AChosenWordReplacesTheResultAsOneUndoStepAndIsCopied
     appSettings.AutoCopy = false;
     Q_EMIT panel->linkActivated(DictionaryPanel::Link(0, 3));
     EXPECT_EQ(shown(), QStringLiteral("hogar"));
-    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("albergar"));
+    EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("albergar"));
 }
 
 TEST_F(DictionaryPanelTest, HiddenForLongerTextsAndWhenTheSourceChanges) {
@@ -137,7 +140,7 @@ TEST_F(DictionaryPanelTest, HiddenForLongerTextsAndWhenTheSourceChanges) {
 
     translate(QStringLiteral("house"));
     ASSERT_TRUE(panel->isVisible());
-    form->E1->SetPlainText(QStringLiteral("houses"));
+    form->sourcePane()->showPlainText(QStringLiteral("houses"));
     EXPECT_FALSE(panel->isVisible()) << "the entries were those of the text that went";
 
     // A word without entries shows none.
@@ -150,7 +153,7 @@ TEST_F(DictionaryPanelTest, PartsOfSpeechInTheInterfaceLanguage) {
     translate(QStringLiteral("house"));
     ASSERT_TRUE(panel->isVisible());
     appSettings.LanguageFile = LanguageFileOf(QStringLiteral("Spanish"));
-    form->ApplyLanguage();
+    InterfaceLanguage::use(appSettings.LanguageFile);
     EXPECT_TRUE(panel->text().startsWith(QStringLiteral("<b>sustantivo:</b> "))) << qPrintable(panel->text());
     EXPECT_TRUE(panel->text().contains(QStringLiteral("<b>verbo:</b> ")));
     EXPECT_EQ(panel->accessibleName(), QStringLiteral("Diccionario"));

@@ -34,11 +34,11 @@ TEST_F(Direction, StartUpShowsAndNormalisesTheStoredDirection) {
         const QByteArray beforeShow = settings();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        EXPECT_EQ(window->rbChnToEng->isChecked(), c.spanishToEnglish);
-        EXPECT_EQ(window->rbEngToChn->isChecked(), !c.spanishToEnglish);
-        EXPECT_EQ(window->labFromLang->text(),
+        EXPECT_EQ(child<QRadioButton>(*window, "rbChnToEng")->isChecked(), c.spanishToEnglish);
+        EXPECT_EQ(child<QRadioButton>(*window, "rbEngToChn")->isChecked(), !c.spanishToEnglish);
+        EXPECT_EQ(child<QLabel>(*window, "labFromLang")->text(),
                   c.spanishToEnglish ? QStringLiteral("Spanish") : QStringLiteral("English"));
-        EXPECT_EQ(window->labToLang->text(),
+        EXPECT_EQ(child<QLabel>(*window, "labToLang")->text(),
                   c.spanishToEnglish ? QStringLiteral("English") : QStringLiteral("Spanish"));
         bool found = false;
         const QString written =
@@ -56,30 +56,30 @@ TEST_F(Direction, StartUpShowsAndNormalisesTheStoredDirection) {
 
 TEST_F(Direction, ClickingTheOtherButtonWritesAndSwapsTheNames) {
     MainWindow& w = createAndShow();
-    const int toLangBefore = w.labToLang->x();
-    QTest::mouseClick(w.rbChnToEng, Qt::LeftButton);
+    const int toLangBefore = child<QLabel>(w, "labToLang")->x();
+    QTest::mouseClick(child<QRadioButton>(w, "rbChnToEng"), Qt::LeftButton);
     EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
     EXPECT_EQ(IniFile::readValue(settings(), QStringLiteral("General"), QStringLiteral("Direction")),
               QStringLiteral("1"));
-    EXPECT_EQ(w.labFromLang->text(), QStringLiteral("Spanish"));
-    EXPECT_EQ(w.labToLang->text(), QStringLiteral("English"));
+    EXPECT_EQ(child<QLabel>(w, "labFromLang")->text(), QStringLiteral("Spanish"));
+    EXPECT_EQ(child<QLabel>(w, "labToLang")->text(), QStringLiteral("English"));
     SettleLayouts();
-    EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
-    EXPECT_EQ(w.labToLang->x(), toLangBefore) << "the caption before it did not change";
-    EXPECT_EQ(w.btnListen2->x(), w.labToLang->x() + w.labToLang->width() + 4) << "the speaker button follows";
+    EXPECT_EQ(child<QLabel>(w, "labFromLang")->x(), child<QLabel>(w, "labFrom")->x() + child<QLabel>(w, "labFrom")->width() + 4);
+    EXPECT_EQ(child<QLabel>(w, "labToLang")->x(), toLangBefore) << "the caption before it did not change";
+    EXPECT_EQ(child<QToolButton>(w, "btnListen2")->x(), child<QLabel>(w, "labToLang")->x() + child<QLabel>(w, "labToLang")->width() + 4) << "the speaker button follows";
 
-    QTest::mouseClick(w.rbEngToChn, Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>(w, "rbEngToChn"), Qt::LeftButton);
     EXPECT_EQ(appSettings.Direction, TranslationDirection::EnglishToSpanish);
     EXPECT_EQ(IniFile::readValue(settings(), QStringLiteral("General"), QStringLiteral("Direction")),
               QStringLiteral("0"));
-    EXPECT_EQ(w.labFromLang->text(), QStringLiteral("English"));
+    EXPECT_EQ(child<QLabel>(w, "labFromLang")->text(), QStringLiteral("English"));
 }
 
 TEST_F(Direction, ClickingTheCheckedButtonWritesNothing) {
     MainWindow& w = createAndShow();
     const QByteArray before = settings();
-    QTest::mouseClick(w.rbEngToChn, Qt::LeftButton);
-    EXPECT_TRUE(w.rbEngToChn->isChecked());
+    QTest::mouseClick(child<QRadioButton>(w, "rbEngToChn"), Qt::LeftButton);
+    EXPECT_TRUE(child<QRadioButton>(w, "rbEngToChn")->isChecked());
     EXPECT_EQ(settings(), before);
 }
 
@@ -87,18 +87,18 @@ TEST_F(Direction, ARefusedWriteIsShownOnceAndTheWindowShowsTheChoice) {
     MainWindow& w = createAndShow();
     const QByteArray before = settings();
     QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-    QTest::mouseClick(w.rbChnToEng, Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>(w, "rbChnToEng"), Qt::LeftButton);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
-    EXPECT_TRUE(w.rbChnToEng->isChecked());
+    EXPECT_TRUE(child<QRadioButton>(w, "rbChnToEng")->isChecked());
     EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
-    EXPECT_EQ(w.labFromLang->text(), QStringLiteral("Spanish"));
-    EXPECT_EQ(w.labToLang->text(), QStringLiteral("English"));
+    EXPECT_EQ(child<QLabel>(w, "labFromLang")->text(), QStringLiteral("Spanish"));
+    EXPECT_EQ(child<QLabel>(w, "labToLang")->text(), QStringLiteral("English"));
     SettleLayouts();
-    EXPECT_EQ(w.btnListen2->x(), w.labToLang->x() + w.labToLang->width() + 4) << "the speaker button follows";
+    EXPECT_EQ(child<QToolButton>(w, "btnListen2")->x(), child<QLabel>(w, "labToLang")->x() + child<QLabel>(w, "labToLang")->width() + 4) << "the speaker button follows";
     EXPECT_EQ(settings(), before);
-    QTest::mouseClick(w.rbEngToChn, Qt::LeftButton);
+    QTest::mouseClick(child<QRadioButton>(w, "rbEngToChn"), Qt::LeftButton);
     EXPECT_EQ(messages.size(), 2) << "one message for each click";
-    EXPECT_EQ(w.labFromLang->text(), QStringLiteral("English"));
+    EXPECT_EQ(child<QLabel>(w, "labFromLang")->text(), QStringLiteral("English"));
 }
 
 // A read-only settings file at start-up: nothing is written that the file already holds, and a
@@ -123,8 +123,8 @@ TEST_F(Direction, AReadOnlySettingsFileAtStartUp) {
         QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
         createAndShow();
         EXPECT_EQ(messages.size(), c.messages) << messages.join(u'\n').toStdString();
-        EXPECT_EQ(window->rbChnToEng->isChecked(), c.spanishToEnglish);
-        EXPECT_EQ(window->labFromLang->text(),
+        EXPECT_EQ(child<QRadioButton>(*window, "rbChnToEng")->isChecked(), c.spanishToEnglish);
+        EXPECT_EQ(child<QLabel>(*window, "labFromLang")->text(),
                   c.spanishToEnglish ? QStringLiteral("Spanish") : QStringLiteral("English"));
         EXPECT_EQ(appSettings.Direction == TranslationDirection::SpanishToEnglish, c.spanishToEnglish);
         EXPECT_EQ(settings(), QByteArray(c.content));

@@ -1,10 +1,11 @@
 // Choosing the display language: the setting, the locale on a first start, the fallback to
 // English, and a settings file that refuses the write.
 
+#include "gui/MainMessages.h"
 #include "LangTestSupport.h"
 
 #include "gui/MainWindow.h"
-#include "gui/SMLFormLangRes.h"
+#include "gui/InterfaceLanguage.h"
 #include "gui/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "support/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +85,9 @@ TEST(DisplayLanguage, FirstStartFollowsTheSystemLocale) {
         EXPECT_EQ(displayLanguage(dir), QLatin1String(c.written));
         EXPECT_EQ(settings.LanguageFile,
                   QStringLiteral("./Languages/") + QLatin1String(c.written) + QStringLiteral(".lng"));
-        EXPECT_EQ(w.smlFormLangRes1->LangFileName(), QLatin1String(c.written) + QStringLiteral(".lng"));
-        EXPECT_EQ(w.labFrom->text(), QString::fromUtf8(c.labFrom));
-        EXPECT_EQ(w.rbEngToChn->text(), QString::fromUtf8(c.rbEngToChn));
+        EXPECT_EQ(QFileInfo(InterfaceLanguage::file().path()).fileName(), QLatin1String(c.written) + QStringLiteral(".lng"));
+        EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QString::fromUtf8(c.labFrom));
+        EXPECT_EQ(child<QRadioButton>(w, "rbEngToChn")->text(), QString::fromUtf8(c.rbEngToChn));
     }
 }
 
@@ -109,7 +112,7 @@ TEST(DisplayLanguage, AChosenLanguageIsKeptAndAMissingOneShowsEnglishWithoutLosi
         Settings settings;
         MainWindow w(settings);
         EXPECT_EQ(displayLanguage(dir), QLatin1String(c.kept));
-        EXPECT_EQ(w.labFrom->text(), QString::fromUtf8(c.labFrom));
+        EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QString::fromUtf8(c.labFrom));
     }
 }
 
@@ -131,8 +134,8 @@ TEST(DisplayLanguage, AnotherCurrentDirectoryKeepsAValidChoice) {
     MainWindow w(settings);
     EXPECT_EQ(displayLanguage(dir), QStringLiteral("Spanish"));
     EXPECT_EQ(settings.LanguageFile, QStringLiteral("./Languages/Spanish.lng"));
-    EXPECT_EQ(w.labFrom->text(), QStringLiteral("Traducir desde :"));
-    EXPECT_EQ(w.GetMsg(QStringLiteral("strSpanish")), QStringLiteral("Español"));
+    EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("Traducir desde :"));
+    EXPECT_EQ(MainMessages::text(QStringLiteral("strSpanish")), QStringLiteral("Español"));
     EXPECT_FALSE(QDir(elsewhere.path()).exists(QStringLiteral("Parlivo.ini")));
 }
 
@@ -173,7 +176,7 @@ TEST(DisplayLanguage, AReadOnlySettingsFileStillResolvesTheLanguage) {
         Settings settings;
         MainWindow w(settings);
         EXPECT_EQ(settings.LanguageFile, QLatin1String(c.languageFile));
-        EXPECT_EQ(w.smlFormLangRes1->LangFileName(), QFileInfo(QLatin1String(c.languageFile)).fileName())
+        EXPECT_EQ(QFileInfo(InterfaceLanguage::file().path()).fileName(), QFileInfo(QLatin1String(c.languageFile)).fileName())
             << "the window shows the language";
         ASSERT_EQ(shown.size(), c.messages);
         if (c.messages) {

@@ -159,9 +159,9 @@ public:
     void translate(const char* text = "Hello world") {
         appSettings.OfflineFallback = false; // the web service's own failures
         http()->SetReadTimeout(readTimeoutMs);
-        window->E1->SetPlainText(QString::fromUtf8(text));
-        QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
+        window->sourcePane()->showPlainText(QString::fromUtf8(text));
+        QTest::mouseClick(::child<QPushButton>(*this->window, "btnTranslate"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->translation()->isRunning(); }, 60000));
     }
     // The offline engine, with `script` standing in for its one stage (none: no stage on PATH).
     std::unique_ptr<QTemporaryDir> fakeBin;
@@ -186,17 +186,17 @@ public:
         writeSettings("[General]\nDisplayLanguage=English\nEngine=1\n");
     }
     void translateOffline(int idleTimeoutMs = OfflineEngine::DefaultIdleTimeoutMs) {
-        window->Session()->Offline()->SetIdleTimeout(idleTimeoutMs);
-        window->E1->SetPlainText(QStringLiteral("Hello world"));
-        QTest::mouseClick(window->btnTranslate, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
+        window->translation()->session()->Offline()->SetIdleTimeout(idleTimeoutMs);
+        window->sourcePane()->showPlainText(QStringLiteral("Hello world"));
+        QTest::mouseClick(::child<QPushButton>(*this->window, "btnTranslate"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->translation()->isRunning(); }, 60000));
         qputenv("PATH", oldPath);
         qunsetenv("APERTIUM_DATADIR");
     }
-    void clickDirection() { QTest::mouseClick(window->rbChnToEng, Qt::LeftButton); }
+    void clickDirection() { QTest::mouseClick(::child<QRadioButton>(*this->window, "rbChnToEng"), Qt::LeftButton); }
     // The Options command with `user` in the dialog while it is up.
     void runOptions(const std::function<void(OptionsDialog&)>& user) {
-        runModal<OptionsDialog>([this] { window->miOptionsClick(); }, user);
+        runModal<OptionsDialog>([this] { window->showOptions(); }, user);
     }
 };
 
@@ -219,10 +219,10 @@ TEST_P(FaultTable, NoCrashNoFreezeNothingLost) {
         expected << QStringLiteral("Parlivo: ") + message.arg(settingsPath());
     EXPECT_EQ(messages, expected);
     if (fault.shown) {
-        EXPECT_EQ(window->e2->GetPlainText(), QString()) << "a note is never the pane's text";
-        EXPECT_EQ(window->labStatus->toolTip(), QString::fromUtf8(fault.shown));
+        EXPECT_EQ(window->resultPane()->toPlainText(), QString()) << "a note is never the pane's text";
+        EXPECT_EQ(::child<QLabel>(*this->window, "labStatus")->toolTip(), QString::fromUtf8(fault.shown));
     }
-    EXPECT_EQ(window->ImgLoad->movie(), nullptr) << "the busy animation is gone";
+    EXPECT_EQ(::child<QLabel>(*this->window, "ImgLoad")->movie(), nullptr) << "the busy animation is gone";
     if (fault.settingsUntouched) {
         EXPECT_EQ(readFile(settingsPath()), settingsBefore) << "the settings file changed";
     }
@@ -244,11 +244,11 @@ const Fault Faults[] = {
     {"service_hangs_and_user_cancels",
      [](FaultTable& t) { t.reply(Reply::silence()); },
      [](FaultTable& t) {
-         t.window->E1->SetPlainText(QStringLiteral("Hello world"));
-         QTest::mouseClick(t.window->btnTranslate, Qt::LeftButton);
+         t.window->sourcePane()->showPlainText(QStringLiteral("Hello world"));
+         QTest::mouseClick(::child<QPushButton>(*t.window, "btnTranslate"), Qt::LeftButton);
          ASSERT_TRUE(QTest::qWaitFor([&t] { return t.server.requestCount() == 1; }, 10000));
          QTest::keyClick(t.window.get(), Qt::Key_Escape);
-         EXPECT_FALSE(t.window->Translating());
+         EXPECT_FALSE(t.window->translation()->isRunning());
      },
      {},
      Cancelled},
@@ -307,7 +307,7 @@ const Fault Faults[] = {
      [](FaultTable& t) { t.offlineEngine("sleep 60\n"); },
      [](FaultTable& t) {
          t.translateOffline(300);
-         EXPECT_EQ(t.window->Session()->Offline()->ProcessGroup(), 0);
+         EXPECT_EQ(t.window->translation()->session()->Offline()->ProcessGroup(), 0);
      },
      {},
      "The offline engine failed: no answer for 0.3 seconds"},
@@ -362,7 +362,7 @@ const Fault Faults[] = {
          QFile::setPermissions(t.dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
      },
      [](FaultTable& t) {
-         EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Translate from :"));
+         EXPECT_EQ(::child<QLabel>(*t.window, "labFrom")->text(), QStringLiteral("Translate from :"));
          QFile::setPermissions(t.dir.path(),
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
      },
@@ -378,7 +378,7 @@ const Fault Faults[] = {
              opened = true;
              return 0;
          });
-         t.window->miOptions->trigger();
+         ::child<QAction>(*t.window, "miOptions")->trigger();
          EXPECT_TRUE(opened) << "the dialog still opens";
          EXPECT_EQ(t.readFile(t.settingsPath()), QByteArray("[General]\nDirection=0\n"));
      },
@@ -428,7 +428,7 @@ const Fault Faults[] = {
      [](FaultTable& t) { t.writeSettings("[General]\nDisplayLanguage=Klingon\n"); },
      [](FaultTable& t) {
          // Shown in English; the choice stays saved for when the file is back.
-         EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Translate from :"));
+         EXPECT_EQ(::child<QLabel>(*t.window, "labFrom")->text(), QStringLiteral("Translate from :"));
      },
      {}},
     {"languages_folder_missing",
@@ -437,9 +437,9 @@ const Fault Faults[] = {
          t.writeSettings("[General]\nDisplayLanguage=Spanish\n");
      },
      [](FaultTable& t) {
-         t.runOptions([](OptionsDialog& d) { QTest::mouseClick(d.btnOk, Qt::LeftButton); });
+         t.runOptions([](OptionsDialog& d) { QTest::mouseClick(::child<QPushButton>(d, "btnOk"), Qt::LeftButton); });
          EXPECT_TRUE(t.readFile(t.settingsPath()).contains("DisplayLanguage=Spanish\n"));
-         EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Translate from :"));
+         EXPECT_EQ(::child<QLabel>(*t.window, "labFrom")->text(), QStringLiteral("Translate from :"));
      },
      {},
      nullptr,
@@ -454,8 +454,8 @@ const Fault Faults[] = {
          QFile::setPermissions(t.settingsPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
      },
      [](FaultTable& t) {
-         EXPECT_TRUE(t.window->rbChnToEng->isChecked());
-         t.runOptions([](OptionsDialog& d) { QTest::mouseClick(d.btnOk, Qt::LeftButton); });
+         EXPECT_TRUE(::child<QRadioButton>(*t.window, "rbChnToEng")->isChecked());
+         t.runOptions([](OptionsDialog& d) { QTest::mouseClick(::child<QPushButton>(d, "btnOk"), Qt::LeftButton); });
      },
      {}},
     {"settings_read_only_options_changed",
@@ -465,13 +465,13 @@ const Fault Faults[] = {
      },
      [](FaultTable& t) {
          t.runOptions([](OptionsDialog& d) {
-             QTest::mouseClick(d.chkAutoCopy, Qt::LeftButton);
-             QTest::mouseClick(d.btnOk, Qt::LeftButton);
+             QTest::mouseClick(::child<QCheckBox>(d, "chkAutoCopy"), Qt::LeftButton);
+             QTest::mouseClick(::child<QPushButton>(d, "btnOk"), Qt::LeftButton);
              EXPECT_FALSE(d.isVisible());
          });
          EXPECT_TRUE(t.appSettings.AutoCopy) << "in force for this run";
          t.clickDirection();
-         EXPECT_EQ(t.window->labFromLang->text(), QStringLiteral("Spanish"));
+         EXPECT_EQ(::child<QLabel>(*t.window, "labFromLang")->text(), QStringLiteral("Spanish"));
      },
      {QStringLiteral("Unable to write to %1"), QStringLiteral("Unable to write to %1")}},
     {"language_file_empty",
@@ -479,14 +479,14 @@ const Fault Faults[] = {
          t.writeFile(t.dir.file(QStringLiteral("Languages/Spanish.lng")), QByteArray());
          t.writeSettings("[General]\nDisplayLanguage=Spanish\n");
      },
-     [](FaultTable& t) { EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Translate from :")); },
+     [](FaultTable& t) { EXPECT_EQ(::child<QLabel>(*t.window, "labFrom")->text(), QStringLiteral("Translate from :")); },
      {}},
     {"language_file_garbage",
      [](FaultTable& t) {
          t.writeFile(t.dir.file(QStringLiteral("Languages/Spanish.lng")), randomBytes(256 << 10, 11));
          t.writeSettings("[General]\nDisplayLanguage=Spanish\n");
      },
-     [](FaultTable& t) { EXPECT_FALSE(t.window->labToLang->text().isEmpty()); },
+     [](FaultTable& t) { EXPECT_FALSE(::child<QLabel>(*t.window, "labToLang")->text().isEmpty()); },
      {}},
     {"language_file_huge",
      [](FaultTable& t) {
@@ -495,7 +495,7 @@ const Fault Faults[] = {
                          "\n[TfrmMain]\nlabFrom_Caption=Traducir desde :\n");
          t.writeSettings("[General]\nDisplayLanguage=Spanish\n");
      },
-     [](FaultTable& t) { EXPECT_EQ(t.window->labFrom->text(), QStringLiteral("Traducir desde :")); },
+     [](FaultTable& t) { EXPECT_EQ(::child<QLabel>(*t.window, "labFrom")->text(), QStringLiteral("Traducir desde :")); },
      {}},
     // The busy-animation bundle.
     {"bundle_missing",
@@ -523,12 +523,12 @@ const Fault Faults[] = {
      },
      [](FaultTable& t) {
          // Asked first; loaded only when the user says so.
-         QTest::mouseClick(t.window->btnOpen, Qt::LeftButton);
+         QTest::mouseClick(::child<QToolButton>(*t.window, "btnOpen"), Qt::LeftButton);
          EXPECT_EQ(t.questions.size(), 1);
-         EXPECT_TRUE(t.window->E1->GetPlainText().isEmpty());
+         EXPECT_TRUE(t.window->sourcePane()->toPlainText().isEmpty());
          t.answerYes = true;
-         QTest::mouseClick(t.window->btnOpen, Qt::LeftButton);
-         EXPECT_FALSE(t.window->E1->GetPlainText().isEmpty());
+         QTest::mouseClick(::child<QToolButton>(*t.window, "btnOpen"), Qt::LeftButton);
+         EXPECT_FALSE(t.window->sourcePane()->toPlainText().isEmpty());
      },
      {}},
 };
@@ -556,7 +556,7 @@ TEST_F(FaultTable, BundleWithAPictureThatIsNoGif) {
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Parlivo: Resource BAR is not a valid GIF image")))
         << messages[0].toStdString();
     EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_EQ(window->ImgLoad->movie(), nullptr);
+    EXPECT_EQ(::child<QLabel>(*this->window, "ImgLoad")->movie(), nullptr);
 }
 
 } // namespace

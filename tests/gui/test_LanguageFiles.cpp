@@ -4,11 +4,13 @@
 #include "FormKeys.h"
 #include "LangTestSupport.h"
 
+#include "gui/MainMessages.h"
 #include "gui/MainWindow.h"
 #include "platform/IniFile.h"
 #include "settings/Settings.h"
 #include "gui/AboutDialog.h"
 #include "gui/OptionsDialog.h"
+#include "gui/TranslationController.h"
 
 #include <QDir>
 
@@ -38,14 +40,14 @@ QMap<QString, QString> asMap(const KeyValues& lines) {
     return map;
 }
 
-// The main window's keys with its design texts, as one auto-create apply writes them.
+// The main window's keys with its built-in texts: what it reads where no language file is there.
 FormKeys::Texts mainWindowDesignTexts() {
     TempAppDir dir;
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
     Settings settings;
-    MainWindow w(settings);
     FormKeys::Texts texts;
-    const KeyValues read = keysReadBy(w, dir, QStringLiteral("Design.lng")).value();
+    const KeyValues read = keysReadBy(
+        MainWindow::LanguageSection, [&settings] { MainWindow w(settings); }, MainMessages::defaults());
     for (const auto& kv : read)
         texts.append({kv.first, kv.second});
     return texts;
@@ -96,9 +98,7 @@ TEST(LanguageFiles, EveryFileHasExactlyTheKeysOfTheThreeWindows) {
 }
 
 TEST(LanguageFiles, EnglishCarriesTheDesignTexts) {
-    // English corrects two misspelt design texts; everything else is the design text itself.
-    const QMap<QString, QString> corrected{{"rbEngToChn_Caption", "Translate English to Spanish"},
-                                           {"rgLang_Caption", "Interface language setting"}};
+    // English carries the built-in texts, so a missing key shows what English shows.
     const QByteArray english = readFile(shipped(QStringLiteral("English.lng")));
     const struct {
         const char* section;
@@ -109,8 +109,7 @@ TEST(LanguageFiles, EnglishCarriesTheDesignTexts) {
     for (const auto& f : forms) {
         const QMap<QString, QString> file = asMap(sectionLines(english, QLatin1String(f.section)));
         for (const auto& [key, text] : f.design) {
-            const QString want = corrected.value(key, text);
-            EXPECT_EQ(file.value(key), want) << f.section << " " << key.toStdString();
+            EXPECT_EQ(file.value(key), text) << f.section << " " << key.toStdString();
         }
     }
     const QMap<QString, QString> main =
@@ -121,38 +120,39 @@ TEST(LanguageFiles, EnglishCarriesTheDesignTexts) {
 }
 
 TEST(LanguageFiles, DialogsReadTheListedKeys) {
-    // The real dialogs, applied once in auto-create mode: exactly the listed keys, with the listed
-    // design texts, and the form's design font. No language file is there to change the texts.
+    // The real dialogs where no language file is there: exactly the listed keys, with the listed
+    // built-in texts and the design font.
     TempAppDir dir;
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
     Settings settings;
     MainWindow w(settings);
-    OptionsDialog options(settings, &w);
-    AboutDialog about(settings, &w);
     const struct {
-        LocalizedWindow* dialog;
+        const char* section;
         const char* name;
+        std::function<void()> make;
+        QStringList messages;
         FormKeys::Texts texts;
-    } dialogs[] = {{&options, "frmOptions", FormKeys::optionsTexts()},
-                   {&about, "frmAbout", FormKeys::aboutTexts()}};
-    int checked = 0;
+    } dialogs[] = {
+        {OptionsDialog::LanguageSection, "frmOptions",
+         [&] { OptionsDialog options(settings, *w.translation()->session(), &w); },
+         OptionsDialog::messageDefaults(), FormKeys::optionsTexts()},
+        {AboutDialog::LanguageSection, "frmAbout", [&] { AboutDialog about(&w); }, AboutDialog::messageDefaults(),
+         FormKeys::aboutTexts()},
+    };
     for (const auto& d : dialogs) {
-        const std::optional<KeyValues> read = keysReadBy(*d.dialog, dir, QStringLiteral("Dialog.lng"));
-        if (!read)
-            continue; // the dialog does not carry its language components yet
-        ++checked;
+        KeyValues got = keysReadBy(d.section, d.make, d.messages);
         FormKeys::Texts expected{
             {QLatin1String(d.name) + QStringLiteral("_FontName"), QStringLiteral("Tahoma")},
             {QLatin1String(d.name) + QStringLiteral("_FontSize"), QStringLiteral("9")},
             {QLatin1String(d.name) + QStringLiteral("_FontCharset"), QStringLiteral("0")}};
-        expected += d.texts;
-        KeyValues got = *read;
+        for (const auto& kv : d.texts) {
+            if (kv.first != UnreadKey)
+                expected.append(kv);
+        }
         std::sort(expected.begin(), expected.end());
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, expected) << d.name;
     }
-    if (checked == 0)
-        GTEST_SKIP() << "the dialogs carry no language components yet; the files are held to their tables";
 }
 
 TEST(LanguageFiles, TranslationsKeepFontsAccessKeysAndEmptyTexts) {

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include "support/Controls.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -136,32 +138,32 @@ protected:
     MainWindow& start(const QByteArray& settingsText = "[General]\nDisplayLanguage=English\n") {
         dir.write(QStringLiteral("Parlivo.ini"), settingsText);
         MainWindow& w = createAndShow();
-        w.Listening()->SetBackendFactory([this] {
+        w.listening()->SetBackendFactory([this] {
             auto made = std::make_unique<FakeSpeech>();
             fake = made.get();
             return made;
         });
-        w.E1->SetPlainText(QStringLiteral("Good morning"));
-        w.e2->SetPlainText(QStringLiteral("Buenos días"));
+        w.sourcePane()->showPlainText(QStringLiteral("Good morning"));
+        w.resultPane()->showPlainText(QStringLiteral("Buenos días"));
         return w;
     }
     void click(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // The button shows that a press stops the reading.
     static bool showsStop(QToolButton* button) {
-        return button->isChecked() && MainWindow::ToolTipText(button).startsWith(QStringLiteral("Stop"));
+        return button->isChecked() && MainWindow::toolTipText(button).startsWith(QStringLiteral("Stop"));
     }
     FakeSpeech* fake = nullptr;
 };
 
 TEST_F(Listen, TheEngineIsMadeByTheFirstPressNotWithTheWindow) {
     MainWindow& w = start();
-    EXPECT_EQ(w.Listening()->Backend(), nullptr);
-    w.E1->SetPlainText(QStringLiteral("  \n"));
-    click(w.btnListen);
-    EXPECT_EQ(w.Listening()->Backend(), nullptr) << "nothing to read";
-    EXPECT_FALSE(w.btnListen->isChecked());
-    w.E1->SetPlainText(QStringLiteral("Good morning"));
-    click(w.btnListen);
+    EXPECT_EQ(w.listening()->Backend(), nullptr);
+    w.sourcePane()->showPlainText(QStringLiteral("  \n"));
+    click(child<QToolButton>(w, "btnListen"));
+    EXPECT_EQ(w.listening()->Backend(), nullptr) << "nothing to read";
+    EXPECT_FALSE(child<QToolButton>(w, "btnListen")->isChecked());
+    w.sourcePane()->showPlainText(QStringLiteral("Good morning"));
+    click(child<QToolButton>(w, "btnListen"));
     ASSERT_NE(fake, nullptr);
     EXPECT_EQ(fake->starts, 1);
 }
@@ -184,7 +186,7 @@ TEST_F(Listen, EachPaneIsReadInAVoiceOfItsLanguage) {
         MainWindow& w = start(QStringLiteral("[General]\nDisplayLanguage=English\nDirection=%1\n")
                                 .arg(QLatin1String(row.direction))
                                 .toUtf8());
-        QToolButton* button = row.pane == 0 ? w.btnListen : w.btnListen2;
+        QToolButton* button = row.pane == 0 ? child<QToolButton>(w, "btnListen") : child<QToolButton>(w, "btnListen2");
         click(button);
         ASSERT_NE(fake, nullptr);
         EXPECT_EQ(fake->state(), State::Starting);
@@ -197,7 +199,7 @@ TEST_F(Listen, EachPaneIsReadInAVoiceOfItsLanguage) {
         fake->set(State::Speaking);
         fake->set(State::Ready);
         EXPECT_FALSE(button->isChecked()) << "read to the end";
-        EXPECT_EQ(w.Listening()->Reading(), -1);
+        EXPECT_EQ(w.listening()->Reading(), -1);
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
         window.reset();
         fake = nullptr;
@@ -206,59 +208,59 @@ TEST_F(Listen, EachPaneIsReadInAVoiceOfItsLanguage) {
 
 TEST_F(Listen, ASecondPressStops) {
     MainWindow& w = start();
-    click(w.btnListen);
+    click(child<QToolButton>(w, "btnListen"));
     fake->set(State::Ready);
     fake->set(State::Speaking);
-    EXPECT_TRUE(showsStop(w.btnListen));
-    EXPECT_EQ(MainWindow::ToolTipText(w.btnListen), QStringLiteral("Stop reading aloud (Ctrl+Shift+L)"));
-    EXPECT_EQ(w.btnListen->accessibleName(), QStringLiteral("Listen")) << "named by what it does";
-    click(w.btnListen);
+    EXPECT_TRUE(showsStop(child<QToolButton>(w, "btnListen")));
+    EXPECT_EQ(MainWindow::toolTipText(child<QToolButton>(w, "btnListen")), QStringLiteral("Stop reading aloud (Ctrl+Shift+L)"));
+    EXPECT_EQ(child<QToolButton>(w, "btnListen")->accessibleName(), QStringLiteral("Listen")) << "named by what it does";
+    click(child<QToolButton>(w, "btnListen"));
     EXPECT_EQ(fake->stops, 1);
-    EXPECT_FALSE(w.btnListen->isChecked());
-    EXPECT_EQ(MainWindow::ToolTipText(w.btnListen), QStringLiteral("Listen (Ctrl+Shift+L)"));
+    EXPECT_FALSE(child<QToolButton>(w, "btnListen")->isChecked());
+    EXPECT_EQ(MainWindow::toolTipText(child<QToolButton>(w, "btnListen")), QStringLiteral("Listen (Ctrl+Shift+L)"));
     fake->set(State::Ready);
     EXPECT_EQ(fake->said.size(), 1);
 
     // Stopped while the engine starts: nothing is read when it comes up.
     MainWindow& w2 = start();
-    click(w2.btnListen2);
-    click(w2.btnListen2);
+    click(child<QToolButton>(w2, "btnListen2"));
+    click(child<QToolButton>(w2, "btnListen2"));
     fake->set(State::Ready);
     EXPECT_TRUE(fake->said.isEmpty());
-    EXPECT_FALSE(w2.btnListen2->isChecked());
+    EXPECT_FALSE(child<QToolButton>(w2, "btnListen2")->isChecked());
 }
 
 TEST_F(Listen, TheOtherPanesButtonReadsThatPaneInstead) {
     MainWindow& w = start();
-    click(w.btnListen);
+    click(child<QToolButton>(w, "btnListen"));
     fake->set(State::Ready);
     fake->set(State::Speaking);
-    click(w.btnListen2);
+    click(child<QToolButton>(w, "btnListen2"));
     EXPECT_EQ(fake->said, (QStringList{QStringLiteral("Good morning"), QStringLiteral("Buenos días")}));
-    EXPECT_FALSE(w.btnListen->isChecked());
-    EXPECT_TRUE(showsStop(w.btnListen2));
+    EXPECT_FALSE(child<QToolButton>(w, "btnListen")->isChecked());
+    EXPECT_TRUE(showsStop(child<QToolButton>(w, "btnListen2")));
     // The end of the first reading comes after the second was asked for; it does not end the second.
     fake->set(State::Ready);
-    EXPECT_TRUE(showsStop(w.btnListen2));
+    EXPECT_TRUE(showsStop(child<QToolButton>(w, "btnListen2")));
     fake->set(State::Speaking);
     fake->set(State::Ready);
-    EXPECT_FALSE(w.btnListen2->isChecked());
+    EXPECT_FALSE(child<QToolButton>(w, "btnListen2")->isChecked());
 }
 
 TEST_F(Listen, CtrlShiftLReadsTheSourceAndCtrlAltLTheResult) {
     MainWindow& w = start();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.E1->setFocus();
+    w.sourcePane()->setFocus();
     // A button's key clicks it as a mouse press would, after a short animation.
-    QTest::keyClick(w.E1, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(w.sourcePane(), Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fake != nullptr; }, 2000));
     fake->set(State::Ready);
-    QTest::keyClick(w.E1, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(w.sourcePane(), Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return fake->said.size() == 2; }, 2000));
     EXPECT_EQ(fake->said, (QStringList{QStringLiteral("Good morning"), QStringLiteral("Buenos días")}));
-    EXPECT_EQ(w.E1->GetPlainText(), QStringLiteral("Good morning")) << "the keys do not clear or type";
-    EXPECT_EQ(MainWindow::ToolTipText(w.btnListen2), QStringLiteral("Stop reading aloud (Ctrl+Alt+L)"));
+    EXPECT_EQ(w.sourcePane()->toPlainText(), QStringLiteral("Good morning")) << "the keys do not clear or type";
+    EXPECT_EQ(MainWindow::toolTipText(child<QToolButton>(w, "btnListen2")), QStringLiteral("Stop reading aloud (Ctrl+Alt+L)"));
 }
 
 // What keeps the text from being read is said in the note beside the result, in the interface
@@ -331,7 +333,7 @@ TEST_F(Listen, WhatKeepsTheTextFromBeingReadIsInTheNote) {
         MainWindow& w = start(
             QStringLiteral("[General]\nDisplayLanguage=%1\n").arg(QLatin1String(row.language)).toUtf8());
         messages.clear();
-        click(w.btnListen2);
+        click(child<QToolButton>(w, "btnListen2"));
         ASSERT_NE(fake, nullptr);
         fake->detail = QStringLiteral("/home/ann");
         if (!row.spanishVoices)
@@ -340,30 +342,30 @@ TEST_F(Listen, WhatKeepsTheTextFromBeingReadIsInTheNote) {
         if (row.duringReading) {
             fake->set(State::Ready);
             fake->set(State::Speaking);
-            ASSERT_TRUE(w.btnListen2->isChecked());
-            EXPECT_TRUE(w.labStatus->toolTip().isEmpty());
+            ASSERT_TRUE(child<QToolButton>(w, "btnListen2")->isChecked());
+            EXPECT_TRUE(child<QLabel>(w, "labStatus")->toolTip().isEmpty());
         }
         fake->set(row.state);
-        EXPECT_EQ(w.labStatus->toolTip().toStdString(), row.note);
-        EXPECT_EQ(w.labStatus->palette().color(QPalette::WindowText), QColor(0xc0, 0x00, 0x00)) << "an error";
+        EXPECT_EQ(child<QLabel>(w, "labStatus")->toolTip().toStdString(), row.note);
+        EXPECT_EQ(child<QLabel>(w, "labStatus")->palette().color(QPalette::WindowText), QColor(0xc0, 0x00, 0x00)) << "an error";
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
         for (QWidget* top : QApplication::topLevelWidgets())
             EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "a message box is up";
-        EXPECT_FALSE(w.btnListen2->isChecked());
-        EXPECT_EQ(w.Listening()->Reading(), -1);
+        EXPECT_FALSE(child<QToolButton>(w, "btnListen2")->isChecked());
+        EXPECT_EQ(w.listening()->Reading(), -1);
         // The key as Qt names it in the interface language ("Control" in Spanish).
         const std::string tip =
             row.tip +
-            (" (" + w.btnListen2->shortcut().toString(QKeySequence::NativeText) + u')').toStdString();
-        EXPECT_EQ(MainWindow::ToolTipText(w.btnListen2).toStdString(), tip);
-        EXPECT_EQ(w.btnListen2->accessibleDescription().toStdString(), tip);
+            (" (" + child<QToolButton>(w, "btnListen2")->shortcut().toString(QKeySequence::NativeText) + u')').toStdString();
+        EXPECT_EQ(MainWindow::toolTipText(child<QToolButton>(w, "btnListen2")).toStdString(), tip);
+        EXPECT_EQ(child<QToolButton>(w, "btnListen2")->accessibleDescription().toStdString(), tip);
         // The source pane is English, which has voices: its tip says so only when nothing can read.
-        EXPECT_EQ(MainWindow::ToolTipText(w.btnListen).contains(u':'), row.state != State::Ready);
+        EXPECT_EQ(MainWindow::toolTipText(child<QToolButton>(w, "btnListen")).contains(u':'), row.state != State::Ready);
         // Pressed again, the note comes again at once, without a second start.
-        w.ClearNote();
-        click(w.btnListen2);
-        EXPECT_EQ(w.labStatus->toolTip().toStdString(), row.note);
-        EXPECT_FALSE(w.btnListen2->isChecked());
+        w.translation()->clearNote();
+        click(child<QToolButton>(w, "btnListen2"));
+        EXPECT_EQ(child<QLabel>(w, "labStatus")->toolTip().toStdString(), row.note);
+        EXPECT_FALSE(child<QToolButton>(w, "btnListen2")->isChecked());
         EXPECT_EQ(fake->starts, 1);
         EXPECT_EQ(fake->said.size(), row.duringReading ? 1 : 0);
         EXPECT_TRUE(messages.isEmpty());
@@ -374,18 +376,18 @@ TEST_F(Listen, WhatKeepsTheTextFromBeingReadIsInTheNote) {
 
 TEST_F(Listen, TheTipsFollowTheDirection) {
     MainWindow& w = start();
-    click(w.btnListen);
+    click(child<QToolButton>(w, "btnListen"));
     fake->voices.removeIf([](const SpeechVoice& v) { return v.locale.language() == QLocale::Spanish; });
     fake->set(State::Ready);
     fake->set(State::Speaking);
     fake->set(State::Ready);
-    EXPECT_EQ(MainWindow::ToolTipText(w.btnListen), QStringLiteral("Listen (Ctrl+Shift+L)"));
-    EXPECT_EQ(MainWindow::ToolTipText(w.btnListen2),
+    EXPECT_EQ(MainWindow::toolTipText(child<QToolButton>(w, "btnListen")), QStringLiteral("Listen (Ctrl+Shift+L)"));
+    EXPECT_EQ(MainWindow::toolTipText(child<QToolButton>(w, "btnListen2")),
               QStringLiteral("Listen: no Spanish voice is installed (Ctrl+Alt+L)"));
-    w.rbChnToEng->setChecked(true);
-    EXPECT_EQ(MainWindow::ToolTipText(w.btnListen),
+    child<QRadioButton>(w, "rbChnToEng")->setChecked(true);
+    EXPECT_EQ(MainWindow::toolTipText(child<QToolButton>(w, "btnListen")),
               QStringLiteral("Listen: no Spanish voice is installed (Ctrl+Shift+L)"));
-    EXPECT_EQ(MainWindow::ToolTipText(w.btnListen2), QStringLiteral("Listen (Ctrl+Alt+L)"));
+    EXPECT_EQ(MainWindow::toolTipText(child<QToolButton>(w, "btnListen2")), QStringLiteral("Listen (Ctrl+Alt+L)"));
 }
 
 // The system's engine, made to find nothing to speak with: it says so instead of waiting.
@@ -535,19 +537,19 @@ TEST_F(Listen, WithoutSoundTheSystemsEngineSaysSoAndLeavesNoService) {
 
     MainWindow& w = start();
     // The real engine, given all the time a loaded machine takes to start the service.
-    w.Listening()->SetBackendFactory([] { return std::make_unique<SystemSpeech>(180000); });
-    click(w.btnListen);
-    EXPECT_TRUE(showsStop(w.btnListen));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.labStatus->toolTip().isEmpty(); }, 240000));
+    w.listening()->SetBackendFactory([] { return std::make_unique<SystemSpeech>(180000); });
+    click(child<QToolButton>(w, "btnListen"));
+    EXPECT_TRUE(showsStop(child<QToolButton>(w, "btnListen")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !child<QLabel>(w, "labStatus")->toolTip().isEmpty(); }, 240000));
     EXPECT_EQ(
-        w.labStatus->toolTip(),
+        child<QLabel>(w, "labStatus")->toolTip(),
         QStringLiteral("No sound output was found (no sound device or sound server), so the text cannot "
                        "be read aloud. Connect a sound device or start the sound server, then start "
                        "Parlivo again."));
-    EXPECT_FALSE(w.btnListen->isChecked());
-    EXPECT_EQ(w.Listening()->Reading(), -1);
+    EXPECT_FALSE(child<QToolButton>(w, "btnListen")->isChecked());
+    EXPECT_EQ(w.listening()->Reading(), -1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
-    const auto* speech = qobject_cast<SystemSpeech*>(w.Listening()->Backend());
+    const auto* speech = qobject_cast<SystemSpeech*>(w.listening()->Backend());
     ASSERT_NE(speech, nullptr);
     EXPECT_NE(speech->Spawned().pid, 0) << "the press started the service";
 

@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include "support/Controls.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -32,17 +34,13 @@ namespace {
 class MainWindowTest : public MainWindowFixture {
 protected:
     QObject* component(const char* name) const {
-        for (QObject* c : window->Components())
-            if (c->objectName() == QLatin1String(name))
-                return c;
-        return nullptr;
+        return window->findChild<QObject*>(QLatin1String(name));
     }
 };
 
 TEST_F(MainWindowTest, WindowPropertiesAndStatusBar) {
     MainWindow& w = createAndShow();
     EXPECT_EQ(w.objectName(), QStringLiteral("frmMain"));
-    EXPECT_EQ(w.LanguageSectionName(), QStringLiteral("TfrmMain"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("FREE Parlivo"));
     EXPECT_EQ(w.size(), QSize(528, 545));
     EXPECT_LT(w.minimumSizeHint().height(), 545) << "the window can be made smaller and larger";
@@ -50,11 +48,11 @@ TEST_F(MainWindowTest, WindowPropertiesAndStatusBar) {
     EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(w.font().family(), QStringLiteral("Tahoma"));
     EXPECT_EQ(w.font().pixelSize(), 12);
-    EXPECT_EQ(w.BarPanel->text(), QLatin1String(BuildConfig::Copyright));
-    EXPECT_TRUE(w.btnTranslate->isDefault());
-    EXPECT_FALSE(w.btnHelp->isDefault());
-    EXPECT_TRUE(w.ImgLoad->pixmap().isNull());
-    EXPECT_EQ(w.ImgLoad->movie(), nullptr);
+    EXPECT_EQ(child<QStatusBar>(w, "Bar")->findChild<QLabel*>()->text(), QLatin1String(BuildConfig::Copyright));
+    EXPECT_TRUE(child<QPushButton>(w, "btnTranslate")->isDefault());
+    EXPECT_FALSE(child<QPushButton>(w, "btnHelp")->isDefault());
+    EXPECT_TRUE(child<QLabel>(w, "ImgLoad")->pixmap().isNull());
+    EXPECT_EQ(child<QLabel>(w, "ImgLoad")->movie(), nullptr);
     EXPECT_EQ(Settings().File, dir.settingsFile()) << "the program's settings, as the application makes them";
 }
 
@@ -64,7 +62,7 @@ TEST_F(MainWindowTest, ControlsTable) {
     QDir(dir.file(QStringLiteral("Languages"))).removeRecursively();
     create().show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_EQ(window->size(), MainWindow::DefaultSize);
+    EXPECT_EQ(window->size(), WindowPlacement::DefaultSize);
     struct Row {
         const char* name;
         const char* caption; // nullptr: not checked
@@ -94,7 +92,7 @@ TEST_F(MainWindowTest, ControlsTable) {
         {"btnListen", nullptr, "Listen", 0, {-1, 15, 20, 20}},
         {"btnListen2", nullptr, "Listen", 1, {-1, 218, 20, 20}},
         {"rgDirection", "Translation Direction", "", -1, {12, 429, 475, 48}},
-        {"rbEngToChn", "Translate Englisth to Spanish", "", -1, {27, 20, 203, 17}},
+        {"rbEngToChn", "Translate English to Spanish", "", -1, {27, 20, 203, 17}},
         {"rbChnToEng", "Translate Spanish to English", "", -1, {251, 20, 203, 17}},
         {"btnHelp", "&Help", "", -1, {13, 488, 88, 25}},
         {"btnTranslate", "&Translate", "", -1, {373, 488, 113, 25}},
@@ -109,8 +107,8 @@ TEST_F(MainWindowTest, ControlsTable) {
         EXPECT_EQ(widget->toolTip(), QLatin1String(row.hint));
         // Laid out at the default size as the window was designed, within a few pixels; a left
         // of -1: behind its caption, wherever that ends. Inside the direction box, relative to it.
-        QWidget* frame = widget->parentWidget() == window->rgDirection
-                             ? static_cast<QWidget*>(window->rgDirection)
+        QWidget* frame = widget->parentWidget() == child<QGroupBox>(*window, "rgDirection")
+                             ? static_cast<QWidget*>(child<QGroupBox>(*window, "rgDirection"))
                              : window.get();
         const QPoint at = widget == frame ? QPoint() : widget->mapTo(frame, QPoint(0, 0));
         constexpr int Slack = 4;
@@ -131,13 +129,6 @@ TEST_F(MainWindowTest, ControlsTable) {
                 EXPECT_EQ(button->text(), QLatin1String(row.caption));
             }
         }
-        if (row.tag >= 0) {
-            EXPECT_EQ(object->property("Tag").toInt(), row.tag);
-        } else if (auto* pane = qobject_cast<TranslationPane*>(widget)) {
-            EXPECT_EQ(pane->Tag(), row.name == std::string("E1") ? 0 : 1);
-        } else {
-            EXPECT_FALSE(object->property("Tag").isValid());
-        }
         if (auto* tool = qobject_cast<QToolButton*>(widget)) {
             EXPECT_EQ(tool->focusPolicy(), Qt::TabFocus) << "reached with Tab, not taken by a click";
             EXPECT_EQ(tool->accessibleName(), tool->toolTip()) << "read by what it does";
@@ -152,16 +143,16 @@ TEST_F(MainWindowTest, ControlsTable) {
             EXPECT_GE(label->height(), label->sizeHint().height());
         }
     }
-    EXPECT_FALSE(window->btnHelp->icon().isNull());
-    EXPECT_FALSE(window->btnTranslate->icon().isNull());
-    EXPECT_TRUE(window->rbEngToChn->isChecked());
+    EXPECT_FALSE(child<QPushButton>(*window, "btnHelp")->icon().isNull());
+    EXPECT_FALSE(child<QPushButton>(*window, "btnTranslate")->icon().isNull());
+    EXPECT_TRUE(child<QRadioButton>(*window, "rbEngToChn")->isChecked());
 }
 
 TEST_F(MainWindowTest, HelpMenuEntriesAndPosition) {
     MainWindow& w = createAndShow();
-    const QList<QAction*> actions = w.pmHelp->actions();
+    const QList<QAction*> actions = child<QMenu>(w, "pmHelp")->actions();
     ASSERT_EQ(actions.size(), 6);
-    const char* names[] = {"miOptions", "N2", "miWebSite", "miContactUs", "N1", "miAbout"};
+    const char* names[] = {"miOptions", "", "miWebSite", "miContactUs", "", "miAbout"};
     const char* captions[] = {"Options", "", "Visit Home", "Contact Us", "", "About"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(actions[i]->objectName(), QLatin1String(names[i]));
@@ -171,22 +162,22 @@ TEST_F(MainWindowTest, HelpMenuEntriesAndPosition) {
             EXPECT_FALSE(actions[i]->icon().isNull()) << names[i];
         }
     }
-    EXPECT_EQ(w.HelpMenuPosition(), w.mapToGlobal(QPoint(13, 515)));
-    w.btnHelpClick();
-    EXPECT_TRUE(w.pmHelp->isVisible());
-    w.pmHelp->hide();
+    EXPECT_EQ(w.helpMenuPosition(), w.mapToGlobal(QPoint(13, 515)));
+    w.showHelpMenu();
+    EXPECT_TRUE(child<QMenu>(w, "pmHelp")->isVisible());
+    child<QMenu>(w, "pmHelp")->hide();
 
     // With no room below the button (a window down to the screen's bottom), it opens above it.
     const QRect screen = w.screen()->availableGeometry();
     w.move(w.x(), screen.bottom() - w.frameGeometry().height() + 1 + (w.y() - w.frameGeometry().y()) - 5);
     SettleLayouts();
-    const QPoint above = w.HelpMenuPosition();
-    EXPECT_EQ(above.y() + w.pmHelp->sizeHint().height() + 2, w.btnHelp->mapToGlobal(QPoint()).y());
-    w.btnHelpClick();
-    EXPECT_TRUE(w.pmHelp->isVisible());
-    EXPECT_TRUE(screen.contains(w.pmHelp->geometry()));
-    EXPECT_EQ(w.pmHelp->activeAction(), w.miOptions);
-    w.pmHelp->hide();
+    const QPoint above = w.helpMenuPosition();
+    EXPECT_EQ(above.y() + child<QMenu>(w, "pmHelp")->sizeHint().height() + 2, child<QPushButton>(w, "btnHelp")->mapToGlobal(QPoint()).y());
+    w.showHelpMenu();
+    EXPECT_TRUE(child<QMenu>(w, "pmHelp")->isVisible());
+    EXPECT_TRUE(screen.contains(child<QMenu>(w, "pmHelp")->geometry()));
+    EXPECT_EQ(child<QMenu>(w, "pmHelp")->activeAction(), child<QAction>(w, "miOptions"));
+    child<QMenu>(w, "pmHelp")->hide();
 }
 
 class UrlRecorder : public QObject {
@@ -209,8 +200,8 @@ TEST_F(MainWindowTest, WebSiteAndContactOpenTheirAddresses) {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
-    w.miContactUs->trigger();
-    w.miWebSite->trigger();
+    child<QAction>(w, "miContactUs")->trigger();
+    child<QAction>(w, "miWebSite")->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     qputenv("PATH", path);
@@ -225,17 +216,17 @@ TEST_F(MainWindowTest, WebSiteAndContactOpenTheirAddresses) {
 TEST_F(MainWindowTest, NamesFollowTheirCaptions) {
     MainWindow& w = createAndShow();
     SettleLayouts();
-    EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
+    EXPECT_EQ(child<QLabel>(w, "labFromLang")->x(), child<QLabel>(w, "labFrom")->x() + child<QLabel>(w, "labFrom")->width() + 4);
     // Each speaker button follows the language it reads.
-    EXPECT_EQ(w.btnListen->x(), w.labFromLang->x() + w.labFromLang->width() + 4);
-    EXPECT_EQ(w.btnListen2->x(), w.labToLang->x() + w.labToLang->width() + 4);
-    EXPECT_EQ(w.ImgLoad->x(), w.btnListen2->x() + w.btnListen2->width() + 20);
-    const int before = w.labFromLang->x();
-    w.labFrom->setText(QStringLiteral("A much longer caption for translate from :"));
+    EXPECT_EQ(child<QToolButton>(w, "btnListen")->x(), child<QLabel>(w, "labFromLang")->x() + child<QLabel>(w, "labFromLang")->width() + 4);
+    EXPECT_EQ(child<QToolButton>(w, "btnListen2")->x(), child<QLabel>(w, "labToLang")->x() + child<QLabel>(w, "labToLang")->width() + 4);
+    EXPECT_EQ(child<QLabel>(w, "ImgLoad")->x(), child<QToolButton>(w, "btnListen2")->x() + child<QToolButton>(w, "btnListen2")->width() + 20);
+    const int before = child<QLabel>(w, "labFromLang")->x();
+    child<QLabel>(w, "labFrom")->setText(QStringLiteral("A much longer caption for translate from :"));
     SettleLayouts();
-    EXPECT_GT(w.labFromLang->x(), before);
-    EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
-    EXPECT_GE(w.labFrom->width(), w.labFrom->sizeHint().width());
+    EXPECT_GT(child<QLabel>(w, "labFromLang")->x(), before);
+    EXPECT_EQ(child<QLabel>(w, "labFromLang")->x(), child<QLabel>(w, "labFrom")->x() + child<QLabel>(w, "labFrom")->width() + 4);
+    EXPECT_GE(child<QLabel>(w, "labFrom")->width(), child<QLabel>(w, "labFrom")->sizeHint().width());
 }
 
 // Resized, the panes take the room; the button column, the direction box and the buttons below
@@ -243,22 +234,22 @@ TEST_F(MainWindowTest, NamesFollowTheirCaptions) {
 TEST_F(MainWindowTest, PanesGrowWithTheWindow) {
     MainWindow& w = createAndShow();
     SettleLayouts();
-    const QSize paneBefore = w.E1->size();
-    const int directionHeight = w.rgDirection->height();
+    const QSize paneBefore = w.sourcePane()->size();
+    const int directionHeight = child<QGroupBox>(w, "rgDirection")->height();
     w.resize(900, 800);
     SettleLayouts();
-    for (TranslationPane* pane : {w.E1, w.e2}) {
+    for (TranslationPane* pane : {w.sourcePane(), w.resultPane()}) {
         EXPECT_EQ(pane->width(), paneBefore.width() + 900 - 528) << pane->objectName().toStdString();
         EXPECT_GT(pane->height(), paneBefore.height() + 100);
     }
-    EXPECT_NEAR(w.E1->height(), w.e2->height(), 30) << "the panes share the height";
-    const QPoint open = w.btnOpen->mapTo(&w, QPoint());
-    EXPECT_EQ(w.btnOpen->size(), QSize(25, 25));
-    EXPECT_EQ(open.x(), w.E1->mapTo(&w, QPoint()).x() + w.E1->width() + 5);
-    EXPECT_EQ(w.rgDirection->height(), directionHeight);
-    EXPECT_EQ(w.btnTranslate->size(), QSize(113, 25));
-    EXPECT_EQ(w.Bar->mapTo(&w, QPoint()).y() + w.Bar->height(), 800) << "the status bar at the bottom";
-    EXPECT_GT(w.rgDirection->mapTo(&w, QPoint()).y(), w.e2->mapTo(&w, QPoint()).y() + w.e2->height());
+    EXPECT_NEAR(w.sourcePane()->height(), w.resultPane()->height(), 30) << "the panes share the height";
+    const QPoint open = child<QToolButton>(w, "btnOpen")->mapTo(&w, QPoint());
+    EXPECT_EQ(child<QToolButton>(w, "btnOpen")->size(), QSize(25, 25));
+    EXPECT_EQ(open.x(), w.sourcePane()->mapTo(&w, QPoint()).x() + w.sourcePane()->width() + 5);
+    EXPECT_EQ(child<QGroupBox>(w, "rgDirection")->height(), directionHeight);
+    EXPECT_EQ(child<QPushButton>(w, "btnTranslate")->size(), QSize(113, 25));
+    EXPECT_EQ(child<QStatusBar>(w, "Bar")->mapTo(&w, QPoint()).y() + child<QStatusBar>(w, "Bar")->height(), 800) << "the status bar at the bottom";
+    EXPECT_GT(child<QGroupBox>(w, "rgDirection")->mapTo(&w, QPoint()).y(), w.resultPane()->mapTo(&w, QPoint()).y() + w.resultPane()->height());
 }
 
 TEST(WindowPlacement, FitWithinTheAvailableArea) {
@@ -274,9 +265,9 @@ TEST(WindowPlacement, FitWithinTheAvailableArea) {
         {{50, 50, 2000, 2000}, {0, 0, 1280, 1024}},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(MainWindow::FitWithin(row.frame, screen), row.fitted)
+        EXPECT_EQ(WindowPlacement::fitWithin(row.frame, screen), row.fitted)
             << row.frame.x() << "," << row.frame.y();
-    EXPECT_EQ(MainWindow::FitWithin({0, 0, 528, 575}, {1280, 24, 1024, 744}), QRect(1280, 24, 528, 575))
+    EXPECT_EQ(WindowPlacement::fitWithin({0, 0, 528, 575}, {1280, 24, 1024, 744}), QRect(1280, 24, 528, 575))
         << "the area of a second screen";
 }
 
@@ -286,7 +277,7 @@ TEST_F(MainWindowTest, PlacementIsKeptAndBroughtBackOnScreen) {
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
     {
         MainWindow& w = create();
-        w.PlaceWindow();
+        w.placement()->restore();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         const QByteArray before = settings();
@@ -296,7 +287,7 @@ TEST_F(MainWindowTest, PlacementIsKeptAndBroughtBackOnScreen) {
     }
     {
         MainWindow& w = create();
-        w.PlaceWindow();
+        w.placement()->restore();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.setGeometry(40, 60, 700, 650);
@@ -308,14 +299,14 @@ TEST_F(MainWindowTest, PlacementIsKeptAndBroughtBackOnScreen) {
     EXPECT_TRUE(settings().contains("PaneHeights=")) << settings().toStdString();
     {
         MainWindow& w = create();
-        w.PlaceWindow();
+        w.placement()->restore();
         EXPECT_EQ(w.geometry(), QRect(40, 60, 700, 650));
         window.reset();
     }
     dir.write(QStringLiteral("Parlivo.ini"),
               "[General]\nDisplayLanguage=English\nWindowGeometry=-5000,-5000,600,500\n");
     MainWindow& w = create();
-    w.PlaceWindow();
+    w.placement()->restore();
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(available.contains(w.geometry())) << "brought back on screen";
     EXPECT_EQ(w.size(), QSize(600, 500));
@@ -325,10 +316,10 @@ TEST_F(MainWindowTest, TabOrder) {
     MainWindow& w = createAndShow();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.E1->setFocus();
-    QWidget* expected[] = {w.btnOpen,  w.btnClear,   w.btnSave,    w.btnCopy,  w.btnPaste,     w.btnListen,
-                           w.btnSwap,  w.e2,         w.btnClear2,  w.btnSave2, w.btnCopy2,     w.btnPaste2,
-                           w.btnPrint, w.btnListen2, w.rbEngToChn, w.btnHelp,  w.btnTranslate, w.E1};
+    w.sourcePane()->setFocus();
+    QWidget* expected[] = {child<QToolButton>(w, "btnOpen"),  child<QToolButton>(w, "btnClear"),   child<QToolButton>(w, "btnSave"),    child<QToolButton>(w, "btnCopy"),  child<QToolButton>(w, "btnPaste"),     child<QToolButton>(w, "btnListen"),
+                           child<QToolButton>(w, "btnSwap"),  w.resultPane(),         child<QToolButton>(w, "btnClear2"),  child<QToolButton>(w, "btnSave2"), child<QToolButton>(w, "btnCopy2"),     child<QToolButton>(w, "btnPaste2"),
+                           child<QToolButton>(w, "btnPrint"), child<QToolButton>(w, "btnListen2"), child<QRadioButton>(w, "rbEngToChn"), child<QPushButton>(w, "btnHelp"),  child<QPushButton>(w, "btnTranslate"), w.sourcePane()};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
@@ -341,26 +332,26 @@ TEST_F(MainWindowTest, KeysForThePaneCommandsAndHelp) {
     MainWindow& w = createAndShow();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    EXPECT_EQ(MainWindow::ToolTipText(w.btnOpen), QStringLiteral("Open (Ctrl+O)"));
-    EXPECT_EQ(MainWindow::ToolTipText(w.btnSave), QStringLiteral("Save (Ctrl+Shift+S)"));
-    EXPECT_EQ(MainWindow::ToolTipText(w.btnTranslate).isEmpty(), w.btnTranslate->toolTip().isEmpty());
-    EXPECT_EQ(w.btnOpen->toolTip(), QStringLiteral("Open")) << "the hint stays the language file's";
-    EXPECT_EQ(w.E1->accessibleName(), QStringLiteral("Translate from : English"));
+    EXPECT_EQ(MainWindow::toolTipText(child<QToolButton>(w, "btnOpen")), QStringLiteral("Open (Ctrl+O)"));
+    EXPECT_EQ(MainWindow::toolTipText(child<QToolButton>(w, "btnSave")), QStringLiteral("Save (Ctrl+Shift+S)"));
+    EXPECT_EQ(MainWindow::toolTipText(child<QPushButton>(w, "btnTranslate")).isEmpty(), child<QPushButton>(w, "btnTranslate")->toolTip().isEmpty());
+    EXPECT_EQ(child<QToolButton>(w, "btnOpen")->toolTip(), QStringLiteral("Open")) << "the hint stays the language file's";
+    EXPECT_EQ(w.sourcePane()->accessibleName(), QStringLiteral("Translate from : English"));
 
     const struct {
         QKeyCombination key;
         QToolButton* button;
-    } keys[] = {{Qt::CTRL | Qt::Key_O, w.btnOpen},
-                {Qt::CTRL | Qt::Key_S, w.btnSave2},
-                {Qt::CTRL | Qt::SHIFT | Qt::Key_S, w.btnSave},
-                {Qt::CTRL | Qt::Key_P, w.btnPrint},
-                {Qt::CTRL | Qt::SHIFT | Qt::Key_X, w.btnSwap},
-                {Qt::CTRL | Qt::Key_L, w.btnClear}};
+    } keys[] = {{Qt::CTRL | Qt::Key_O, child<QToolButton>(w, "btnOpen")},
+                {Qt::CTRL | Qt::Key_S, child<QToolButton>(w, "btnSave2")},
+                {Qt::CTRL | Qt::SHIFT | Qt::Key_S, child<QToolButton>(w, "btnSave")},
+                {Qt::CTRL | Qt::Key_P, child<QToolButton>(w, "btnPrint")},
+                {Qt::CTRL | Qt::SHIFT | Qt::Key_X, child<QToolButton>(w, "btnSwap")},
+                {Qt::CTRL | Qt::Key_L, child<QToolButton>(w, "btnClear")}};
     for (const auto& k : keys) {
         SCOPED_TRACE(k.button->objectName().toStdString());
         QSignalSpy clicked(k.button, &QToolButton::clicked);
-        w.E1->setFocus();
-        QTest::keyClick(w.E1, k.key.key(), k.key.keyboardModifiers());
+        w.sourcePane()->setFocus();
+        QTest::keyClick(w.sourcePane(), k.key.key(), k.key.keyboardModifiers());
         EXPECT_TRUE(clicked.wait(2000) || clicked.count() == 1);
     }
 
@@ -369,9 +360,9 @@ TEST_F(MainWindowTest, KeysForThePaneCommandsAndHelp) {
             QTest::keyClick(&w, Qt::Key_F1);
         else
             QTest::keyClick(&w, Qt::Key_H, Qt::AltModifier);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.pmHelp->isVisible(); }, 2000)) << f1;
-        EXPECT_EQ(w.pmHelp->activeAction(), w.miOptions) << "Enter runs the first item";
-        w.pmHelp->hide();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return child<QMenu>(w, "pmHelp")->isVisible(); }, 2000)) << f1;
+        EXPECT_EQ(child<QMenu>(w, "pmHelp")->activeAction(), child<QAction>(w, "miOptions")) << "Enter runs the first item";
+        child<QMenu>(w, "pmHelp")->hide();
     }
 }
 
@@ -379,11 +370,11 @@ TEST_F(MainWindowTest, CtrlReturnTranslates) {
     MainWindow& w = createAndShow();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.E1->SetPlainText(QString()); // nothing to send: Translate moves the focus to the result
-    w.E1->setFocus();
-    QTest::keyClick(w.E1, Qt::Key_Return, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::focusWidget(), w.e2);
-    EXPECT_EQ(w.E1->GetPlainText(), QString()) << "no line break typed";
+    w.sourcePane()->showPlainText(QString()); // nothing to send: Translate moves the focus to the result
+    w.sourcePane()->setFocus();
+    QTest::keyClick(w.sourcePane(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.resultPane());
+    EXPECT_EQ(w.sourcePane()->toPlainText(), QString()) << "no line break typed";
 }
 
 TEST_F(MainWindowTest, ErrorsLeavingAHandlerAreShownAndTheProgramGoesOn) {

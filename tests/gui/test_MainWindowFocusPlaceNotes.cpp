@@ -1,5 +1,6 @@
 // The main window as a user meets it: where the keyboard goes, where the window opens, what the
 // note beside the result says, and files that are not text.
+#include "gui/InterfaceLanguage.h"
 #include "gui/DictionaryPanel.h"
 #include "gui/MainWindow.h"
 #include "gui/Dialogs.h"
@@ -20,6 +21,8 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include "support/Controls.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,31 +39,31 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         return w;
     }
-    QString note() const { return window->labStatus->toolTip(); }
+    QString note() const { return child<QLabel>(*window, "labStatus")->toolTip(); }
 };
 
 // The source pane has the keyboard when the window opens and again after each dialog closes, so
 // the first keystroke lands in it without a click.
 TEST_F(MainWindowBehaviour, TheSourcePaneTakesTheFirstKeystroke) {
     MainWindow& w = showActive();
-    EXPECT_EQ(QApplication::focusWidget(), w.E1);
+    EXPECT_EQ(QApplication::focusWidget(), w.sourcePane());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Hi"));
-    EXPECT_EQ(w.E1->GetPlainText(), QStringLiteral("Hi"));
+    EXPECT_EQ(w.sourcePane()->toPlainText(), QStringLiteral("Hi"));
 
-    const auto backInTheSourcePane = [&](const char* after) { EXPECT_EQ(w.focusWidget(), w.E1) << after; };
-    w.btnTranslate->setFocus();
-    runModal<OptionsDialog>([&] { w.miOptionsClick(); }, [](OptionsDialog& d) { d.close(); });
+    const auto backInTheSourcePane = [&](const char* after) { EXPECT_EQ(w.focusWidget(), w.sourcePane()) << after; };
+    child<QPushButton>(w, "btnTranslate")->setFocus();
+    runModal<OptionsDialog>([&] { w.showOptions(); }, [](OptionsDialog& d) { d.close(); });
     backInTheSourcePane("Options");
-    w.btnTranslate->setFocus();
-    runModal<AboutDialog>([&] { w.miAboutClick(); }, [](AboutDialog& d) { d.close(); });
+    child<QPushButton>(w, "btnTranslate")->setFocus();
+    runModal<AboutDialog>([&] { w.showAbout(); }, [](AboutDialog& d) { d.close(); });
     backInTheSourcePane("About");
     Dialogs::setFileHook([](const Dialogs::FileRequest&) { return QString(); });
-    w.btnTranslate->setFocus();
-    w.btnOpenClick();
+    child<QPushButton>(w, "btnTranslate")->setFocus();
+    w.sourceActions()->open();
     backInTheSourcePane("Open, cancelled");
-    w.e2->SetPlainText(QStringLiteral("x"));
-    w.btnTranslate->setFocus();
-    w.btnSaveClick(w.btnSave2);
+    w.resultPane()->showPlainText(QStringLiteral("x"));
+    child<QPushButton>(w, "btnTranslate")->setFocus();
+    w.resultActions()->save();
     backInTheSourcePane("Save, cancelled");
 }
 
@@ -70,7 +73,7 @@ TEST_F(MainWindowBehaviour, OpensWhereItWasLeft) {
     dir.write(QStringLiteral("Parlivo.ini"),
               "[General]\nDisplayLanguage=English\nWindowGeometry=40,60,700,650\n");
     MainWindow& w = create();
-    w.PlaceWindow();
+    w.placement()->restore();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.geometry(), QRect(40, 60, 700, 650));
@@ -80,10 +83,10 @@ TEST_F(MainWindowBehaviour, OpensWhereItWasLeft) {
         dir.write(QStringLiteral("Parlivo.ini"),
                   QByteArray("[General]\nDisplayLanguage=English\nWindowGeometry=") + damaged + '\n');
         MainWindow& d = create();
-        d.PlaceWindow();
+        d.placement()->restore();
         d.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
-        EXPECT_EQ(d.size(), MainWindow::DefaultSize) << damaged;
+        EXPECT_EQ(d.size(), WindowPlacement::DefaultSize) << damaged;
         const QByteArray before = settings();
         d.close();
         window.reset();
@@ -97,7 +100,7 @@ TEST_F(MainWindowBehaviour, MaximizedKeepsTheNormalPlace) {
     dir.write(QStringLiteral("Parlivo.ini"),
               "[General]\nDisplayLanguage=English\nWindowGeometry=40,60,600,500\n");
     MainWindow& w = create();
-    w.PlaceWindow();
+    w.placement()->restore();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
@@ -110,7 +113,7 @@ TEST_F(MainWindowBehaviour, MaximizedKeepsTheNormalPlace) {
 
     // Started maximized and closed so: the normal place stays as it was.
     MainWindow& again = create();
-    again.PlaceWindow();
+    again.placement()->restore();
     again.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
     EXPECT_TRUE(again.isMaximized());
@@ -130,7 +133,7 @@ TEST_F(MainWindowBehaviour, UnreadableSettingsInOneMessage) {
     for (const char* named : {"[General] AutoCopy", "[Connection] Port", "[General] Engine"})
         EXPECT_TRUE(messages[0].contains(QLatin1String(named))) << messages[0].toStdString();
     EXPECT_EQ(messageKinds.value(0), Dialogs::MessageKind::Warning);
-    EXPECT_EQ(QApplication::focusWidget(), window->E1);
+    EXPECT_EQ(QApplication::focusWidget(), window->sourcePane());
 }
 
 class NotesOfTheResult : public MainWindowBehaviour {
@@ -145,7 +148,7 @@ protected:
         MainWindowBehaviour::SetUp();
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
         createAndShow();
-        window->Dictionary()->setEnabled(false);
+        window->dictionary()->setEnabled(false);
         appSettings.OfflineFallback = false;
     }
     void TearDown() override {
@@ -153,9 +156,9 @@ protected:
         qunsetenv(ServiceAddress::EnvironmentVariable);
     }
     void translate() {
-        window->E1->SetPlainText(QStringLiteral("Hello"));
-        window->Translate();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
+        window->sourcePane()->showPlainText(QStringLiteral("Hello"));
+        window->translation()->translate();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !window->translation()->isRunning(); }, 60000));
     }
 };
 
@@ -166,22 +169,22 @@ TEST_F(NotesOfTheResult, FollowTheResultAndTheLanguage) {
     const QString english = note();
     ASSERT_TRUE(english.contains(QStringLiteral("an error (HTTP 500)"))) << english.toStdString();
     appSettings.LanguageFile = QStringLiteral("./Languages/Spanish.lng");
-    window->ApplyLanguage();
+    InterfaceLanguage::use(appSettings.LanguageFile);
     EXPECT_NE(note(), english);
     EXPECT_TRUE(note().contains(QStringLiteral("un error (HTTP 500)"))) << note().toStdString();
 
     // A new translation takes the old error away while it runs.
     failing = false;
-    window->E1->SetPlainText(QStringLiteral("Hello"));
-    window->Translate();
+    window->sourcePane()->showPlainText(QStringLiteral("Hello"));
+    window->translation()->translate();
     EXPECT_FALSE(note().contains(QStringLiteral("500"))) << note().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->Translating(); }, 60000));
-    EXPECT_EQ(window->e2->GetPlainText(), QStringLiteral("Hola"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->translation()->isRunning(); }, 60000));
+    EXPECT_EQ(window->resultPane()->toPlainText(), QStringLiteral("Hola"));
     EXPECT_FALSE(note().isEmpty());
 
     // Text the user pastes into the result pane is not that result.
-    window->e2->setFocus();
-    window->e2->PastePlainText(QStringLiteral("something else"));
+    window->resultPane()->setFocus();
+    window->resultPane()->replaceText(QStringLiteral("something else"));
     EXPECT_TRUE(note().isEmpty());
 }
 
@@ -191,22 +194,22 @@ TEST_F(MainWindowBehaviour, LongOfflineTranslationShowsAsItComes) {
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
     MainWindow& w = createAndShow();
     appSettings.Engine = EngineChoice::Offline;
-    w.Dictionary()->setEnabled(false);
+    w.dictionary()->setEnabled(false);
     const QString text = QStringLiteral("This License gives no permission to copy it.\n\n").repeated(1500);
     QList<qsizetype> shownWhileRunning;
-    QObject::connect(w.Session(), &TranslationSession::TextArrived, &w, [&] {
-        if (w.Translating())
-            shownWhileRunning.append(w.e2->GetPlainText().size());
+    QObject::connect(w.translation()->session(), &TranslationSession::TextArrived, &w, [&] {
+        if (w.translation()->isRunning())
+            shownWhileRunning.append(w.resultPane()->toPlainText().size());
     });
-    w.E1->SetPlainText(text);
-    w.Translate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Translating(); }, 120000));
+    w.sourcePane()->showPlainText(text);
+    w.translation()->translate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.translation()->isRunning(); }, 120000));
     ASSERT_GT(shownWhileRunning.size(), 2);
     EXPECT_GT(shownWhileRunning.first(), 0);
     EXPECT_TRUE(std::is_sorted(shownWhileRunning.begin(), shownWhileRunning.end()));
-    EXPECT_LT(shownWhileRunning.first(), w.e2->GetPlainText().size());
-    EXPECT_TRUE(w.e2->GetPlainText().startsWith(QStringLiteral("Esta Licencia")))
-        << w.e2->GetPlainText().left(80).toStdString();
+    EXPECT_LT(shownWhileRunning.first(), w.resultPane()->toPlainText().size());
+    EXPECT_TRUE(w.resultPane()->toPlainText().startsWith(QStringLiteral("Esta Licencia")))
+        << w.resultPane()->toPlainText().left(80).toStdString();
 }
 
 // A file with NUL bytes is asked about; opened, its control characters are shown, not dropped.
@@ -214,19 +217,19 @@ TEST_F(MainWindowBehaviour, FileWithControlCharacters) {
     MainWindow& w = createAndShow();
     dir.write(QStringLiteral("nul.txt"), QByteArray("Hello\0world\x01!", 13));
     Dialogs::setFileHook([this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("nul.txt")); });
-    w.btnOpenClick();
+    w.sourceActions()->open();
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].contains(QStringLiteral("U+0000"))) << questions[0].toStdString();
-    EXPECT_TRUE(w.E1->GetPlainText().isEmpty());
+    EXPECT_TRUE(w.sourcePane()->toPlainText().isEmpty());
     answerYes = true;
-    w.btnOpenClick();
-    EXPECT_EQ(w.E1->GetPlainText(), QString::fromUtf8("Hello\u2400world\u2401!"));
+    w.sourceActions()->open();
+    EXPECT_EQ(w.sourcePane()->toPlainText(), QString::fromUtf8("Hello\u2400world\u2401!"));
 
     // Plain text is opened without a question.
     dir.write(QStringLiteral("nul.txt"), "Tab\tand lines\r\nonly\n");
-    w.btnOpenClick();
+    w.sourceActions()->open();
     EXPECT_EQ(questions.size(), 2);
-    EXPECT_EQ(w.E1->GetPlainText(), QStringLiteral("Tab\tand lines\nonly\n"));
+    EXPECT_EQ(w.sourcePane()->toPlainText(), QStringLiteral("Tab\tand lines\nonly\n"));
 }
 
 } // namespace

@@ -1,16 +1,19 @@
 // The main window's three language components on the real window: the keys one apply reads,
 // switching the window to another language file, and the section the window states.
 
+#include "gui/InterfaceLanguage.h"
+#include "gui/MainMessages.h"
 #include "FormKeys.h"
 #include "LangTestSupport.h"
 
 #include "gui/MainWindow.h"
-#include "gui/LangProperties.h"
 #include "platform/IniFile.h"
 #include "settings/Settings.h"
 #include "support/Layouts.h"
 
 #include <QFileInfo>
+
+#include "support/Controls.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +30,13 @@ TEST(MainWindowLanguage, OneApplyReadsExactlyTheWindowsKeys) {
     TempAppDir dir;
     chooseLanguage(dir, "English");
     Settings settings;
-    MainWindow w(settings);
     QStringList written;
-    const KeyValues read = keysReadBy(w, dir, QStringLiteral("Auto.lng")).value();
+    const KeyValues read = keysReadBy(
+        MainWindow::LanguageSection, [&settings] { MainWindow w(settings); }, MainMessages::defaults());
     for (const auto& kv : read)
         written.append(kv.first);
     QStringList expected = FormKeys::mainWindowKeys();
+    expected.removeAll(UnreadKey);
     EXPECT_EQ(written.size(), expected.size());
     written.sort();
     expected.sort();
@@ -47,8 +51,8 @@ TEST(MainWindowLanguage, TheWindowsOwnComponentsNeverWrite) {
     Settings settings;
     MainWindow w(settings);
     settings.LanguageFile = QStringLiteral("./Languages/Partial.lng");
-    w.ApplyLanguage();
-    EXPECT_EQ(w.labFrom->text(), QStringLiteral("Von :"));
+    InterfaceLanguage::use(settings.LanguageFile);
+    EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("Von :"));
     EXPECT_EQ(dir.read(QStringLiteral("Languages/Partial.lng")), before);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("English.ini"))));
 }
@@ -61,46 +65,46 @@ TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
     w.show();
     SettleLayouts();
     ASSERT_EQ(settings.LanguageFile, QStringLiteral("./Languages/English.lng"));
-    EXPECT_EQ(w.labFrom->text(), QStringLiteral("Translate from :"));
-    EXPECT_EQ(w.rbEngToChn->text(), QStringLiteral("Translate English to Spanish"));
-    const int englishLeft = w.labFromLang->x();
-    EXPECT_EQ(englishLeft, w.labFrom->x() + w.labFrom->width() + 4);
+    EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("Translate from :"));
+    EXPECT_EQ(child<QRadioButton>(w, "rbEngToChn")->text(), QStringLiteral("Translate English to Spanish"));
+    const int englishLeft = child<QLabel>(w, "labFromLang")->x();
+    EXPECT_EQ(englishLeft, child<QLabel>(w, "labFrom")->x() + child<QLabel>(w, "labFrom")->width() + 4);
 
     settings.LanguageFile = QStringLiteral("./Languages/Spanish.lng");
-    w.ApplyLanguage();
-    EXPECT_EQ(w.labFrom->text(), QStringLiteral("Traducir desde :"));
-    EXPECT_EQ(w.labTo->text(), QStringLiteral("Traducir a :"));
-    EXPECT_EQ(w.labFromLang->text(), QStringLiteral("Inglés"));
-    EXPECT_EQ(w.rgDirection->title(), QStringLiteral("Dirección de la traducción"));
-    EXPECT_EQ(w.rbEngToChn->text(), QStringLiteral("Traducir de inglés a español"));
-    EXPECT_EQ(w.btnHelp->text(), QStringLiteral("A&yuda"));
-    EXPECT_EQ(w.btnTranslate->text(), QStringLiteral("&Traducir"));
-    EXPECT_EQ(w.btnOpen->toolTip(), QStringLiteral("Abrir"));
-    EXPECT_EQ(w.btnPaste2->toolTip(), QStringLiteral("Pegar desde el portapapeles"));
-    EXPECT_TRUE(w.btnOpen->text().isEmpty());
-    EXPECT_EQ(w.miOptions->text(), QStringLiteral("Opciones"));
-    EXPECT_EQ(w.miAbout->text(), QStringLiteral("Acerca de"));
-    EXPECT_TRUE(w.N1->isSeparator());
-    EXPECT_EQ(w.GetMsg(QStringLiteral("strEnglish")), QStringLiteral("Inglés"));
-    EXPECT_EQ(w.GetMsg(QStringLiteral("STRSPANISH")), QStringLiteral("Español"));
+
+    InterfaceLanguage::use(settings.LanguageFile);
+    EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("Traducir desde :"));
+    EXPECT_EQ(child<QLabel>(w, "labTo")->text(), QStringLiteral("Traducir a :"));
+    EXPECT_EQ(child<QLabel>(w, "labFromLang")->text(), QStringLiteral("Inglés"));
+    EXPECT_EQ(child<QGroupBox>(w, "rgDirection")->title(), QStringLiteral("Dirección de la traducción"));
+    EXPECT_EQ(child<QRadioButton>(w, "rbEngToChn")->text(), QStringLiteral("Traducir de inglés a español"));
+    EXPECT_EQ(child<QPushButton>(w, "btnHelp")->text(), QStringLiteral("A&yuda"));
+    EXPECT_EQ(child<QPushButton>(w, "btnTranslate")->text(), QStringLiteral("&Traducir"));
+    EXPECT_EQ(child<QToolButton>(w, "btnOpen")->toolTip(), QStringLiteral("Abrir"));
+    EXPECT_EQ(child<QToolButton>(w, "btnPaste2")->toolTip(), QStringLiteral("Pegar desde el portapapeles"));
+    EXPECT_TRUE(child<QToolButton>(w, "btnOpen")->text().isEmpty());
+    EXPECT_EQ(child<QAction>(w, "miOptions")->text(), QStringLiteral("Opciones"));
+    EXPECT_EQ(child<QAction>(w, "miAbout")->text(), QStringLiteral("Acerca de"));
+    EXPECT_EQ(MainMessages::text(QStringLiteral("strEnglish")), QStringLiteral("Inglés"));
+    EXPECT_EQ(MainMessages::text(QStringLiteral("STRSPANISH")), QStringLiteral("Español"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("FREE Parlivo")); // never taken from the file
 
     // The labels fit their new captions, and the layout placed what follows them.
     SettleLayouts();
-    EXPECT_EQ(w.labFrom->width(), w.labFrom->sizeHint().width());
-    EXPECT_EQ(w.labFromLang->x(), w.labFrom->x() + w.labFrom->width() + 4);
-    EXPECT_EQ(w.labToLang->x(), w.labTo->x() + w.labTo->width() + 4);
-    EXPECT_EQ(w.btnListen2->x(), w.labToLang->x() + w.labToLang->width() + 4);
+    EXPECT_EQ(child<QLabel>(w, "labFrom")->width(), child<QLabel>(w, "labFrom")->sizeHint().width());
+    EXPECT_EQ(child<QLabel>(w, "labFromLang")->x(), child<QLabel>(w, "labFrom")->x() + child<QLabel>(w, "labFrom")->width() + 4);
+    EXPECT_EQ(child<QLabel>(w, "labToLang")->x(), child<QLabel>(w, "labTo")->x() + child<QLabel>(w, "labTo")->width() + 4);
+    EXPECT_EQ(child<QToolButton>(w, "btnListen2")->x(), child<QLabel>(w, "labToLang")->x() + child<QLabel>(w, "labToLang")->width() + 4);
 
     // Back to English: every text the Spanish file set is replaced again.
     settings.LanguageFile = QStringLiteral("./Languages/English.lng");
-    w.ApplyLanguage();
+    InterfaceLanguage::use(settings.LanguageFile);
     SettleLayouts();
-    EXPECT_EQ(w.labFrom->text(), QStringLiteral("Translate from :"));
-    EXPECT_EQ(w.btnHelp->text(), QStringLiteral("&Help"));
-    EXPECT_EQ(w.miOptions->text(), QStringLiteral("Options"));
-    EXPECT_EQ(w.GetMsg(QStringLiteral("strEnglish")), QStringLiteral("English"));
-    EXPECT_EQ(w.labFromLang->x(), englishLeft);
+    EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("Translate from :"));
+    EXPECT_EQ(child<QPushButton>(w, "btnHelp")->text(), QStringLiteral("&Help"));
+    EXPECT_EQ(child<QAction>(w, "miOptions")->text(), QStringLiteral("Options"));
+    EXPECT_EQ(MainMessages::text(QStringLiteral("strEnglish")), QStringLiteral("English"));
+    EXPECT_EQ(child<QLabel>(w, "labFromLang")->x(), englishLeft);
 }
 
 TEST(MainWindowLanguage, ChineseChangesTheFontOfTheControlsThatTakeTheWindowsFont) {
@@ -108,25 +112,24 @@ TEST(MainWindowLanguage, ChineseChangesTheFontOfTheControlsThatTakeTheWindowsFon
     chooseLanguage(dir, "Chinese-Simp");
     Settings settings;
     MainWindow w(settings);
-    EXPECT_EQ(w.labFrom->text(), QStringLiteral("翻译自 :"));
-    EXPECT_EQ(w.btnHelp->text(), QStringLiteral("帮助(&H)"));
+    EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("翻译自 :"));
+    EXPECT_EQ(child<QPushButton>(w, "btnHelp")->text(), QStringLiteral("帮助(&H)"));
     EXPECT_EQ(w.font().family(), QStringLiteral("Noto Sans CJK SC"));
-    EXPECT_EQ(LangProperties::fontSize(&w), 9);
-    EXPECT_EQ(LangProperties::fontCharset(&w), 134);
+    EXPECT_EQ(w.font().pixelSize(), 12) << "9 points, the size the window is laid out for";
     for (QWidget* control :
-         std::initializer_list<QWidget*>{w.btnHelp, w.rbEngToChn, w.rgDirection, w.btnTranslate})
+         std::initializer_list<QWidget*>{child<QPushButton>(w, "btnHelp"), child<QRadioButton>(w, "rbEngToChn"), child<QGroupBox>(w, "rgDirection"), child<QPushButton>(w, "btnTranslate")})
         EXPECT_EQ(control->font().family(), QStringLiteral("Noto Sans CJK SC"))
             << control->objectName().toStdString();
     // The bold labels carry a font of their own and keep it; the system's font fallback still
     // draws their Chinese captions.
-    EXPECT_EQ(w.labFrom->font().family(), QStringLiteral("Tahoma"));
-    EXPECT_TRUE(w.labFrom->font().bold());
+    EXPECT_EQ(child<QLabel>(w, "labFrom")->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_TRUE(child<QLabel>(w, "labFrom")->font().bold());
 
     settings.LanguageFile = QStringLiteral("./Languages/Chinese-Trad.lng");
-    w.ApplyLanguage();
-    EXPECT_EQ(w.labFrom->text(), QStringLiteral("翻譯自 :"));
+
+    InterfaceLanguage::use(settings.LanguageFile);
+    EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("翻譯自 :"));
     EXPECT_EQ(w.font().family(), QStringLiteral("Noto Sans CJK TC"));
-    EXPECT_EQ(LangProperties::fontCharset(&w), 136);
 }
 
 // The window states its section: a class of another name (a rename, here a subclass with a
@@ -143,11 +146,10 @@ TEST(MainWindowLanguage, AClassOfAnotherNameStillReadsItsSection) {
     Settings settings;
     RenamedMainWindow w(settings);
     EXPECT_STREQ(w.metaObject()->className(), "RenamedMainWindow");
-    EXPECT_EQ(w.LanguageSectionName(), QStringLiteral("TfrmMain"));
-    EXPECT_EQ(w.labFrom->text(), QStringLiteral("Traducir desde :"));
-    EXPECT_EQ(w.btnOpen->toolTip(), QStringLiteral("Abrir"));
-    EXPECT_EQ(w.miOptions->text(), QStringLiteral("Opciones"));
-    EXPECT_EQ(w.GetMsg(QStringLiteral("strEnglish")), QStringLiteral("Inglés"));
+    EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("Traducir desde :"));
+    EXPECT_EQ(child<QToolButton>(w, "btnOpen")->toolTip(), QStringLiteral("Abrir"));
+    EXPECT_EQ(child<QAction>(w, "miOptions")->text(), QStringLiteral("Opciones"));
+    EXPECT_EQ(MainMessages::text(QStringLiteral("strEnglish")), QStringLiteral("Inglés"));
 }
 
 } // namespace

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
+#include "support/Controls.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -56,7 +58,7 @@ protected:
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
         form = &createAndShow(); // reads the (missing) settings file: direct connection
         // Only the translations' requests: the dictionary's have tests of their own.
-        form->Dictionary()->setEnabled(false);
+        form->dictionary()->setEnabled(false);
         appSettings.AutoCopy = true;
         // Web failures show as they are; the fallback has tests of its own.
         appSettings.OfflineFallback = false;
@@ -69,14 +71,14 @@ protected:
 
     // Translate, and the wait for the result.
     void translate(const QString& source) {
-        form->E1->SetPlainText(source);
-        form->Translate();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Translating(); }, 60000));
+        form->sourcePane()->showPlainText(source);
+        form->translation()->translate();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->translation()->isRunning(); }, 60000));
     }
     HttpClient* http() const { return form->findChild<HttpClient*>(); }
-    QString shown() const { return form->e2->GetPlainText(); }
+    QString shown() const { return form->resultPane()->toPlainText(); }
     // The note beside the result, whole.
-    QString note() const { return form->labStatus->toolTip(); }
+    QString note() const { return child<QLabel>(*form, "labStatus")->toolTip(); }
 };
 
 QByteArray expectedRequest(const QByteArray& target, quint16 port) {
@@ -127,7 +129,7 @@ TEST_F(TranslateCommand, SendsTheExactRequest) {
         EXPECT_EQ(server.requests().last().raw, expectedRequest(target, server.port())) << c.source;
         EXPECT_EQ(shown(), QStringLiteral("Hola mundo")) << c.source;
     }
-    EXPECT_EQ(form->FSourceText, QStringLiteral("año"));
+    EXPECT_EQ(form->translation()->sourceText(), QStringLiteral("año"));
 }
 
 struct AnswerCase {
@@ -154,9 +156,9 @@ TEST_P(TranslateAnswer, ShowsTheResultAndCopiesIt) {
                 "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort()));
     }
     http()->SetReadTimeout(c.readTimeoutMs);
-    form->FCopyBuffer = QStringLiteral("old buffer");
-    form->FTargetText = QStringLiteral("old target");
-    form->e2->SetPlainText(QStringLiteral("old result"));
+    form->clipboard()->setCopyBuffer(QStringLiteral("old buffer"));
+    form->clipboard()->setLastTranslation(QStringLiteral("old target"));
+    form->resultPane()->showPlainText(QStringLiteral("old result"));
 
     translate(QStringLiteral("Hello world"));
 
@@ -165,9 +167,9 @@ TEST_P(TranslateAnswer, ShowsTheResultAndCopiesIt) {
     if (failed) {
         EXPECT_EQ(shown(), QString()) << "an error is never the pane's text";
     }
-    EXPECT_EQ(form->FCopyBuffer, QString::fromUtf8(c.copied));
-    EXPECT_EQ(form->FTargetText, QString::fromUtf8(c.copied));
-    EXPECT_EQ(form->ImgLoad->movie(), nullptr);
+    EXPECT_EQ(form->clipboard()->copyBuffer(), QString::fromUtf8(c.copied));
+    EXPECT_EQ(form->clipboard()->lastTranslation(), QString::fromUtf8(c.copied));
+    EXPECT_EQ(child<QLabel>(*form, "ImgLoad")->movie(), nullptr);
     EXPECT_EQ(server.requestCount(), c.refused ? 0 : c.requests);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 }
@@ -224,11 +226,11 @@ TEST_F(TranslateCommand, AnAutomaticCopyPastesAsTheTextItShowed) {
     });
     translate(QStringLiteral("one\ntwo"));
     ASSERT_EQ(shown(), QStringLiteral("uno <b>\ndos"));
-    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("uno <b>\ndos"));
+    EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("uno <b>\ndos"));
     appSettings.SystemClipboard = false; // the program's own buffer
-    form->E1->SetPlainText(QString());
-    QTest::mouseClick(form->btnPaste, Qt::LeftButton);
-    EXPECT_EQ(form->E1->GetPlainText(), QStringLiteral("uno <b>\ndos"));
+    form->sourcePane()->showPlainText(QString());
+    QTest::mouseClick(child<QToolButton>(*form, "btnPaste"), Qt::LeftButton);
+    EXPECT_EQ(form->sourcePane()->toPlainText(), QStringLiteral("uno <b>\ndos"));
 }
 
 // Each line is a paragraph of its own (a long result shows without laying out all of it first),
@@ -240,7 +242,7 @@ TEST_F(TranslateCommand, ResultLinesAreParagraphsAndEscapedMarkupStaysText) {
     });
     translate(QStringLiteral("one"));
     EXPECT_EQ(shown(), QStringLiteral("uno <br> tres\ndos\n\nfin"));
-    EXPECT_EQ(form->e2->document()->blockCount(), 4);
+    EXPECT_EQ(form->resultPane()->document()->blockCount(), 4);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), shown());
 }
 
@@ -248,11 +250,11 @@ TEST_F(TranslateCommand, WithoutAutomaticCopyTheBufferStays) {
     appSettings.AutoCopy = false;
     for (const Reply& reply : {Reply::json(HolaMundo), Reply::raw("")}) {
         server.setHandler([reply](const Request&) { return reply; });
-        form->FCopyBuffer = QStringLiteral("kept");
-        form->FTargetText = QStringLiteral("kept too");
+        form->clipboard()->setCopyBuffer(QStringLiteral("kept"));
+        form->clipboard()->setLastTranslation(QStringLiteral("kept too"));
         translate(QStringLiteral("Hello world"));
-        EXPECT_EQ(form->FCopyBuffer, QStringLiteral("kept"));
-        EXPECT_EQ(form->FTargetText, QStringLiteral("kept too"));
+        EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("kept"));
+        EXPECT_EQ(form->clipboard()->lastTranslation(), QStringLiteral("kept too"));
     }
 }
 
@@ -263,50 +265,49 @@ TEST_F(TranslateCommand, BusyAnimationRunsDuringTheRequestOnly) {
         std::atomic<bool> animating{false};
         server.setHandler([&, reply](const Request&) {
             checked = LocalHttpServer::runOnMainThread([&] {
-                QMovie* movie = form->ImgLoad->movie();
+                QMovie* movie = child<QLabel>(*form, "ImgLoad")->movie();
                 animating = movie && movie->state() == QMovie::Running && !movie->currentPixmap().isNull() &&
-                            form->ImgLoad->size() == QSize(16, 13);
+                            child<QLabel>(*form, "ImgLoad")->size() == QSize(16, 13);
             });
             return reply;
         });
-        EXPECT_EQ(form->ImgLoad->movie(), nullptr);
+        EXPECT_EQ(child<QLabel>(*form, "ImgLoad")->movie(), nullptr);
         translate(QStringLiteral("Hello world"));
         EXPECT_TRUE(checked) << "the window did not run its event loop during the request";
         EXPECT_TRUE(animating);
-        EXPECT_EQ(form->ImgLoad->movie(), nullptr) << "animation left after the command";
-        EXPECT_TRUE(form->ImgLoad->findChildren<QMovie*>().isEmpty());
+        EXPECT_EQ(child<QLabel>(*form, "ImgLoad")->movie(), nullptr) << "animation left after the command";
+        EXPECT_TRUE(child<QLabel>(*form, "ImgLoad")->findChildren<QMovie*>().isEmpty());
     }
 }
 
 TEST_F(TranslateCommand, MissingBundleStopsBeforeTheRequest) {
     ASSERT_TRUE(QFile::remove(dir.file(QLatin1String(BuildConfig::ResourceBundle))));
-    form->e2->SetPlainText(QStringLiteral("old result"));
-    form->E1->SetPlainText(QStringLiteral("Hello world"));
-    form->Translate();
+    form->resultPane()->showPlainText(QStringLiteral("old result"));
+    form->sourcePane()->showPlainText(QStringLiteral("Hello world"));
+    form->translation()->translate();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Resource BAR not found")});
-    EXPECT_FALSE(form->Translating());
+    EXPECT_FALSE(form->translation()->isRunning());
     EXPECT_EQ(shown(), QString());
     messages.clear();
     EXPECT_EQ(server.requestCount(), 0);
 
     // From the button, the application's handler shows the message.
-    form->e2->SetPlainText(QStringLiteral("old result"));
-    QTest::mouseClick(form->btnTranslate, Qt::LeftButton);
+    form->resultPane()->showPlainText(QStringLiteral("old result"));
+    QTest::mouseClick(child<QPushButton>(*form, "btnTranslate"), Qt::LeftButton);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Resource BAR not found")});
     EXPECT_EQ(shown(), QString());
     EXPECT_EQ(server.requestCount(), 0);
 }
 
 TEST_F(TranslateCommand, EmptySourceSendsNothing) {
-    form->FSourceText = QStringLiteral("earlier");
-    form->e2->SetPlainText(QStringLiteral("keep me"));
-    form->E1->SetFocus();
+    form->resultPane()->showPlainText(QStringLiteral("keep me"));
+    form->sourcePane()->setFocus();
     translate(QStringLiteral(" \t\n  \n\x01 "));
-    EXPECT_EQ(form->FSourceText, QString());
+    EXPECT_EQ(form->translation()->sourceText(), QString());
     EXPECT_EQ(shown(), QStringLiteral("keep me"));
-    EXPECT_EQ(form->focusWidget(), form->e2);
+    EXPECT_EQ(form->focusWidget(), form->resultPane());
     EXPECT_EQ(server.requestCount(), 0);
-    EXPECT_EQ(form->ImgLoad->movie(), nullptr);
+    EXPECT_EQ(child<QLabel>(*form, "ImgLoad")->movie(), nullptr);
 }
 
 TEST_F(TranslateCommand, ApplyProxy) {
@@ -315,7 +316,7 @@ TEST_F(TranslateCommand, ApplyProxy) {
     appSettings.Port = QStringLiteral("$1F"); // what the settings reader takes as an integer
     appSettings.UserName = QStringLiteral("alice");
     appSettings.Password = QStringLiteral("s3cret");
-    form->ApplyProxy();
+    form->translation()->configure();
     EXPECT_EQ(http()->ProxyServer(), QStringLiteral("proxy.one"));
     EXPECT_EQ(http()->ProxyPort(), 31);
     EXPECT_EQ(http()->ProxyUsername(), QStringLiteral("alice"));
@@ -323,11 +324,11 @@ TEST_F(TranslateCommand, ApplyProxy) {
 
     // A port that is not a number (reported when the settings were read) leaves it to the proxy.
     appSettings.Port = QStringLiteral("80a");
-    form->ApplyProxy();
+    form->translation()->configure();
     EXPECT_EQ(http()->ProxyPort(), 0);
 
     appSettings.NoProxy = true; // whatever address and port are stored
-    form->ApplyProxy();
+    form->translation()->configure();
     EXPECT_EQ(http()->ProxyServer(), QString());
     EXPECT_EQ(http()->ProxyPort(), 0);
     EXPECT_EQ(http()->ProxyUsername(), QString());
@@ -344,7 +345,7 @@ TEST_F(TranslateCommand, ThroughAnAuthenticatingProxy) {
     appSettings.Port = QString::number(proxy.port());
     appSettings.UserName = QStringLiteral("alice");
     appSettings.Password = QStringLiteral("s3cret");
-    form->ApplyProxy();
+    form->translation()->configure();
 
     translate(QStringLiteral("Hello world"));
     EXPECT_EQ(shown(), QStringLiteral("Hola mundo")) << proxy.log().toStdString();
@@ -356,10 +357,10 @@ TEST_F(TranslateCommand, ThroughAnAuthenticatingProxy) {
     EXPECT_FALSE(request.hasHeader("Authorization"));
 
     appSettings.Password = QStringLiteral("wrong");
-    form->ApplyProxy();
+    form->translation()->configure();
     translate(QStringLiteral("Hello world"));
     EXPECT_EQ(note(), QLatin1String(ProxyAuth));
-    EXPECT_EQ(form->FCopyBuffer, QString());
+    EXPECT_EQ(form->clipboard()->copyBuffer(), QString());
     EXPECT_EQ(server.requestCount(), 1) << "the refused request reached the service";
 }
 
@@ -367,39 +368,39 @@ TEST_F(TranslateCommand, ThroughAnAuthenticatingProxy) {
 // "Cancel" then) ends the request and closes its connection.
 TEST_F(TranslateCommand, TheWindowWorksDuringARequestAndCancels) {
     server.setHandler([](const Request&) { return Reply::silence(); });
-    const QString caption = form->btnTranslate->text();
+    const QString caption = child<QPushButton>(*form, "btnTranslate")->text();
     struct Way {
         const char* name;
         std::function<void()> cancel;
     };
     const Way ways[] = {
         {"Esc", [this] { QTest::keyClick(form, Qt::Key_Escape); }},
-        {"button", [this] { QTest::mouseClick(form->btnTranslate, Qt::LeftButton); }},
+        {"button", [this] { QTest::mouseClick(child<QPushButton>(*form, "btnTranslate"), Qt::LeftButton); }},
     };
     int requests = 0;
     for (const Way& way : ways) {
-        form->FCopyBuffer = QStringLiteral("kept");
-        form->E1->SetPlainText(QStringLiteral("Hello world"));
-        QTest::mouseClick(form->btnTranslate, Qt::LeftButton);
+        form->clipboard()->setCopyBuffer(QStringLiteral("kept"));
+        form->sourcePane()->showPlainText(QStringLiteral("Hello world"));
+        QTest::mouseClick(child<QPushButton>(*form, "btnTranslate"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == requests + 1; }, 10000));
         ++requests;
-        EXPECT_TRUE(form->Translating());
-        EXPECT_EQ(form->btnTranslate->text(), QStringLiteral("Cancel"));
-        EXPECT_NE(form->ImgLoad->movie(), nullptr);
+        EXPECT_TRUE(form->translation()->isRunning());
+        EXPECT_EQ(child<QPushButton>(*form, "btnTranslate")->text(), QStringLiteral("Cancel"));
+        EXPECT_NE(child<QLabel>(*form, "ImgLoad")->movie(), nullptr);
 
         // Typing reaches the pane while the request runs, not after it.
-        form->E1->setFocus();
-        QTest::keyClick(form->E1, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(form->E1, QStringLiteral("!"));
-        EXPECT_EQ(form->E1->GetPlainText(), QStringLiteral("Hello world!")) << way.name;
+        form->sourcePane()->setFocus();
+        QTest::keyClick(form->sourcePane(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(form->sourcePane(), QStringLiteral("!"));
+        EXPECT_EQ(form->sourcePane()->toPlainText(), QStringLiteral("Hello world!")) << way.name;
 
         way.cancel();
-        EXPECT_FALSE(form->Translating()) << way.name;
+        EXPECT_FALSE(form->translation()->isRunning()) << way.name;
         EXPECT_EQ(note(), QStringLiteral("Translation cancelled.")) << way.name;
         EXPECT_EQ(shown(), QString()) << way.name;
-        EXPECT_EQ(form->btnTranslate->text(), caption);
-        EXPECT_EQ(form->ImgLoad->movie(), nullptr);
-        EXPECT_EQ(form->FCopyBuffer, QStringLiteral("kept")) << "a cancel copies nothing";
+        EXPECT_EQ(child<QPushButton>(*form, "btnTranslate")->text(), caption);
+        EXPECT_EQ(child<QLabel>(*form, "ImgLoad")->movie(), nullptr);
+        EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("kept")) << "a cancel copies nothing";
         EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() == requests; }, 5000))
             << way.name << ": the connection stays open";
     }
@@ -410,8 +411,8 @@ TEST_F(TranslateCommand, TheWindowWorksDuringARequestAndCancels) {
 
 TEST_F(TranslateCommand, ClosingTheWindowDuringARequest) {
     server.setHandler([](const Request&) { return Reply::silence(); });
-    form->E1->SetPlainText(QStringLiteral("Hello world"));
-    form->Translate();
+    form->sourcePane()->showPlainText(QStringLiteral("Hello world"));
+    form->translation()->translate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 10000));
     form->close();
     window.reset();
@@ -423,7 +424,7 @@ TEST_F(TranslateCommand, ClosingTheWindowDuringARequest) {
 TEST_F(TranslateCommand, LongTextShowsItsProgressAndComesBackInOrder) {
     QStringList seen;
     server.setHandler([&](const Request&) {
-        LocalHttpServer::runOnMainThread([&] { seen.append(form->labStatus->text()); });
+        LocalHttpServer::runOnMainThread([&] { seen.append(child<QLabel>(*form, "labStatus")->text()); });
         // Each part comes back as the number of its request.
         return Reply::json(R"({"sentences":[{"trans":"part )" + QByteArray::number(server.requestCount()) +
                            R"("}]})");
@@ -432,7 +433,7 @@ TEST_F(TranslateCommand, LongTextShowsItsProgressAndComesBackInOrder) {
     translate(QStringList{paragraph, paragraph, paragraph}.join(QStringLiteral("\n")));
     EXPECT_EQ(seen, (QStringList{"Part 1 of 3", "Part 2 of 3", "Part 3 of 3"}));
     EXPECT_EQ(shown(), QStringLiteral("part 1\npart 2\npart 3"));
-    EXPECT_EQ(form->labStatus->text(), QStringLiteral("Web service")) << "the engine of the result";
+    EXPECT_EQ(child<QLabel>(*form, "labStatus")->text(), QStringLiteral("Web service")) << "the engine of the result";
 }
 
 TEST_F(TranslateCommand, AFailurePartWayKeepsWhatWasTranslated) {
@@ -456,8 +457,8 @@ TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {
     // Each line keeps its indentation and the blanks after it.
     translate(QStringLiteral("The house is big.  \n    The dog eats."));
     EXPECT_EQ(shown(), QStringLiteral("La casa es grande.  \n    El perro come."));
-    EXPECT_EQ(form->labStatus->text(), QStringLiteral("Offline (Apertium): a literal translation"));
-    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("La casa es grande.  \n    El perro come."));
+    EXPECT_EQ(child<QLabel>(*form, "labStatus")->text(), QStringLiteral("Offline (Apertium): a literal translation"));
+    EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("La casa es grande.  \n    El perro come."));
     EXPECT_EQ(server.requestCount(), 0);
 
     appSettings.Engine = EngineChoice::Web;
@@ -466,41 +467,41 @@ TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {
             "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort()));
     translate(QStringLiteral("The house is big."));
     EXPECT_EQ(shown(), QStringLiteral("La casa es grande."));
-    EXPECT_EQ(form->labStatus->text(), QStringLiteral("Service unreachable: translated offline"));
+    EXPECT_EQ(child<QLabel>(*form, "labStatus")->text(), QStringLiteral("Service unreachable: translated offline"));
 
     // A service that answers is used, fallback or not.
     qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
     translate(QStringLiteral("Hello world"));
     EXPECT_EQ(shown(), QStringLiteral("Hola mundo"));
-    EXPECT_EQ(form->labStatus->text(), QStringLiteral("Web service"));
+    EXPECT_EQ(child<QLabel>(*form, "labStatus")->text(), QStringLiteral("Web service"));
 }
 
 // A note about the translation is never part of the text the user copies or swaps, and goes
 // when the result it speaks of goes.
 TEST_F(TranslateCommand, NotesStayBesideTheResult) {
     server.setHandler([](const Request&) { return Reply::silence(); });
-    form->E1->SetPlainText(QStringLiteral("Hello world"));
-    form->Translate();
+    form->sourcePane()->showPlainText(QStringLiteral("Hello world"));
+    form->translation()->translate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 1; }, 10000));
-    form->CancelTranslation();
+    form->translation()->cancel();
     ASSERT_EQ(note(), QStringLiteral("Translation cancelled."));
-    form->FCopyBuffer = QStringLiteral("kept");
-    QTest::mouseClick(form->btnCopy2, Qt::LeftButton);
-    EXPECT_EQ(form->FCopyBuffer, QString());
+    form->clipboard()->setCopyBuffer(QStringLiteral("kept"));
+    QTest::mouseClick(child<QToolButton>(*form, "btnCopy2"), Qt::LeftButton);
+    EXPECT_EQ(form->clipboard()->copyBuffer(), QString());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString());
-    QTest::mouseClick(form->btnSwap, Qt::LeftButton);
-    EXPECT_EQ(form->E1->GetPlainText(), QString());
+    QTest::mouseClick(child<QToolButton>(*form, "btnSwap"), Qt::LeftButton);
+    EXPECT_EQ(form->sourcePane()->toPlainText(), QString());
     EXPECT_EQ(shown(), QStringLiteral("Hello world"));
 
     server.setHandler([](const Request&) { return Reply::json(HolaMundo); });
     translate(QStringLiteral("Hello world"));
     EXPECT_EQ(note(), QStringLiteral("Web service"));
-    QTest::mouseClick(form->btnClear2, Qt::LeftButton);
-    EXPECT_EQ(form->labStatus->text(), QString()) << "the result was cleared";
+    QTest::mouseClick(child<QToolButton>(*form, "btnClear2"), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>(*form, "labStatus")->text(), QString()) << "the result was cleared";
     translate(QStringLiteral("Hello world"));
-    ASSERT_TRUE(form->rbChnToEng->isChecked()) << "Swap turned the direction";
-    QTest::mouseClick(form->rbEngToChn, Qt::LeftButton);
-    EXPECT_EQ(form->labStatus->text(), QString()) << "the direction changed";
+    ASSERT_TRUE(child<QRadioButton>(*form, "rbChnToEng")->isChecked()) << "Swap turned the direction";
+    QTest::mouseClick(child<QRadioButton>(*form, "rbEngToChn"), Qt::LeftButton);
+    EXPECT_EQ(child<QLabel>(*form, "labStatus")->text(), QString()) << "the direction changed";
 }
 
 // Translate as I type: the result follows the source after a pause, one request at a time; a new
@@ -508,20 +509,20 @@ TEST_F(TranslateCommand, NotesStayBesideTheResult) {
 // off for the run.
 TEST_F(TranslateCommand, TranslateAsITypeFollowsTheSource) {
     appSettings.LiveTranslate = true;
-    form->E1->setFocus();
-    QTest::keyClicks(form->E1, QStringLiteral("Hello world"));
+    form->sourcePane()->setFocus();
+    QTest::keyClicks(form->sourcePane(), QStringLiteral("Hello world"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QStringLiteral("Hola mundo"); }, 10000));
     EXPECT_EQ(server.requestCount(), 1) << "one request after the pause, not one per keystroke";
-    EXPECT_EQ(form->FCopyBuffer, QStringLiteral("Hola mundo")) << "copied once the typing stopped";
+    EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("Hola mundo")) << "copied once the typing stopped";
 
     // A keystroke while a request is under way ends it and starts over after the next pause.
     server.setHandler([](const Request&) { return Reply::silence(); });
-    QTest::keyClicks(form->E1, QStringLiteral("!"));
+    QTest::keyClicks(form->sourcePane(), QStringLiteral("!"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount() == 2; }, 10000));
     EXPECT_EQ(shown(), QStringLiteral("Hola mundo")) << "the last result stays in view meanwhile";
     server.setHandler(
         [](const Request&) { return Reply::json(R"({"sentences":[{"trans":"¡Hola mundo!"}]})"); });
-    QTest::keyClicks(form->E1, QStringLiteral("!"));
+    QTest::keyClicks(form->sourcePane(), QStringLiteral("!"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() >= 1; }, 10000))
         << "the stale request ends";
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QStringLiteral("¡Hola mundo!"); }, 10000));
@@ -529,19 +530,19 @@ TEST_F(TranslateCommand, TranslateAsITypeFollowsTheSource) {
 
     // Limited: said beside the result, and typing asks nothing more.
     server.setHandler([](const Request&) { return Reply::status(429, "Too Many Requests"); });
-    QTest::keyClicks(form->E1, QStringLiteral("?"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !note().isEmpty() && !form->Translating(); }, 10000));
+    QTest::keyClicks(form->sourcePane(), QStringLiteral("?"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !note().isEmpty() && !form->translation()->isRunning(); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return note().contains(QStringLiteral("translating as you type is off")); }, 10000));
     const int asked = server.requestCount();
-    QTest::keyClicks(form->E1, QStringLiteral("?"));
+    QTest::keyClicks(form->sourcePane(), QStringLiteral("?"));
     QTest::qWait(1200);
     EXPECT_EQ(server.requestCount(), asked);
 }
 
 TEST_F(TranslateCommand, WithoutTranslateAsITypeTypingAsksNothing) {
-    form->E1->setFocus();
-    QTest::keyClicks(form->E1, QStringLiteral("Hello"));
+    form->sourcePane()->setFocus();
+    QTest::keyClicks(form->sourcePane(), QStringLiteral("Hello"));
     QTest::qWait(1200);
     EXPECT_EQ(server.requestCount(), 0);
 }
@@ -551,33 +552,20 @@ TEST_F(TranslateCommand, WithoutTranslateAsITypeTypingAsksNothing) {
 TEST_F(TranslateCommand, TheOfflineEngineIsStartedAheadWhenItMayBeNeeded) {
     if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
-    OfflineEngine* offline = form->Session()->Offline();
+    OfflineEngine* offline = form->translation()->session()->Offline();
     ASSERT_NE(offline, nullptr);
     appSettings.Engine = EngineChoice::Web;
     appSettings.OfflineFallback = false;
-    form->PrewarmOffline();
+    form->translation()->prewarmOffline();
     QTest::qWait(300);
     EXPECT_EQ(offline->ProcessGroup(Language::English, Language::Spanish), 0);
     appSettings.OfflineFallback = true;
-    form->PrewarmOffline();
+    form->translation()->prewarmOffline();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return offline->ProcessGroup(Language::English, Language::Spanish) > 0; }, 30000));
     EXPECT_EQ(offline->ProcessGroup(Language::Spanish, Language::English), 0)
         << "the direction in force only";
 }
 
-TEST_F(TranslateCommand, FixEntitiesCleansTheShownTextAsOneEdit) {
-    QTextDocument* document = form->e2->document();
-    const QString original =
-        QStringLiteral("x \\u0026lt;y\\u0026GT; \\U0026LT; \\u0026amp;lt; \\u003D \\u0026#39;q"
-                       "\\u0026quot; \\u0026amp;");
-    form->e2->SetDocumentHTML(ContentTypeMeta + QStringLiteral("<div>") + original.toHtmlEscaped() +
-                              QStringLiteral("</div>"));
-    ASSERT_EQ(shown(), original);
-    form->FixEntities();
-    EXPECT_EQ(shown(), QStringLiteral("x <y> < &lt; = 'q\" &"));
-    document->undo();
-    EXPECT_EQ(shown(), original) << "the replacements are not one undo step";
-}
 
 } // namespace

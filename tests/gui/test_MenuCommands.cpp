@@ -19,6 +19,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "support/Controls.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -48,15 +50,15 @@ TEST_F(MenuCommands, DialogsAreDestroyedWhenTheCommandEndsAlsoOnFailure) {
             });
             if (options) {
                 if (fail) {
-                    EXPECT_THROW(window->miOptionsClick(), Exception);
+                    EXPECT_THROW(window->showOptions(), Exception);
                 } else {
-                    window->miOptionsClick();
+                    window->showOptions();
                 }
             } else {
                 if (fail) {
-                    EXPECT_THROW(window->miAboutClick(), Exception);
+                    EXPECT_THROW(window->showAbout(), Exception);
                 } else {
-                    window->miAboutClick();
+                    window->showAbout();
                 }
             }
             EXPECT_TRUE(seen.isNull()) << "the dialog is destroyed";
@@ -74,20 +76,21 @@ TEST_F(MenuCommands, AfterOptionsTheMainWindowTakesUpTheSettingsAndTheLanguage) 
     Dialogs::setModalHook([&](QDialog& dialog) {
         auto& options = dynamic_cast<OptionsDialog&>(dialog);
         dialog.show();
-        QTest::mouseClick(options.chkAutoCopy, Qt::LeftButton);
-        options.cmbLang->setCurrentIndex(options.cmbLang->findText(QStringLiteral("Deutsch")) - 1);
-        QTest::keyClick(options.cmbLang, Qt::Key_Down); // the user picks Deutsch
-        EXPECT_FALSE(appSettings.AutoCopy);             // written, not yet read back
-        EXPECT_EQ(window->labFromLang->text(), u"English");
-        QTest::mouseClick(options.btnOk, Qt::LeftButton);
+        QTest::mouseClick(child<QCheckBox>(options, "chkAutoCopy"), Qt::LeftButton);
+        child<QComboBox>(options, "cmbLang")->setCurrentIndex(child<QComboBox>(options, "cmbLang")->findText(QStringLiteral("Deutsch")) - 1);
+        QTest::keyClick(child<QComboBox>(options, "cmbLang"), Qt::Key_Down); // the user picks Deutsch
+        EXPECT_FALSE(appSettings.AutoCopy); // written, not yet read back
+        // The picked language is in force at once, behind the dialog too.
+        EXPECT_EQ(child<QLabel>(*window, "labFromLang")->text(), u"Englisch");
+        QTest::mouseClick(child<QPushButton>(options, "btnOk"), Qt::LeftButton);
         return dialog.result();
     });
-    window->miOptionsClick();
+    window->showOptions();
     EXPECT_TRUE(appSettings.AutoCopy);
     EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
-    EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
-    EXPECT_EQ(window->labFromLang->text(), u"Englisch");
-    EXPECT_EQ(window->labToLang->text(), u"Spanisch");
+    EXPECT_EQ(child<QLabel>(*window, "labFrom")->text(), u"Uebersetzen aus :");
+    EXPECT_EQ(child<QLabel>(*window, "labFromLang")->text(), u"Englisch");
+    EXPECT_EQ(child<QLabel>(*window, "labToLang")->text(), u"Spanisch");
 }
 
 // Without a browser or a mail program, Visit Home and Contact Us say so in the interface language
@@ -97,11 +100,11 @@ TEST_F(MenuCommands, WithoutABrowserTheAddressIsShown) {
     dir.write(QStringLiteral("Languages/Spanish.lng"),
               "[TfrmMain]\nstrNoProgramToOpen=No hay programa para abrir %s.\n");
     start();
-    window->ApplyLanguage();
+    window->retranslate();
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.path()).constData()); // no xdg-open
-    window->miWebSiteClick();
-    window->miContactUsClick();
+    window->openHomePage();
+    window->writeToSupport();
     qputenv("PATH", path);
     EXPECT_EQ(messages,
               (QStringList{QStringLiteral("Parlivo: No hay programa para abrir https://www.parlivo.net/."),

@@ -1,12 +1,11 @@
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/OptionsDialog.h"
-#include "gui/SMLFormLangRes.h"
-#include "gui/SMLMsgLangRes.h"
 #include "platform/DataProtection.h"
 #include "platform/Exception.h"
 #include "platform/HttpClient.h"
 #include "settings/Settings.h"
+#include "support/LocalHttpServer.h"
 #include "support/Layouts.h"
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
@@ -28,12 +27,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/Controls.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
+
+namespace {
+
+// Default, Cancel and OK in the order they stand, which is the desktop's.
+QList<QWidget*> buttonsInPlace(OptionsDialog& dialog) {
+    QList<QWidget*> buttons{child<QPushButton>(dialog, "btnDefault"), child<QPushButton>(dialog, "btnCancel"),
+                            child<QPushButton>(dialog, "btnOk")};
+    std::sort(buttons.begin(), buttons.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+    return buttons;
+}
+
+} // namespace
 
 namespace {
 
@@ -66,7 +79,7 @@ protected:
         runModal<OptionsDialog>(
             [&] {
                 try {
-                    window->miOptionsClick();
+                    window->showOptions();
                 } catch (const Exception& e) {
                     error = e.message();
                 }
@@ -96,22 +109,22 @@ protected:
 
     static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     static void clickOnPage(OptionsDialog& dialog, int page, QAbstractButton* button) {
-        dialog.PageControl1->setCurrentIndex(page);
+        child<QTabWidget>(dialog, "PageControl1")->setCurrentIndex(page);
         click(button);
     }
     static void type(OptionsDialog& dialog, QLineEdit* edit, const QString& text) {
-        dialog.PageControl1->setCurrentIndex(1);
+        child<QTabWidget>(dialog, "PageControl1")->setCurrentIndex(1);
         edit->clear();
         QTest::keyClicks(edit, text);
     }
     // A pick by the user: selects the entry before it from code, then moves down with the keyboard.
     static void pickLanguage(OptionsDialog& dialog, const QString& name) {
-        const int index = dialog.cmbLang->findText(name);
+        const int index = child<QComboBox>(dialog, "cmbLang")->findText(name);
         ASSERT_GE(index, 0) << name.toStdString();
-        dialog.PageControl1->setCurrentIndex(0);
-        dialog.cmbLang->setCurrentIndex(index - 1);
-        QTest::keyClick(dialog.cmbLang, Qt::Key_Down);
-        ASSERT_EQ(dialog.cmbLang->currentIndex(), index);
+        child<QTabWidget>(dialog, "PageControl1")->setCurrentIndex(0);
+        child<QComboBox>(dialog, "cmbLang")->setCurrentIndex(index - 1);
+        QTest::keyClick(child<QComboBox>(dialog, "cmbLang"), Qt::Key_Down);
+        ASSERT_EQ(child<QComboBox>(dialog, "cmbLang")->currentIndex(), index);
     }
     static bool looksReadOnly(QLineEdit* edit) {
         return edit->isReadOnly() &&
@@ -122,7 +135,7 @@ protected:
                edit->palette().color(QPalette::Base) == QApplication::palette().color(QPalette::Base);
     }
     static QList<QLineEdit*> proxyEdits(OptionsDialog& d) {
-        return {d.edtAddress, d.edtPort, d.edtUserName, d.edtPassword};
+        return {child<QLineEdit>(d, "edtAddress"), child<QLineEdit>(d, "edtPort"), child<QLineEdit>(d, "edtUserName"), child<QLineEdit>(d, "edtPassword")};
     }
 };
 
@@ -139,7 +152,7 @@ struct ControlRow {
 // Qt's styles make a push button with a caption at least 80 pixels wide.
 TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
     start();
-    OptionsDialog dialog(appSettings, window.get());
+    OptionsDialog dialog(appSettings, *window->translation()->session(), window.get());
     const ControlRow rows[] = {
         {"PageControl1", "frmOptions", nullptr, QRect(8, 14, 438, 250)},
         {"tsGeneral", nullptr, nullptr, QRect()},
@@ -148,7 +161,7 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"chkAutoCopy", "tsGeneral", "Auto copy to clipboard in target language.", QRect(10, 35, 407, 17)},
         {"chkSystemClipboard", "tsGeneral", "Copy and paste through the system clipboard.",
          QRect(10, 58, 407, 17)},
-        {"rgLang", "tsGeneral", "Infterface language setting", QRect(10, 90, 407, 55)},
+        {"rgLang", "tsGeneral", "Interface language setting", QRect(10, 90, 407, 55)},
         {"labLang", "rgLang", "Please select a default Language :", QRect(12, 27, 187, 14)},
         {"cmbLang", "rgLang", nullptr, QRect(253, 23, 136, 22)},
         {"tsConnection", nullptr, nullptr, QRect()},
@@ -179,34 +192,30 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
          QRect(10, 154, 407, 17)},
         {"chkLiveTranslate", "tsEngine", "Translate as I type", QRect(10, 177, 407, 17)},
         {"labOfflineState", "tsEngine", nullptr, QRect(10, 198, 407, 28)},
-        {"btnDefault", "frmOptions", "Default", QRect(12, 270, 80, 25)},
-        {"btnCancel", "frmOptions", "Cancel", QRect(274, 270, 80, 25)},
-        {"btnOk", "frmOptions", "&OK", QRect(360, 270, 80, 25)},
-        {"smlFormLangRes1", nullptr, nullptr, QRect()},
-        {"smlMsgLangRes1", nullptr, nullptr, QRect()},
+        {"btnDefault", nullptr, "Default", QRect(12, 270, 80, 25)},
+        {"btnCancel", nullptr, "Cancel", QRect(274, 270, 80, 25)},
+        {"btnOk", nullptr, "&OK", QRect(360, 270, 80, 25)},
     };
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    for (int page = dialog.PageControl1->count() - 1; page >= 0; --page) {
-        dialog.PageControl1->setCurrentIndex(page);
+    for (int page = child<QTabWidget>(dialog, "PageControl1")->count() - 1; page >= 0; --page) {
+        child<QTabWidget>(dialog, "PageControl1")->setCurrentIndex(page);
         SettleLayouts();
     }
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "not resizable";
     EXPECT_NEAR(dialog.width(), 457, 4);
     EXPECT_NEAR(dialog.height(), 307, 4);
-    const QList<QObject*> components = dialog.Components();
-    ASSERT_EQ(components.size(), qsizetype(std::size(rows)));
-    for (qsizetype i = 0; i < components.size(); ++i) {
-        const ControlRow& row = rows[i];
+    for (const ControlRow& row : rows) {
         SCOPED_TRACE(row.name);
-        QObject* c = components[i];
-        EXPECT_EQ(c->objectName(), QLatin1String(row.name));
+        QObject* c = dialog.findChild<QObject*>(QLatin1String(row.name));
+        ASSERT_NE(c, nullptr);
         auto* w = qobject_cast<QWidget*>(c);
         if (row.parent) {
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(row.parent));
         }
-        if (!row.geometry.isEmpty()) {
+        // The buttons stand where the desktop puts them; everything else at its design place.
+        if (!row.geometry.isEmpty() && !qobject_cast<QPushButton*>(c)) {
             // Laid out at the design size within a few pixels.
             constexpr int Slack = 4;
             const QRect at = w->geometry();
@@ -235,72 +244,40 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
         }
     }
     EXPECT_EQ(dialog.objectName(), u"frmOptions");
-    EXPECT_EQ(dialog.LanguageSectionName(), u"TfrmOptions");
     EXPECT_EQ(dialog.windowTitle(), u"Options");
-    EXPECT_EQ(dialog.PageControl1->count(), 3);
-    EXPECT_EQ(dialog.PageControl1->widget(0), dialog.tsGeneral);
-    EXPECT_EQ(dialog.PageControl1->widget(1), dialog.tsConnection);
-    EXPECT_EQ(dialog.PageControl1->widget(2), dialog.tsEngine);
-    EXPECT_EQ(dialog.PageControl1->tabText(0), u"General");
-    EXPECT_EQ(dialog.PageControl1->tabText(1), u"Connection");
-    EXPECT_EQ(dialog.PageControl1->tabText(2), u"Translation");
-    EXPECT_EQ(dialog.PageControl1->currentIndex(), 0);
-    EXPECT_FALSE(dialog.cmbLang->isEditable());
-    EXPECT_EQ(dialog.edtPassword->echoMode(), QLineEdit::Password);
-    EXPECT_TRUE(dialog.rbNoProxy->isChecked());
-    EXPECT_FALSE(dialog.rbManuallyProxy->isChecked());
-    EXPECT_TRUE(dialog.labAddress->alignment() & Qt::AlignRight);
-    EXPECT_TRUE(dialog.labUserName->alignment() & Qt::AlignRight);
-    EXPECT_EQ(dialog.smlFormLangRes1->StringProperties(), QStringList{QStringLiteral("Caption")});
-    EXPECT_EQ(dialog.smlFormLangRes1->StringsProperties(), QStringList{QStringLiteral("Tabs")});
-    EXPECT_EQ(dialog.smlFormLangRes1->IgnoreControls(), QStringList{QStringLiteral("labOfflineState")});
-    EXPECT_FALSE(dialog.smlFormLangRes1->IgnoreFormCaption()) << "the title follows the language";
-    EXPECT_TRUE(dialog.smlFormLangRes1->IgnoreEmptyString());
-    EXPECT_FALSE(dialog.smlFormLangRes1->AutoCreateMode());
-    EXPECT_TRUE(dialog.smlFormLangRes1->Active());
-    EXPECT_EQ(
-        dialog.smlMsgLangRes1->MsgList().Lines,
-        (QStringList{
-            QStringLiteral("strInfomation=Information"),
-            QStringLiteral("strUnableToWrite=Unable to write to %s"),
-            QStringLiteral("strOfflineChecking=Looking for the offline engine…"),
-            QStringLiteral(
-                "strOfflineInstalled=The offline engine (Apertium, English–Spanish) is installed."),
-            QStringLiteral("strOfflineMissing=The offline engine is not installed. Install the packages "
-                           "apertium and apertium-eng-spa to translate without the Internet."),
-            QStringLiteral("strInvalidPort=The proxy port must be a number from 1 to 65535."),
-            QStringLiteral("strLibreAnswers=The server answers and translates English to Spanish and Spanish "
-                           "to English."),
-            QStringLiteral(
-                "strLibreNoPair=The server answers, but does not translate English to Spanish and Spanish "
-                "to English."),
-            QStringLiteral("strLibreNoAnswer=The server does not answer: %s"),
-            QStringLiteral("strLibreNoUrl=Enter the address of the LibreTranslate server first."),
-            QStringLiteral("strLibreKeyRefused=The server answers, but refused the API key: %s"),
-            QStringLiteral("strLibreBadUrl=%s is not a valid LibreTranslate address. Enter an address that "
-                           "starts with http:// or https://, such as http://localhost:5000."),
-            QStringLiteral("strNoProxyAddress=Enter the address of the proxy server, or choose No Proxy."),
-            QStringLiteral("strNoProxyPort=Enter the port of the proxy server, a number from 1 to 65535.")}));
-    EXPECT_FALSE(dialog.smlMsgLangRes1->AutoCreateMode());
-    EXPECT_FALSE(dialog.smlMsgLangRes1->IgnoreEmptyString());
-    EXPECT_TRUE(dialog.smlMsgLangRes1->Active());
+    EXPECT_EQ(child<QTabWidget>(dialog, "PageControl1")->count(), 3);
+    EXPECT_EQ(child<QTabWidget>(dialog, "PageControl1")->widget(0), child<QWidget>(dialog, "tsGeneral"));
+    EXPECT_EQ(child<QTabWidget>(dialog, "PageControl1")->widget(1), child<QWidget>(dialog, "tsConnection"));
+    EXPECT_EQ(child<QTabWidget>(dialog, "PageControl1")->widget(2), child<QWidget>(dialog, "tsEngine"));
+    EXPECT_EQ(child<QTabWidget>(dialog, "PageControl1")->tabText(0), u"General");
+    EXPECT_EQ(child<QTabWidget>(dialog, "PageControl1")->tabText(1), u"Connection");
+    EXPECT_EQ(child<QTabWidget>(dialog, "PageControl1")->tabText(2), u"Translation");
+    EXPECT_EQ(child<QTabWidget>(dialog, "PageControl1")->currentIndex(), 0);
+    EXPECT_FALSE(child<QComboBox>(dialog, "cmbLang")->isEditable());
+    EXPECT_EQ(child<QLineEdit>(dialog, "edtPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(child<QRadioButton>(dialog, "rbNoProxy")->isChecked());
+    EXPECT_FALSE(child<QRadioButton>(dialog, "rbManuallyProxy")->isChecked());
+    EXPECT_TRUE(child<QLabel>(dialog, "labAddress")->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(child<QLabel>(dialog, "labUserName")->alignment() & Qt::AlignRight);
 }
 
 TEST_F(OptionsDialogTest, TabOrderFollowsTheDesign) {
     start();
-    OptionsDialog dialog(appSettings, window.get());
-    const QList<QWidget*> expected = {dialog.PageControl1, dialog.chkAutoPaste, dialog.chkAutoCopy,
-                                      dialog.cmbLang,      dialog.rbNoProxy,    dialog.rbManuallyProxy,
-                                      dialog.edtAddress,   dialog.edtPort,      dialog.edtUserName,
-                                      dialog.edtPassword,  dialog.btnDefault,   dialog.btnCancel,
-                                      dialog.btnOk};
+    OptionsDialog dialog(appSettings, *window->translation()->session(), window.get());
+    dialog.show();
+    SettleLayouts();
+    QList<QWidget*> expected = {child<QTabWidget>(dialog, "PageControl1"), child<QCheckBox>(dialog, "chkAutoPaste"), child<QCheckBox>(dialog, "chkAutoCopy"),
+                                      child<QComboBox>(dialog, "cmbLang"),      child<QRadioButton>(dialog, "rbNoProxy"),    child<QRadioButton>(dialog, "rbManuallyProxy"),
+                                      child<QLineEdit>(dialog, "edtAddress"),   child<QLineEdit>(dialog, "edtPort"),      child<QLineEdit>(dialog, "edtUserName"),
+                                      child<QLineEdit>(dialog, "edtPassword")};
+    expected += buttonsInPlace(dialog);
     QList<QWidget*> chain;
-    QWidget* w = dialog.PageControl1;
+    QWidget* w = child<QTabWidget>(dialog, "PageControl1");
     do {
         if (expected.contains(w))
             chain.append(w);
         w = w->nextInFocusChain();
-    } while (w != dialog.PageControl1 && chain.size() < expected.size());
+    } while (w != child<QTabWidget>(dialog, "PageControl1") && chain.size() < expected.size());
     EXPECT_EQ(chain, expected);
 }
 
@@ -322,14 +299,14 @@ TEST_F(OptionsDialogTest, DirectConnectionShowsEmptyReadOnlyEditsAndClosingWrite
                   "UserName=bob\nPassword=plain\n");
     start();
     runOptions([&](OptionsDialog& d) {
-        EXPECT_TRUE(d.chkAutoPaste->isChecked());
-        EXPECT_FALSE(d.chkAutoCopy->isChecked());
-        EXPECT_TRUE(d.rbNoProxy->isChecked());
+        EXPECT_TRUE(child<QCheckBox>(d, "chkAutoPaste")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(d, "chkAutoCopy")->isChecked());
+        EXPECT_TRUE(child<QRadioButton>(d, "rbNoProxy")->isChecked());
         for (QLineEdit* edit : proxyEdits(d)) {
             EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
             EXPECT_TRUE(looksReadOnly(edit)) << edit->objectName().toStdString();
         }
-        click(d.btnOk);
+        click(child<QPushButton>(d, "btnOk"));
         EXPECT_FALSE(d.isVisible());
     });
     for (const char* key : {"Address", "Port", "UserName", "Password"})
@@ -343,10 +320,10 @@ TEST_F(OptionsDialogTest, ManualProxyShowsTheSettingsInEditableEdits) {
     writeSettings("[Connection]\nNoProxy=0\nAddress=proxy.local\nPort=8080\nUserName=bob\n");
     start();
     runOptions([&](OptionsDialog& d) {
-        EXPECT_TRUE(d.rbManuallyProxy->isChecked());
-        EXPECT_EQ(d.edtAddress->text(), u"proxy.local");
-        EXPECT_EQ(d.edtPort->text(), u"8080");
-        EXPECT_EQ(d.edtUserName->text(), u"bob");
+        EXPECT_TRUE(child<QRadioButton>(d, "rbManuallyProxy")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(d, "edtAddress")->text(), u"proxy.local");
+        EXPECT_EQ(child<QLineEdit>(d, "edtPort")->text(), u"8080");
+        EXPECT_EQ(child<QLineEdit>(d, "edtUserName")->text(), u"bob");
         for (QLineEdit* edit : proxyEdits(d))
             EXPECT_TRUE(looksEditable(edit)) << edit->objectName().toStdString();
         d.close();
@@ -356,16 +333,16 @@ TEST_F(OptionsDialogTest, ManualProxyShowsTheSettingsInEditableEdits) {
 TEST_F(OptionsDialogTest, NoProxyAfterTypingKeepsAndWritesTheTypedValues) {
     start();
     runOptions([&](OptionsDialog& d) {
-        clickOnPage(d, 1, d.rbManuallyProxy);
+        clickOnPage(d, 1, child<QRadioButton>(d, "rbManuallyProxy"));
         for (QLineEdit* edit : proxyEdits(d))
             EXPECT_TRUE(looksEditable(edit)) << edit->objectName().toStdString();
-        type(d, d.edtAddress, QStringLiteral("10.1.2.3"));
-        type(d, d.edtPort, QStringLiteral("3128"));
-        clickOnPage(d, 1, d.rbNoProxy);
+        type(d, child<QLineEdit>(d, "edtAddress"), QStringLiteral("10.1.2.3"));
+        type(d, child<QLineEdit>(d, "edtPort"), QStringLiteral("3128"));
+        clickOnPage(d, 1, child<QRadioButton>(d, "rbNoProxy"));
         for (QLineEdit* edit : proxyEdits(d))
             EXPECT_TRUE(looksReadOnly(edit)) << edit->objectName().toStdString();
-        EXPECT_EQ(d.edtAddress->text(), u"10.1.2.3");
-        click(d.btnOk);
+        EXPECT_EQ(child<QLineEdit>(d, "edtAddress")->text(), u"10.1.2.3");
+        click(child<QPushButton>(d, "btnOk"));
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
@@ -375,11 +352,11 @@ TEST_F(OptionsDialogTest, NoProxyAfterTypingKeepsAndWritesTheTypedValues) {
 
 TEST_F(OptionsDialogTest, CheckingARadioButtonFromCodeRunsTheHandler) {
     start();
-    OptionsDialog dialog(appSettings, window.get());
-    dialog.rbManuallyProxy->setChecked(true);
-    EXPECT_TRUE(looksEditable(dialog.edtAddress));
-    dialog.rbNoProxy->setChecked(true);
-    EXPECT_TRUE(looksReadOnly(dialog.edtAddress));
+    OptionsDialog dialog(appSettings, *window->translation()->session(), window.get());
+    child<QRadioButton>(dialog, "rbManuallyProxy")->setChecked(true);
+    EXPECT_TRUE(looksEditable(child<QLineEdit>(dialog, "edtAddress")));
+    child<QRadioButton>(dialog, "rbNoProxy")->setChecked(true);
+    EXPECT_TRUE(looksReadOnly(child<QLineEdit>(dialog, "edtAddress")));
 }
 
 // The engine page: the choice and the fallback are saved and read back, and the page says whether
@@ -389,17 +366,17 @@ TEST_F(OptionsDialogTest, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere
     EXPECT_EQ(appSettings.Engine, EngineChoice::Web);
     EXPECT_TRUE(appSettings.OfflineFallback);
     runOptions([&](OptionsDialog& d) {
-        EXPECT_TRUE(d.rbEngineWeb->isChecked());
-        EXPECT_TRUE(d.chkOfflineFallback->isChecked());
+        EXPECT_TRUE(child<QRadioButton>(d, "rbEngineWeb")->isChecked());
+        EXPECT_TRUE(child<QCheckBox>(d, "chkOfflineFallback")->isChecked());
         if (!QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty()) {
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return d.OfflineEngineState() != OptionsDialog::OfflineState::Checking; }, 30000));
-            EXPECT_EQ(d.labOfflineState->text(),
+                [&] { return d.offlineState() != OfflineEngine::Availability::Checking; }, 30000));
+            EXPECT_EQ(child<QLabel>(d, "labOfflineState")->text(),
                       QStringLiteral("The offline engine (Apertium, English–Spanish) is installed."));
         }
-        clickOnPage(d, 2, d.rbEngineOffline);
-        clickOnPage(d, 2, d.chkOfflineFallback);
-        click(d.btnOk);
+        clickOnPage(d, 2, child<QRadioButton>(d, "rbEngineOffline"));
+        clickOnPage(d, 2, child<QCheckBox>(d, "chkOfflineFallback"));
+        click(child<QPushButton>(d, "btnOk"));
     });
     EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("1"));
     EXPECT_EQ(rawSetting(QStringLiteral("OfflineFallback")), QStringLiteral("0"));
@@ -408,12 +385,12 @@ TEST_F(OptionsDialogTest, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 
     runOptions([&](OptionsDialog& d) {
-        EXPECT_TRUE(d.rbEngineOffline->isChecked());
-        EXPECT_FALSE(d.chkOfflineFallback->isChecked());
-        click(d.btnDefault);
-        EXPECT_TRUE(d.rbEngineWeb->isChecked());
-        EXPECT_TRUE(d.chkOfflineFallback->isChecked());
-        click(d.btnOk);
+        EXPECT_TRUE(child<QRadioButton>(d, "rbEngineOffline")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(d, "chkOfflineFallback")->isChecked());
+        click(child<QPushButton>(d, "btnDefault"));
+        EXPECT_TRUE(child<QRadioButton>(d, "rbEngineWeb")->isChecked());
+        EXPECT_TRUE(child<QCheckBox>(d, "chkOfflineFallback")->isChecked());
+        click(child<QPushButton>(d, "btnOk"));
     });
     EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("0"));
 
@@ -424,10 +401,10 @@ TEST_F(OptionsDialogTest, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere
     start(); // a new window, whose engine looks again
     runOptions([&](OptionsDialog& d) {
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return d.OfflineEngineState() == OptionsDialog::OfflineState::Missing; }, 10000));
-        EXPECT_TRUE(d.labOfflineState->text().contains(QStringLiteral("apertium-eng-spa")));
-        clickOnPage(d, 2, d.rbEngineOffline);
-        click(d.btnOk);
+            [&] { return d.offlineState() == OfflineEngine::Availability::Missing; }, 10000));
+        EXPECT_TRUE(child<QLabel>(d, "labOfflineState")->text().contains(QStringLiteral("apertium-eng-spa")));
+        clickOnPage(d, 2, child<QRadioButton>(d, "rbEngineOffline"));
+        click(child<QPushButton>(d, "btnOk"));
     });
     qputenv("PATH", path);
     ASSERT_EQ(messages.size(), 1);
@@ -441,15 +418,15 @@ TEST_F(OptionsDialogTest, SaveWritesItsKeysInOrderUntrimmedWithAProtectedPasswor
     start();
     runOptions([&](OptionsDialog& d) {
         QFile::remove(dir.settingsFile());
-        click(d.chkAutoPaste);
-        d.cmbLang->setCurrentIndex(d.cmbLang->findText(QStringLiteral("Deutsch")));
-        clickOnPage(d, 1, d.rbManuallyProxy);
-        type(d, d.edtAddress, QStringLiteral(" proxy "));
-        type(d, d.edtPort, QStringLiteral("3128"));
-        type(d, d.edtUserName, QStringLiteral("bob "));
-        type(d, d.edtPassword, QStringLiteral("s3cr=t pw"));
-        EXPECT_EQ(d.edtPassword->displayText(), QString(9, u'*'));
-        click(d.btnOk);
+        click(child<QCheckBox>(d, "chkAutoPaste"));
+        child<QComboBox>(d, "cmbLang")->setCurrentIndex(child<QComboBox>(d, "cmbLang")->findText(QStringLiteral("Deutsch")));
+        clickOnPage(d, 1, child<QRadioButton>(d, "rbManuallyProxy"));
+        type(d, child<QLineEdit>(d, "edtAddress"), QStringLiteral(" proxy "));
+        type(d, child<QLineEdit>(d, "edtPort"), QStringLiteral("3128"));
+        type(d, child<QLineEdit>(d, "edtUserName"), QStringLiteral("bob "));
+        type(d, child<QLineEdit>(d, "edtPassword"), QStringLiteral("s3cr=t pw"));
+        EXPECT_EQ(child<QLineEdit>(d, "edtPassword")->displayText(), QString(9, u'*'));
+        click(child<QPushButton>(d, "btnOk"));
         EXPECT_FALSE(d.isVisible());
     });
     QStringList lines;
@@ -475,7 +452,7 @@ TEST_F(OptionsDialogTest, SaveWritesItsKeysInOrderUntrimmedWithAProtectedPasswor
     // Saving the same password again writes nothing: its stored form stays.
     const QByteArray saved = settingsBytes();
     runOptions([&](OptionsDialog& d) {
-        EXPECT_EQ(d.edtPassword->text(), u"s3cr=t pw");
+        EXPECT_EQ(child<QLineEdit>(d, "edtPassword")->text(), u"s3cr=t pw");
         d.close();
     });
     EXPECT_EQ(settingsBytes(), saved);
@@ -485,35 +462,31 @@ TEST_F(OptionsDialogTest, SaveWritesItsKeysInOrderUntrimmedWithAProtectedPasswor
 // protected; Test asks the main window and shows what it found.
 TEST_F(OptionsDialogTest, LibreTranslateServerIsSavedWithAProtectedKeyAndTested) {
     start();
-    QStringList requested;
+    // Test asks the server typed in, here an address on this computer where nothing listens.
+    const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(LocalHttpServer::unusedPort());
     runOptions([&](OptionsDialog& d) {
-        QObject::connect(&d, &OptionsDialog::LibreTestRequested,
-                         [&](const QString& url, const QString& key) { requested << url + u' ' + key; });
-        clickOnPage(d, 2, d.btnLibreTest);
-        EXPECT_TRUE(requested.isEmpty()) << "no address, no question";
-        clickOnPage(d, 2, d.rbEngineLibre);
-        type(d, d.edtLibreUrl, QStringLiteral(" https://lt.example.org/ "));
-        type(d, d.edtLibreKey, QStringLiteral("k3y-s3cret"));
-        EXPECT_EQ(d.edtLibreKey->echoMode(), QLineEdit::Password);
-        clickOnPage(d, 2, d.btnLibreTest);
-        EXPECT_FALSE(d.btnLibreTest->isEnabled()) << "until the answer is in";
-        d.ShowLibreTestResult(OptionsDialog::LibreState::NoAnswer, QStringLiteral("Connection refused"));
-        EXPECT_TRUE(d.btnLibreTest->isEnabled());
-        click(d.btnOk);
+        clickOnPage(d, 2, child<QPushButton>(d, "btnLibreTest"));
+        EXPECT_TRUE(child<QPushButton>(d, "btnLibreTest")->isEnabled()) << "no address, no question";
+        clickOnPage(d, 2, child<QRadioButton>(d, "rbEngineLibre"));
+        type(d, child<QLineEdit>(d, "edtLibreUrl"), u' ' + url + u' ');
+        type(d, child<QLineEdit>(d, "edtLibreKey"), QStringLiteral("k3y-s3cret"));
+        EXPECT_EQ(child<QLineEdit>(d, "edtLibreKey")->echoMode(), QLineEdit::Password);
+        clickOnPage(d, 2, child<QPushButton>(d, "btnLibreTest"));
+        EXPECT_FALSE(child<QPushButton>(d, "btnLibreTest")->isEnabled()) << "until the answer is in";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>(d, "btnLibreTest")->isEnabled(); }, 30000));
+        click(child<QPushButton>(d, "btnOk"));
     });
-    EXPECT_EQ(requested, QStringList{QStringLiteral("https://lt.example.org/ k3y-s3cret")});
     EXPECT_EQ(messageKinds,
               (QList<Dialogs::MessageKind>{Dialogs::MessageKind::Warning, Dialogs::MessageKind::Warning}));
-    EXPECT_EQ(messages,
-              (QStringList{QStringLiteral("Parlivo: Enter the address of the LibreTranslate server first."),
-                           QStringLiteral("Parlivo: The server does not answer: Connection refused")}));
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("Parlivo: Enter the address of the LibreTranslate server first."));
+    EXPECT_TRUE(messages[1].startsWith(QStringLiteral("Parlivo: The server does not answer: "))) << messages[1].toStdString();
     EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("2"));
-    EXPECT_TRUE(settingsBytes().contains("[LibreTranslate]\nURL=https://lt.example.org/\n"))
-        << settingsBytes().toStdString();
+    EXPECT_TRUE(settingsBytes().contains("[LibreTranslate]\nURL=" + url.toUtf8() + "\n")) << settingsBytes().toStdString();
     EXPECT_FALSE(settingsBytes().contains("k3y-s3cret")) << "the key is stored protected";
     EXPECT_EQ(appSettings.Engine, EngineChoice::Libre);
     EXPECT_EQ(appSettings.LibreApiKey, QStringLiteral("k3y-s3cret"));
-    EXPECT_EQ(appSettings.LibreUrl, QStringLiteral("https://lt.example.org/"));
+    EXPECT_EQ(appSettings.LibreUrl, url);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -537,8 +510,8 @@ TEST_P(OptionsClosing, OkChecksAddressThenPortAndTheCloseBoxNeverTraps) {
     start();
     const QByteArray before = settingsBytes();
     runOptions([&](OptionsDialog& d) {
-        type(d, d.edtAddress, QString::fromUtf8(c.address));
-        type(d, d.edtPort, QString::fromUtf8(c.port));
+        type(d, child<QLineEdit>(d, "edtAddress"), QString::fromUtf8(c.address));
+        type(d, child<QLineEdit>(d, "edtPort"), QString::fromUtf8(c.port));
         d.close();
         EXPECT_FALSE(d.isVisible()) << "the close box never traps";
     });
@@ -546,17 +519,17 @@ TEST_P(OptionsClosing, OkChecksAddressThenPortAndTheCloseBoxNeverTraps) {
     EXPECT_TRUE(messages.isEmpty());
 
     const QString error = runOptionsCatching([&](OptionsDialog& d) {
-        EXPECT_TRUE(d.rbManuallyProxy->isChecked());
-        type(d, d.edtAddress, QString::fromUtf8(c.address));
-        type(d, d.edtPort, QString::fromUtf8(c.port));
-        d.PageControl1->setCurrentIndex(0);
-        click(d.btnOk);
+        EXPECT_TRUE(child<QRadioButton>(d, "rbManuallyProxy")->isChecked());
+        type(d, child<QLineEdit>(d, "edtAddress"), QString::fromUtf8(c.address));
+        type(d, child<QLineEdit>(d, "edtPort"), QString::fromUtf8(c.port));
+        child<QTabWidget>(d, "PageControl1")->setCurrentIndex(0);
+        click(child<QPushButton>(d, "btnOk"));
         if (!c.refusedTo) {
             EXPECT_FALSE(d.isVisible());
             return;
         }
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(d.PageControl1->currentIndex(), 1);
+        EXPECT_EQ(child<QTabWidget>(d, "PageControl1")->currentIndex(), 1);
         ASSERT_NE(d.focusWidget(), nullptr);
         EXPECT_EQ(d.focusWidget()->objectName(), QLatin1String(c.refusedTo));
         auto* field = qobject_cast<QLineEdit*>(d.focusWidget());
@@ -564,9 +537,9 @@ TEST_P(OptionsClosing, OkChecksAddressThenPortAndTheCloseBoxNeverTraps) {
         EXPECT_EQ(field->selectedText(), field->text()) << "ready to be typed over";
         EXPECT_EQ(settingsBytes(), before); // nothing written
         EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: ") + QString::fromUtf8(c.message)});
-        type(d, d.edtAddress, QStringLiteral("host"));
-        type(d, d.edtPort, QStringLiteral("80"));
-        click(d.btnOk);
+        type(d, child<QLineEdit>(d, "edtAddress"), QStringLiteral("host"));
+        type(d, child<QLineEdit>(d, "edtPort"), QStringLiteral("80"));
+        click(child<QPushButton>(d, "btnOk"));
         EXPECT_FALSE(d.isVisible());
     });
     // The dialog takes only ports the HTTP client can use, so handing it the proxy after closing
@@ -610,14 +583,14 @@ TEST_F(OptionsDialogTest, AnInvalidPortIsToldInTheInterfaceLanguage) {
     writeSettings("[General]\nDisplayLanguage=Deutsch\n[Connection]\nNoProxy=0\n");
     start();
     runOptions([&](OptionsDialog& d) {
-        type(d, d.edtAddress, QStringLiteral("proxy"));
-        type(d, d.edtPort, QStringLiteral("99999"));
-        click(d.btnOk);
+        type(d, child<QLineEdit>(d, "edtAddress"), QStringLiteral("proxy"));
+        type(d, child<QLineEdit>(d, "edtPort"), QStringLiteral("99999"));
+        click(child<QPushButton>(d, "btnOk"));
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(messages,
                   QStringList{QStringLiteral("Parlivo: Der Port muss eine Zahl von 1 bis 65535 sein.")});
-        type(d, d.edtPort, QStringLiteral("8080"));
-        click(d.btnOk);
+        type(d, child<QLineEdit>(d, "edtPort"), QStringLiteral("8080"));
+        click(child<QPushButton>(d, "btnOk"));
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(rawSetting(QStringLiteral("Port")), u"8080");
@@ -636,13 +609,13 @@ TEST_F(OptionsDialogTest, CancelEscAndTheCloseBoxDiscardEveryChange) {
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
         runOptions([&](OptionsDialog& d) {
-            click(d.chkAutoCopy);
-            click(d.btnDefault);
-            clickOnPage(d, 2, d.rbEngineOffline);
+            click(child<QCheckBox>(d, "chkAutoCopy"));
+            click(child<QPushButton>(d, "btnDefault"));
+            clickOnPage(d, 2, child<QRadioButton>(d, "rbEngineOffline"));
             pickLanguage(d, QStringLiteral("Deutsch"));
-            EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen") << "shown at once";
+            EXPECT_EQ(child<QCheckBox>(d, "chkAutoPaste")->text(), u"Automatisch einfuegen") << "shown at once";
             if (way == 0)
-                click(d.btnCancel);
+                click(child<QPushButton>(d, "btnCancel"));
             else if (way == 1)
                 QTest::keyClick(&d, Qt::Key_Escape);
             else
@@ -664,9 +637,9 @@ TEST_F(OptionsDialogTest, AManualProxyWithoutAddressInTheFileDoesNotTrap) {
     writeSettings("[Connection]\nNoProxy=0\n");
     start();
     runOptions([&](OptionsDialog& d) {
-        EXPECT_TRUE(d.rbManuallyProxy->isChecked());
-        EXPECT_EQ(d.edtAddress->text(), QString());
-        click(d.btnCancel);
+        EXPECT_TRUE(child<QRadioButton>(d, "rbManuallyProxy")->isChecked());
+        EXPECT_EQ(child<QLineEdit>(d, "edtAddress")->text(), QString());
+        click(child<QPushButton>(d, "btnCancel"));
         EXPECT_FALSE(d.isVisible());
     });
 }
@@ -691,17 +664,17 @@ TEST_P(OptionsRefusedWrite, ShowsTheErrorOnceClosesAndKeepsTheChoiceForThisRun) 
     QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     start();
     // Nothing changed: nothing to write, nothing to refuse.
-    runOptions([&](OptionsDialog& d) { click(d.btnOk); });
+    runOptions([&](OptionsDialog& d) { click(child<QPushButton>(d, "btnOk")); });
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 
     runOptions([&](OptionsDialog& d) {
-        click(d.chkAutoPaste);
-        clickOnPage(d, 1, d.rbManuallyProxy);
-        type(d, d.edtAddress, QStringLiteral("proxy"));
-        type(d, d.edtPort, QStringLiteral("3128"));
+        click(child<QCheckBox>(d, "chkAutoPaste"));
+        clickOnPage(d, 1, child<QRadioButton>(d, "rbManuallyProxy"));
+        type(d, child<QLineEdit>(d, "edtAddress"), QStringLiteral("proxy"));
+        type(d, child<QLineEdit>(d, "edtPort"), QStringLiteral("3128"));
         switch (GetParam().how) {
         case RefusedWriteCase::Ok:
-            click(d.btnOk);
+            click(child<QPushButton>(d, "btnOk"));
             break;
         case RefusedWriteCase::CloseBox:
             d.close();
@@ -733,30 +706,30 @@ TEST_F(OptionsDialogTest, EscCancelsAndEnterAccepts) {
     const QByteArray unchanged = settingsBytes();
     runOptions([&](OptionsDialog& d) {
         // Esc cancels at once, also with a manual proxy that has no address yet.
-        clickOnPage(d, 1, d.rbManuallyProxy);
+        clickOnPage(d, 1, child<QRadioButton>(d, "rbManuallyProxy"));
         QTest::keyClick(&d, Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(settingsBytes(), unchanged);
     // Enter on a push button with the focus presses it; anywhere else it is OK.
     runOptions([&](OptionsDialog& d) {
-        EXPECT_TRUE(d.btnOk->isDefault());
-        EXPECT_TRUE(d.chkAutoPaste->isChecked());
-        d.btnDefault->setFocus();
-        QTest::keyClick(d.btnDefault, Qt::Key_Return);
+        EXPECT_TRUE(child<QPushButton>(d, "btnOk")->isDefault());
+        EXPECT_TRUE(child<QCheckBox>(d, "chkAutoPaste")->isChecked());
+        child<QPushButton>(d, "btnDefault")->setFocus();
+        QTest::keyClick(child<QPushButton>(d, "btnDefault"), Qt::Key_Return);
         EXPECT_TRUE(d.isVisible());
-        EXPECT_FALSE(d.chkAutoPaste->isChecked()); // Default was pressed
-        d.PageControl1->setCurrentIndex(0);
-        d.chkAutoCopy->setFocus();
-        QTest::keyClick(d.chkAutoCopy, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_FALSE(child<QCheckBox>(d, "chkAutoPaste")->isChecked()); // Default was pressed
+        child<QTabWidget>(d, "PageControl1")->setCurrentIndex(0);
+        child<QCheckBox>(d, "chkAutoCopy")->setFocus();
+        QTest::keyClick(child<QCheckBox>(d, "chkAutoCopy"), Qt::Key_Enter, Qt::KeypadModifier);
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(setting(General, QStringLiteral("AutoPaste")), u"0");
     // In an edit, too; a manual proxy without an address is named first, and the dialog stays.
     runOptions([&](OptionsDialog& d) {
-        clickOnPage(d, 1, d.rbManuallyProxy);
-        d.edtAddress->setFocus();
-        QTest::keyClick(d.edtAddress, Qt::Key_Return);
+        clickOnPage(d, 1, child<QRadioButton>(d, "rbManuallyProxy"));
+        child<QLineEdit>(d, "edtAddress")->setFocus();
+        QTest::keyClick(child<QLineEdit>(d, "edtAddress"), Qt::Key_Return);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(messages.size(), 1);
         QTest::keyClick(&d, Qt::Key_Escape);
@@ -772,12 +745,12 @@ TEST_F(OptionsDialogTest, LibreTranslateAddressIsCheckedAtOk) {
          {"lt.example.org", "ftp://lt.example.org", "http://", "localhost:5000", "http:// x"}) {
         messages.clear();
         runOptions([&](OptionsDialog& d) {
-            type(d, d.edtLibreUrl, QString::fromUtf8(bad));
-            d.PageControl1->setCurrentIndex(0);
-            click(d.btnOk);
+            type(d, child<QLineEdit>(d, "edtLibreUrl"), QString::fromUtf8(bad));
+            child<QTabWidget>(d, "PageControl1")->setCurrentIndex(0);
+            click(child<QPushButton>(d, "btnOk"));
             EXPECT_TRUE(d.isVisible()) << bad;
-            EXPECT_EQ(d.PageControl1->currentWidget(), d.tsEngine) << bad;
-            EXPECT_EQ(d.focusWidget(), d.edtLibreUrl) << bad;
+            EXPECT_EQ(child<QTabWidget>(d, "PageControl1")->currentWidget(), child<QWidget>(d, "tsEngine")) << bad;
+            EXPECT_EQ(d.focusWidget(), child<QLineEdit>(d, "edtLibreUrl")) << bad;
             d.close();
         });
         ASSERT_EQ(messages.size(), 1) << bad;
@@ -787,13 +760,13 @@ TEST_F(OptionsDialogTest, LibreTranslateAddressIsCheckedAtOk) {
     }
     EXPECT_EQ(settingsBytes(), before);
     runOptions([&](OptionsDialog& d) {
-        type(d, d.edtLibreUrl, QStringLiteral("http://127.0.0.1:5000"));
-        d.ShowLibreTestResult(OptionsDialog::LibreState::KeyRefused, QStringLiteral("Invalid API key"));
+        type(d, child<QLineEdit>(d, "edtLibreUrl"), QStringLiteral("http://127.0.0.1:5000"));
+        d.showLibreTestResult(LibreServerCheck::Result::KeyRefused, QStringLiteral("Invalid API key"));
         EXPECT_EQ(messageKinds.last(), Dialogs::MessageKind::Warning);
         EXPECT_EQ(messages.last(),
                   QStringLiteral("Parlivo: The server answers, but refused the API key: Invalid API key"));
-        d.ShowLibreTestResult(OptionsDialog::LibreState::Answers, QString());
-        click(d.btnOk);
+        d.showLibreTestResult(LibreServerCheck::Result::Answers, QString());
+        click(child<QPushButton>(d, "btnOk"));
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(messageKinds.last(), Dialogs::MessageKind::Information);
@@ -808,15 +781,15 @@ TEST_F(OptionsDialogTest, ListsLanguageFilesWithoutTheirLastExtensionSortedByNam
          {"English.lng", "Pt.BR.lng", "UPPER.LNG", ".hidden.lng", "notes.txt", "English.lng.bak"})
         writeLanguage(QLatin1String(name));
     start();
-    QStringList listed = OptionsDialog::ListLanguages();
-    OptionsDialog dialog(appSettings, window.get());
+    QStringList listed = OptionsDialog::listLanguages();
+    OptionsDialog dialog(appSettings, *window->translation()->session(), window.get());
     QStringList shown;
-    for (int i = 0; i < dialog.cmbLang->count(); ++i)
-        shown.append(dialog.cmbLang->itemText(i));
+    for (int i = 0; i < child<QComboBox>(dialog, "cmbLang")->count(); ++i)
+        shown.append(child<QComboBox>(dialog, "cmbLang")->itemText(i));
     EXPECT_EQ(shown, listed);
     EXPECT_EQ(listed, (QStringList{".hidden", "English", "Pt.BR", "UPPER"}));
     writeLanguage(QStringLiteral("aragonés.lng"));
-    EXPECT_EQ(OptionsDialog::ListLanguages().first(2), (QStringList{".hidden", QStringLiteral("aragonés")}))
+    EXPECT_EQ(OptionsDialog::listLanguages().first(2), (QStringList{".hidden", QStringLiteral("aragonés")}))
         << "whatever the case";
 }
 
@@ -824,9 +797,9 @@ TEST_F(OptionsDialogTest, WithoutALanguagesFolderTheListIsEmptyAndClosingKeepsTh
     writeSettings("[General]\nDisplayLanguage=Spanish\n");
     start();
     runOptions([&](OptionsDialog& d) {
-        EXPECT_EQ(d.cmbLang->count(), 0);
-        EXPECT_EQ(d.cmbLang->currentIndex(), -1);
-        click(d.btnOk);
+        EXPECT_EQ(child<QComboBox>(d, "cmbLang")->count(), 0);
+        EXPECT_EQ(child<QComboBox>(d, "cmbLang")->currentIndex(), -1);
+        click(child<QPushButton>(d, "btnOk"));
     });
     EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QStringLiteral("Spanish"));
     EXPECT_EQ(appSettings.LanguageFile, u"./Languages/English.lng") << "shown in English meanwhile";
@@ -834,7 +807,7 @@ TEST_F(OptionsDialogTest, WithoutALanguagesFolderTheListIsEmptyAndClosingKeepsTh
     QFile::remove(dir.settingsFile());
     window.reset();
     start();
-    runOptions([&](OptionsDialog& d) { click(d.btnOk); });
+    runOptions([&](OptionsDialog& d) { click(child<QPushButton>(d, "btnOk")); });
     EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QStringLiteral("English"));
 }
 
@@ -856,11 +829,11 @@ TEST_P(OptionsLanguageSelection, SelectsTheMatchingEntryIgnoringCase) {
     appSettings.DisplayLanguage = QString::fromUtf8(c.displayLanguage);
     runOptions([&](OptionsDialog& d) {
         if (c.selected) {
-            EXPECT_EQ(d.cmbLang->currentText(), QLatin1String(c.selected));
+            EXPECT_EQ(child<QComboBox>(d, "cmbLang")->currentText(), QLatin1String(c.selected));
         } else {
-            EXPECT_EQ(d.cmbLang->currentIndex(), -1);
+            EXPECT_EQ(child<QComboBox>(d, "cmbLang")->currentIndex(), -1);
         }
-        click(d.btnOk);
+        click(child<QPushButton>(d, "btnOk"));
     });
     // Without a selection the saved choice stays.
     EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")),
@@ -894,27 +867,27 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
     start();
     const QString languageBefore = appSettings.LanguageFile;
     runOptions([&](OptionsDialog& d) {
-        EXPECT_EQ(d.cmbLang->currentText(), u"Deutsch");
+        EXPECT_EQ(child<QComboBox>(d, "cmbLang")->currentText(), u"Deutsch");
         const QByteArray before = settingsBytes();
-        click(d.btnDefault);
-        EXPECT_FALSE(d.chkAutoPaste->isChecked());
-        EXPECT_FALSE(d.chkAutoCopy->isChecked());
-        EXPECT_TRUE(d.chkSystemClipboard->isChecked()) << "its default is on";
-        EXPECT_FALSE(d.chkLiveTranslate->isChecked());
+        click(child<QPushButton>(d, "btnDefault"));
+        EXPECT_FALSE(child<QCheckBox>(d, "chkAutoPaste")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(d, "chkAutoCopy")->isChecked());
+        EXPECT_TRUE(child<QCheckBox>(d, "chkSystemClipboard")->isChecked()) << "its default is on";
+        EXPECT_FALSE(child<QCheckBox>(d, "chkLiveTranslate")->isChecked());
         if (c.selected) {
-            EXPECT_EQ(d.cmbLang->currentText(), QLatin1String(c.selected));
+            EXPECT_EQ(child<QComboBox>(d, "cmbLang")->currentText(), QLatin1String(c.selected));
         } else {
-            EXPECT_EQ(d.cmbLang->currentIndex(), -1);
+            EXPECT_EQ(child<QComboBox>(d, "cmbLang")->currentIndex(), -1);
         }
-        EXPECT_TRUE(d.rbNoProxy->isChecked());
-        EXPECT_FALSE(d.rbManuallyProxy->isChecked());
-        EXPECT_TRUE(looksReadOnly(d.edtAddress));
-        EXPECT_EQ(d.edtAddress->text(), u"proxy");
+        EXPECT_TRUE(child<QRadioButton>(d, "rbNoProxy")->isChecked());
+        EXPECT_FALSE(child<QRadioButton>(d, "rbManuallyProxy")->isChecked());
+        EXPECT_TRUE(looksReadOnly(child<QLineEdit>(d, "edtAddress")));
+        EXPECT_EQ(child<QLineEdit>(d, "edtAddress")->text(), u"proxy");
         // Every setting with a default takes it; addresses and names stay as typed.
         Settings defaults(dir.path() + QStringLiteral("/absent.ini"));
         defaults.Load();
         Settings shown(appSettings.File);
-        d.CopySettingsTo(shown);
+        d.copySettingsTo(shown);
         EXPECT_EQ(shown.AutoPaste, defaults.AutoPaste);
         EXPECT_EQ(shown.AutoCopy, defaults.AutoCopy);
         EXPECT_EQ(shown.SystemClipboard, defaults.SystemClipboard);
@@ -926,7 +899,7 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
         EXPECT_EQ(shown.LibreUrl, u"https://lt.lan");
         EXPECT_EQ(settingsBytes(), before); // nothing written yet
         EXPECT_EQ(appSettings.LanguageFile, languageBefore);
-        click(d.btnOk);
+        click(child<QPushButton>(d, "btnOk"));
     });
     // Without an English file nothing is selected, and the saved choice stays.
     EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")),
@@ -956,12 +929,12 @@ TEST_F(OptionsDialogTest, PickingALanguageShowsItAndOkSavesIt) {
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_EQ(settingsBytes(), before) << "saved with OK";
         EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
-        click(d.btnOk);
+        click(child<QPushButton>(d, "btnOk"));
         EXPECT_TRUE(d.isVisible());
-        EXPECT_EQ(d.focusWidget(), d.edtAddress);
-        type(d, d.edtAddress, QStringLiteral("proxy"));
-        type(d, d.edtPort, QStringLiteral("8080"));
-        click(d.btnOk);
+        EXPECT_EQ(d.focusWidget(), child<QLineEdit>(d, "edtAddress"));
+        type(d, child<QLineEdit>(d, "edtAddress"), QStringLiteral("proxy"));
+        type(d, child<QLineEdit>(d, "edtPort"), QStringLiteral("8080"));
+        click(child<QPushButton>(d, "btnOk"));
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
@@ -975,9 +948,9 @@ TEST_F(OptionsDialogTest, SelectingALanguageFromCodeWritesNothing) {
     start();
     runOptions([&](OptionsDialog& d) {
         const QByteArray before = settingsBytes();
-        d.cmbLang->setCurrentIndex(d.cmbLang->findText(QStringLiteral("Deutsch")));
+        child<QComboBox>(d, "cmbLang")->setCurrentIndex(child<QComboBox>(d, "cmbLang")->findText(QStringLiteral("Deutsch")));
         EXPECT_EQ(settingsBytes(), before);
-        click(d.btnOk);
+        click(child<QPushButton>(d, "btnOk"));
     });
 }
 
@@ -992,12 +965,12 @@ TEST_F(OptionsDialogTest, ARefusedSaveOfAPickedLanguageIsShownAndThePickIsInForc
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_TRUE(messages.isEmpty()) << "nothing written before OK";
         EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
-        EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
-        click(d.btnOk);
+        EXPECT_EQ(child<QCheckBox>(d, "chkAutoPaste")->text(), u"Automatisch einfuegen");
+        click(child<QPushButton>(d, "btnOk"));
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
-    EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
+    EXPECT_EQ(child<QLabel>(*window, "labFrom")->text(), u"Uebersetzen aus :");
     EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
     EXPECT_EQ(settingsBytes(), QByteArray("[General]\nDisplayLanguage=English\n"));
 }
@@ -1005,7 +978,7 @@ TEST_F(OptionsDialogTest, ARefusedSaveOfAPickedLanguageIsShownAndThePickIsInForc
 // ---------------------------------------------------------------------------------------------
 // The language of the dialog and of the main window.
 
-TEST_F(OptionsDialogTest, PickedLanguageAppliesToTheDialogAtOnceAndToTheMainWindowAfterClosing) {
+TEST_F(OptionsDialogTest, PickedLanguageAppliesAtOnceEverywhereAndCancelTakesItBack) {
     writeLanguage(QStringLiteral("English.lng"), "[TfrmOptions]\nchkAutoPaste_Caption=Auto paste\n"
                                                  "[TfrmMain]\nlabFrom_Caption=Translate from :\n");
     writeLanguage(QStringLiteral("Deutsch.lng"),
@@ -1016,28 +989,34 @@ TEST_F(OptionsDialogTest, PickedLanguageAppliesToTheDialogAtOnceAndToTheMainWind
                   "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\n");
     writeSettings("[General]\nDisplayLanguage=English\n");
     start();
-    ASSERT_EQ(window->labFrom->text(), u"Translate from :");
+    ASSERT_EQ(child<QLabel>(*window, "labFrom")->text(), u"Translate from :");
     runOptions([&](OptionsDialog& d) {
-        EXPECT_EQ(d.chkAutoPaste->text(), u"Auto paste");
+        EXPECT_EQ(child<QCheckBox>(d, "chkAutoPaste")->text(), u"Auto paste");
         pickLanguage(d, QStringLiteral("Deutsch"));
-        EXPECT_EQ(d.chkAutoPaste->text(), u"Automatisch einfuegen");
-        EXPECT_EQ(d.PageControl1->tabText(1), u"Verbindung");
+        EXPECT_EQ(child<QCheckBox>(d, "chkAutoPaste")->text(), u"Automatisch einfuegen");
+        EXPECT_EQ(child<QTabWidget>(d, "PageControl1")->tabText(1), u"Verbindung");
         // Longer captions widen their labels, each still right before its edit, and the dialog
         // grows when the page needs more room.
-        d.PageControl1->setCurrentIndex(1);
+        child<QTabWidget>(d, "PageControl1")->setCurrentIndex(1);
         SettleLayouts();
-        EXPECT_EQ(d.labAddress->text(), u"Adresse des Proxyservers :");
-        for (auto [label, edit] : {std::pair{d.labAddress, d.edtAddress}, std::pair{d.labPort, d.edtPort}}) {
+        EXPECT_EQ(child<QLabel>(d, "labAddress")->text(), u"Adresse des Proxyservers :");
+        for (auto [label, edit] : {std::pair{child<QLabel>(d, "labAddress"), child<QLineEdit>(d, "edtAddress")}, std::pair{child<QLabel>(d, "labPort"), child<QLineEdit>(d, "edtPort")}}) {
             EXPECT_GE(label->width(), label->sizeHint().width());
             EXPECT_NEAR(label->geometry().right() + 7, edit->x(), 2);
         }
-        EXPECT_LT(d.edtAddress->geometry().right(), d.labPort->x());
-        EXPECT_LE(d.rgProxySettings->geometry().right(), d.tsConnection->width());
+        EXPECT_LT(child<QLineEdit>(d, "edtAddress")->geometry().right(), child<QLabel>(d, "labPort")->x());
+        EXPECT_LE(child<QGroupBox>(d, "rgProxySettings")->geometry().right(), child<QWidget>(d, "tsConnection")->width());
         EXPECT_EQ(d.windowTitle(), u"Optionen"); // the title follows the language
-        EXPECT_EQ(window->labFrom->text(), u"Translate from :");
-        click(d.btnOk);
+        EXPECT_EQ(child<QLabel>(*window, "labFrom")->text(), u"Uebersetzen aus :") << "the main window too";
+        click(child<QPushButton>(d, "btnCancel"));
     });
-    EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
+    EXPECT_EQ(child<QLabel>(*window, "labFrom")->text(), u"Translate from :") << "Cancel brings English back";
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_EQ(child<QCheckBox>(d, "chkAutoPaste")->text(), u"Auto paste");
+        pickLanguage(d, QStringLiteral("Deutsch"));
+        click(child<QPushButton>(d, "btnOk"));
+    });
+    EXPECT_EQ(child<QLabel>(*window, "labFrom")->text(), u"Uebersetzen aus :");
 }
 
 TEST_F(OptionsDialogTest, OpeningResolvesTheLanguageFile) {
@@ -1068,17 +1047,17 @@ TEST_F(OptionsDialogTest, TabOrderOfEachPage) {
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         const QList<QList<QWidget*>> pages = {
-            {d.chkAutoPaste, d.chkAutoCopy, d.chkSystemClipboard, d.cmbLang},
-            {d.rbNoProxy, d.edtAddress, d.edtPort, d.edtUserName, d.edtPassword},
-            {d.rbEngineWeb, d.edtLibreUrl, d.btnLibreTest, d.edtLibreKey, d.chkOfflineFallback,
-             d.chkLiveTranslate},
+            {child<QCheckBox>(d, "chkAutoPaste"), child<QCheckBox>(d, "chkAutoCopy"), child<QCheckBox>(d, "chkSystemClipboard"), child<QComboBox>(d, "cmbLang")},
+            {child<QRadioButton>(d, "rbNoProxy"), child<QLineEdit>(d, "edtAddress"), child<QLineEdit>(d, "edtPort"), child<QLineEdit>(d, "edtUserName"), child<QLineEdit>(d, "edtPassword")},
+            {child<QRadioButton>(d, "rbEngineWeb"), child<QLineEdit>(d, "edtLibreUrl"), child<QPushButton>(d, "btnLibreTest"), child<QLineEdit>(d, "edtLibreKey"), child<QCheckBox>(d, "chkOfflineFallback"),
+             child<QCheckBox>(d, "chkLiveTranslate")},
         };
         for (int page = 0; page < pages.size(); ++page) {
             SCOPED_TRACE(page);
-            d.PageControl1->setCurrentIndex(page);
-            d.PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
+            child<QTabWidget>(d, "PageControl1")->setCurrentIndex(page);
+            child<QTabWidget>(d, "PageControl1")->tabBar()->setFocus(Qt::TabFocusReason);
             QList<QWidget*> expected = pages[page];
-            expected << d.btnDefault << d.btnCancel << d.btnOk << d.PageControl1->tabBar();
+            expected << buttonsInPlace(d) << child<QTabWidget>(d, "PageControl1")->tabBar();
             for (QWidget* next : expected) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
@@ -1093,17 +1072,17 @@ TEST_F(OptionsDialogTest, ScreenReadersReadEachControlByItsCaption) {
     start();
     runOptions([&](OptionsDialog& d) {
         const std::pair<QWidget*, const char*> rows[] = {
-            {d.cmbLang, "Please select a default Language :"},
-            {d.edtAddress, "Address :"},
-            {d.edtPort, "Port :"},
-            {d.edtUserName, "User name :"},
-            {d.edtPassword, "Password :"},
-            {d.edtLibreUrl, "Server :"},
-            {d.edtLibreKey, "API key :"},
-            {d.chkAutoPaste, "Auto paste from clipboard in source language."},
-            {d.rbManuallyProxy, "Manually enter proxy settings"},
-            {d.btnLibreTest, "Test"},
-            {d.btnOk, "OK"},
+            {child<QComboBox>(d, "cmbLang"), "Please select a default Language :"},
+            {child<QLineEdit>(d, "edtAddress"), "Address :"},
+            {child<QLineEdit>(d, "edtPort"), "Port :"},
+            {child<QLineEdit>(d, "edtUserName"), "User name :"},
+            {child<QLineEdit>(d, "edtPassword"), "Password :"},
+            {child<QLineEdit>(d, "edtLibreUrl"), "Server :"},
+            {child<QLineEdit>(d, "edtLibreKey"), "API key :"},
+            {child<QCheckBox>(d, "chkAutoPaste"), "Auto paste from clipboard in source language."},
+            {child<QRadioButton>(d, "rbManuallyProxy"), "Manually enter proxy settings"},
+            {child<QPushButton>(d, "btnLibreTest"), "Test"},
+            {child<QPushButton>(d, "btnOk"), "OK"},
         };
         for (auto [control, name] : rows) {
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);

@@ -28,21 +28,21 @@ protected:
         MainWindowFixture::SetUp();
         createAndShow();
     }
-    TranslationPane& E1() { return *window->E1; }
-    TranslationPane& e2() { return *window->e2; }
+    TranslationPane& E1() { return *window->sourcePane(); }
+    TranslationPane& e2() { return *window->resultPane(); }
     void click(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 };
 
 TEST_F(PaneCommands, ClearEmptiesThePaneOfTheButtonOnly) {
-    E1().SetPlainText(QStringLiteral("source"));
-    e2().SetPlainText(QStringLiteral("target"));
-    window->FCopyBuffer = QStringLiteral("kept");
-    click(window->btnClear2);
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("source"));
-    EXPECT_EQ(e2().GetPlainText(), QString());
-    click(window->btnClear);
-    EXPECT_EQ(E1().GetPlainText(), QString());
-    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("kept"));
+    E1().showPlainText(QStringLiteral("source"));
+    e2().showPlainText(QStringLiteral("target"));
+    window->clipboard()->setCopyBuffer(QStringLiteral("kept"));
+    click(child<QToolButton>(*window, "btnClear2"));
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("source"));
+    EXPECT_EQ(e2().toPlainText(), QString());
+    click(child<QToolButton>(*window, "btnClear"));
+    EXPECT_EQ(E1().toPlainText(), QString());
+    EXPECT_EQ(window->clipboard()->copyBuffer(), QStringLiteral("kept"));
 }
 
 // The distance from the top of one typed line to the top of the next.
@@ -58,60 +58,50 @@ qreal typedLineStep(TranslationPane& pane) {
 }
 
 TEST_F(PaneCommands, ClearIsOneUndoStepAndLeavesThePanesNormalFormat) {
-    for (auto [pane, button] : {std::pair{window->E1, window->btnClear}, {window->e2, window->btnClear2}}) {
+    for (auto [pane, button] : {std::pair{window->sourcePane(), child<QToolButton>(*window, "btnClear")}, {window->resultPane(), child<QToolButton>(*window, "btnClear2")}}) {
         SCOPED_TRACE(pane->objectName().toStdString());
         const qreal normalStep = typedLineStep(*pane);
-        pane->SetDocumentHTML(QStringLiteral(
+        pane->showHtml(QStringLiteral(
             "<h1>A page</h1><p style=\"line-height:60%\">of <b style=\"font-size:6pt\">typing</b></p>"));
-        const QString before = pane->GetDocumentHTML();
+        const QString before = pane->documentHtml();
         click(button);
-        EXPECT_EQ(pane->GetPlainText(), QString());
+        EXPECT_EQ(pane->toPlainText(), QString());
         pane->setFocus();
         QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(pane->GetDocumentHTML(), before) << "Ctrl+Z brings the text back";
+        EXPECT_EQ(pane->documentHtml(), before) << "Ctrl+Z brings the text back";
         click(button);
         EXPECT_EQ(typedLineStep(*pane), normalStep) << "text typed after Clear is laid out as before";
-        EXPECT_FALSE(pane->GetDocumentHTML().contains(QStringLiteral("font-weight:700")));
+        EXPECT_FALSE(pane->documentHtml().contains(QStringLiteral("font-weight:700")));
     }
 }
 
-TEST_F(PaneCommands, AButtonWithAnotherTagDoesNothing) {
-    E1().SetPlainText(QStringLiteral("source"));
-    QObject stray;
-    stray.setProperty("Tag", 2);
-    window->btnClearClick(&stray);
-    window->btnCopyClick(&stray);
-    window->btnPasteClick(&stray);
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("source"));
-    EXPECT_EQ(window->FCopyBuffer, QString());
-}
 
 // Copy and paste through the program's own buffer, with the exact rules for each pane.
 TEST_F(PaneCommands, CopyAndPaste) {
     // Copy from an empty source pane, then paste into it: the pane is emptied; pasting the
     // same empty buffer into the target pane changes nothing.
-    E1().SetPlainText(QString());
-    click(window->btnCopy);
-    EXPECT_EQ(window->FCopyBuffer, QString());
-    E1().SetPlainText(QStringLiteral("will go"));
-    e2().SetPlainText(QStringLiteral("will stay"));
-    click(window->btnPaste);
-    click(window->btnPaste2);
-    EXPECT_EQ(E1().GetPlainText(), QString());
-    EXPECT_EQ(e2().GetPlainText(), QStringLiteral("will stay"));
-    EXPECT_EQ(window->FTargetText, QString());
+    E1().showPlainText(QString());
+    click(child<QToolButton>(*window, "btnCopy"));
+    EXPECT_EQ(window->clipboard()->copyBuffer(), QString());
+    E1().showPlainText(QStringLiteral("will go"));
+    e2().showPlainText(QStringLiteral("will stay"));
+    click(child<QToolButton>(*window, "btnPaste"));
+    click(child<QToolButton>(*window, "btnPaste2"));
+    EXPECT_EQ(E1().toPlainText(), QString());
+    EXPECT_EQ(e2().toPlainText(), QStringLiteral("will stay"));
+    EXPECT_EQ(window->clipboard()->lastTranslation(), QString());
 
     // Copy from the target pane, paste into both.
-    e2().SetPlainText(QStringLiteral("line one\nline two"));
-    click(window->btnCopy2);
-    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("line one\nline two"));
-    click(window->btnPaste);
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("line one\nline two"));
-    e2().SetPlainText(QString());
-    click(window->btnPaste2);
-    EXPECT_EQ(e2().GetPlainText(), QStringLiteral("line one\nline two"));
-    EXPECT_EQ(window->FTargetText, QStringLiteral("line one\nline two"));
-    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("line one\nline two")) << "paste never changes the buffer";
+    e2().showPlainText(QStringLiteral("line one\nline two"));
+    click(child<QToolButton>(*window, "btnCopy2"));
+    EXPECT_EQ(window->clipboard()->copyBuffer(), QStringLiteral("line one\nline two"));
+    click(child<QToolButton>(*window, "btnPaste"));
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("line one\nline two"));
+    e2().showPlainText(QString());
+    click(child<QToolButton>(*window, "btnPaste2"));
+    EXPECT_EQ(e2().toPlainText(), QStringLiteral("line one\nline two"));
+    EXPECT_EQ(window->clipboard()->lastTranslation(), QStringLiteral("line one\nline two"));
+    EXPECT_EQ(window->clipboard()->copyBuffer(), QStringLiteral("line one\nline two")) << "paste never changes the buffer";
 }
 
 TEST_F(PaneCommands, AutomaticPasteRules) {
@@ -123,33 +113,33 @@ TEST_F(PaneCommands, AutomaticPasteRules) {
     const Row rows[] = {
         {"", "", false}, {"result", "result", false}, {"new text", "result", true}, {"x", "", true}};
     for (const Row& row : rows) {
-        E1().SetPlainText(QStringLiteral("before"));
-        window->FCopyBuffer = QString::fromUtf8(row.buffer);
-        window->FTargetText = QString::fromUtf8(row.targetText);
-        window->PasteFromBuffer(0, true);
-        EXPECT_EQ(E1().GetPlainText(), row.pastes ? QString::fromUtf8(row.buffer) : QStringLiteral("before"))
+        E1().showPlainText(QStringLiteral("before"));
+        window->clipboard()->setCopyBuffer(QString::fromUtf8(row.buffer));
+        window->clipboard()->setLastTranslation(QString::fromUtf8(row.targetText));
+        window->sourceActions()->autoPaste();
+        EXPECT_EQ(E1().toPlainText(), row.pastes ? QString::fromUtf8(row.buffer) : QStringLiteral("before"))
             << row.buffer << " / " << row.targetText;
     }
 }
 
 TEST_F(PaneCommands, ActivationPastesOnlyWhenSwitchedOn) {
-    window->FCopyBuffer = QStringLiteral("from buffer");
-    E1().SetPlainText(QStringLiteral("before"));
+    window->clipboard()->setCopyBuffer(QStringLiteral("from buffer"));
+    E1().showPlainText(QStringLiteral("before"));
     appSettings.AutoPaste = false;
-    window->FormActivate();
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("before"));
+    window->pasteAutomatically();
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("before"));
     appSettings.AutoPaste = true;
-    window->FormActivate();
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("from buffer"));
+    window->pasteAutomatically();
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("from buffer"));
 }
 
 TEST_F(PaneCommands, AutomaticPasteLeavesThePanesOwnTextAlone) {
-    E1().SetDocumentHTML(QStringLiteral("<div><b>bold</b> and plain</div>"));
-    click(window->btnCopy);
+    E1().showHtml(QStringLiteral("<div><b>bold</b> and plain</div>"));
+    click(child<QToolButton>(*window, "btnCopy"));
     appSettings.AutoPaste = true;
-    window->FormActivate();
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("bold and plain"));
-    EXPECT_TRUE(E1().GetDocumentHTML().contains(QStringLiteral("font-weight:700"))) << "the formatting stays";
+    window->pasteAutomatically();
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("bold and plain"));
+    EXPECT_TRUE(E1().documentHtml().contains(QStringLiteral("font-weight:700"))) << "the formatting stays";
 }
 
 // Each text as a person typed it, with what HTML would have eaten.
@@ -170,40 +160,40 @@ TEST_F(PaneCommands, TwoSwapsGiveBothTextsBack) {
     for (const char* a : PlainTexts) {
         for (const char* b : {"other pane", "x\n<y>"}) {
             SCOPED_TRACE(std::string(a) + " / " + b);
-            E1().SetPlainText(QString::fromUtf8(a));
-            e2().SetPlainText(QString::fromUtf8(b));
-            window->FCopyBuffer = QStringLiteral("buffer");
-            click(window->btnSwap);
-            EXPECT_EQ(e2().GetExactText(), QString::fromUtf8(a));
-            EXPECT_EQ(E1().GetExactText(), QString::fromUtf8(b));
-            EXPECT_FALSE(e2().GetDocumentHTML().contains(QStringLiteral("font-weight:700")))
+            E1().showPlainText(QString::fromUtf8(a));
+            e2().showPlainText(QString::fromUtf8(b));
+            window->clipboard()->setCopyBuffer(QStringLiteral("buffer"));
+            click(child<QToolButton>(*window, "btnSwap"));
+            EXPECT_EQ(e2().exactText(), QString::fromUtf8(a));
+            EXPECT_EQ(E1().exactText(), QString::fromUtf8(b));
+            EXPECT_FALSE(e2().documentHtml().contains(QStringLiteral("font-weight:700")))
                 << "no markup read";
-            click(window->btnSwap);
-            EXPECT_EQ(E1().GetExactText(), QString::fromUtf8(a));
-            EXPECT_EQ(e2().GetExactText(), QString::fromUtf8(b));
-            EXPECT_EQ(window->FCopyBuffer, QStringLiteral("buffer"));
+            click(child<QToolButton>(*window, "btnSwap"));
+            EXPECT_EQ(E1().exactText(), QString::fromUtf8(a));
+            EXPECT_EQ(e2().exactText(), QString::fromUtf8(b));
+            EXPECT_EQ(window->clipboard()->copyBuffer(), QStringLiteral("buffer"));
         }
     }
 }
 
 TEST_F(PaneCommands, SwapExchangesTheLanguagesWithTheTexts) {
     ASSERT_EQ(appSettings.Direction, TranslationDirection::EnglishToSpanish);
-    E1().SetPlainText(QStringLiteral("Hello"));
-    e2().SetPlainText(QStringLiteral("Hola"));
-    window->labStatus->setText(QStringLiteral("Web service"));
-    click(window->btnSwap);
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("Hola"));
-    EXPECT_EQ(e2().GetPlainText(), QStringLiteral("Hello"));
-    EXPECT_TRUE(window->rbChnToEng->isChecked());
+    E1().showPlainText(QStringLiteral("Hello"));
+    e2().showPlainText(QStringLiteral("Hola"));
+    child<QLabel>(*window, "labStatus")->setText(QStringLiteral("Web service"));
+    click(child<QToolButton>(*window, "btnSwap"));
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("Hola"));
+    EXPECT_EQ(e2().toPlainText(), QStringLiteral("Hello"));
+    EXPECT_TRUE(child<QRadioButton>(*window, "rbChnToEng")->isChecked());
     EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
-    EXPECT_EQ(window->labFromLang->text(), QStringLiteral("Spanish"));
-    EXPECT_EQ(window->labToLang->text(), QStringLiteral("English"));
+    EXPECT_EQ(child<QLabel>(*window, "labFromLang")->text(), QStringLiteral("Spanish"));
+    EXPECT_EQ(child<QLabel>(*window, "labToLang")->text(), QStringLiteral("English"));
     EXPECT_TRUE(settings().contains("Direction=1")) << settings().toStdString();
-    EXPECT_EQ(window->labStatus->text(), QString()) << "the note spoke of the other direction";
-    click(window->btnSwap);
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("Hello"));
-    EXPECT_TRUE(window->rbEngToChn->isChecked());
-    EXPECT_EQ(window->labFromLang->text(), QStringLiteral("English"));
+    EXPECT_EQ(child<QLabel>(*window, "labStatus")->text(), QString()) << "the note spoke of the other direction";
+    click(child<QToolButton>(*window, "btnSwap"));
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("Hello"));
+    EXPECT_TRUE(child<QRadioButton>(*window, "rbEngToChn")->isChecked());
+    EXPECT_EQ(child<QLabel>(*window, "labFromLang")->text(), QStringLiteral("English"));
     EXPECT_TRUE(settings().contains("Direction=0")) << settings().toStdString();
 }
 
@@ -216,50 +206,50 @@ QClipboard& clipboard() {
 
 TEST_F(PaneCommands, CopyPutsThePanesTextOnTheSystemClipboard) {
     ASSERT_TRUE(appSettings.SystemClipboard) << "on by default";
-    E1().SetPlainText(QStringLiteral("source\n<text> & more"));
-    click(window->btnCopy);
+    E1().showPlainText(QStringLiteral("source\n<text> & more"));
+    click(child<QToolButton>(*window, "btnCopy"));
     EXPECT_EQ(clipboard().text(), QStringLiteral("source\n<text> & more"));
-    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("source\n<text> & more"));
-    e2().SetPlainText(QStringLiteral("target"));
-    click(window->btnCopy2);
+    EXPECT_EQ(window->clipboard()->copyBuffer(), QStringLiteral("source\n<text> & more"));
+    e2().showPlainText(QStringLiteral("target"));
+    click(child<QToolButton>(*window, "btnCopy2"));
     EXPECT_EQ(clipboard().text(), QStringLiteral("target"));
 }
 
 TEST_F(PaneCommands, PasteTakesWhatAnotherProgramCopied) {
-    window->FCopyBuffer = QStringLiteral("buffer");
+    window->clipboard()->setCopyBuffer(QStringLiteral("buffer"));
     clipboard().setText(QStringLiteral("from another program\nsecond line"));
-    click(window->btnPaste);
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("from another program\nsecond line"));
-    click(window->btnPaste2);
-    EXPECT_EQ(e2().GetPlainText(), QStringLiteral("from another program\nsecond line"));
-    EXPECT_EQ(window->FTargetText, QStringLiteral("from another program\nsecond line"));
-    EXPECT_EQ(window->FCopyBuffer, QStringLiteral("buffer")) << "paste never changes the buffer";
+    click(child<QToolButton>(*window, "btnPaste"));
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("from another program\nsecond line"));
+    click(child<QToolButton>(*window, "btnPaste2"));
+    EXPECT_EQ(e2().toPlainText(), QStringLiteral("from another program\nsecond line"));
+    EXPECT_EQ(window->clipboard()->lastTranslation(), QStringLiteral("from another program\nsecond line"));
+    EXPECT_EQ(window->clipboard()->copyBuffer(), QStringLiteral("buffer")) << "paste never changes the buffer";
 }
 
 TEST_F(PaneCommands, WhileTheClipboardHoldsParlivosLastCopyPasteTakesTheBuffer) {
     // An automatic copy: the buffer keeps the translation as assembled, the clipboard gets it as
     // a person reads it.
-    window->FCopyBuffer = QStringLiteral("Hola<br>mundo");
-    window->PublishCopy(QStringLiteral("Hola\nmundo"));
+    window->clipboard()->setCopyBuffer(QStringLiteral("Hola<br>mundo"));
+    window->clipboard()->publish(QStringLiteral("Hola\nmundo"));
     EXPECT_EQ(clipboard().text(), QStringLiteral("Hola\nmundo"));
-    click(window->btnPaste);
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("Hola<br>mundo"));
+    click(child<QToolButton>(*window, "btnPaste"));
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("Hola<br>mundo"));
     // Another program copies after it.
     clipboard().setText(QStringLiteral("newer"));
-    click(window->btnPaste);
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("newer"));
+    click(child<QToolButton>(*window, "btnPaste"));
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("newer"));
 }
 
 TEST_F(PaneCommands, SwitchedOffOnlyTheProgramsOwnBufferIsUsed) {
     appSettings.SystemClipboard = false;
     clipboard().setText(QStringLiteral("from another program"));
-    E1().SetPlainText(QStringLiteral("mine"));
-    click(window->btnCopy);
-    window->PublishCopy(QStringLiteral("a result"));
+    E1().showPlainText(QStringLiteral("mine"));
+    click(child<QToolButton>(*window, "btnCopy"));
+    window->clipboard()->publish(QStringLiteral("a result"));
     EXPECT_EQ(clipboard().text(), QStringLiteral("from another program")) << "never written";
-    E1().SetPlainText(QString());
-    click(window->btnPaste);
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("mine")) << "never read";
+    E1().showPlainText(QString());
+    click(child<QToolButton>(*window, "btnPaste"));
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("mine")) << "never read";
 }
 
 TEST_F(PaneCommands, CopyThenPasteGivesTheSameText) {
@@ -267,35 +257,35 @@ TEST_F(PaneCommands, CopyThenPasteGivesTheSameText) {
         appSettings.SystemClipboard = systemClipboard;
         for (const char* text : PlainTexts) {
             SCOPED_TRACE(std::string(text) + (systemClipboard ? " (system clipboard)" : " (buffer)"));
-            e2().SetPlainText(QString::fromUtf8(text));
-            click(window->btnCopy2);
-            E1().SetPlainText(QStringLiteral("before"));
-            click(window->btnPaste);
-            EXPECT_EQ(E1().GetExactText(), QString::fromUtf8(text));
+            e2().showPlainText(QString::fromUtf8(text));
+            click(child<QToolButton>(*window, "btnCopy2"));
+            E1().showPlainText(QStringLiteral("before"));
+            click(child<QToolButton>(*window, "btnPaste"));
+            EXPECT_EQ(E1().exactText(), QString::fromUtf8(text));
         }
     }
 }
 
 TEST_F(PaneCommands, PastedLineBreaksOfOtherSystemsBecomeLineBreaks) {
     clipboard().setText(QStringLiteral("one\r\ntwo\rthree\nfour"));
-    click(window->btnPaste);
-    EXPECT_EQ(E1().GetExactText(), QStringLiteral("one\ntwo\nthree\nfour"));
+    click(child<QToolButton>(*window, "btnPaste"));
+    EXPECT_EQ(E1().exactText(), QStringLiteral("one\ntwo\nthree\nfour"));
 }
 
 TEST_F(PaneCommands, APasteIsOneUndoStepAndLeavesNoFormatBehind) {
-    E1().SetDocumentHTML(
+    E1().showHtml(
         QStringLiteral("<h1>Title</h1><ul><li><b>bold</b> item</li></ul><table><tr><td>cell</td>"
                        "</tr></table>"));
-    const QString before = E1().GetDocumentHTML();
+    const QString before = E1().documentHtml();
     clipboard().setText(QStringLiteral("plain\ntext"));
-    click(window->btnPaste);
-    EXPECT_EQ(E1().GetExactText(), QStringLiteral("plain\ntext"));
-    const QString pasted = E1().GetDocumentHTML();
+    click(child<QToolButton>(*window, "btnPaste"));
+    EXPECT_EQ(E1().exactText(), QStringLiteral("plain\ntext"));
+    const QString pasted = E1().documentHtml();
     for (const char* format : {"font-weight:700", "<li", "<table", "<h1", "font-size:xx-large"})
         EXPECT_FALSE(pasted.contains(QLatin1String(format))) << format << "\n" << pasted.toStdString();
     E1().setFocus();
     QTest::keyClick(&E1(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(E1().GetDocumentHTML(), before);
+    EXPECT_EQ(E1().documentHtml(), before);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -306,32 +296,32 @@ TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBac
     E1().setFocus();
     QTest::keyClicks(&E1(), QStringLiteral("typed by hand"));
     clipboard().setText(QStringLiteral("copied elsewhere"));
-    window->FormActivate();
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied elsewhere"));
+    window->pasteAutomatically();
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("copied elsewhere"));
     QTest::keyClick(&E1(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("typed by hand")) << "Ctrl+Z brings the typed text back";
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("typed by hand")) << "Ctrl+Z brings the typed text back";
 
     // The same clipboard text is not new any more: typing goes on undisturbed, also across the
     // About box.
-    window->FormActivate();
+    window->pasteAutomatically();
     QTest::keyClicks(&E1(), QStringLiteral(", more"));
     Dialogs::setModalHook([](QDialog&) { return 0; });
-    window->miAboutClick();
-    window->FormActivate();
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("typed by hand, more"));
+    window->showAbout();
+    window->pasteAutomatically();
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("typed by hand, more"));
 
     // Something new is copied: it goes in at the next activation.
     clipboard().setText(QStringLiteral("copied again"));
-    window->FormActivate();
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied again"));
+    window->pasteAutomatically();
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("copied again"));
     // And the buffer's new text the same way, with the system clipboard off.
     appSettings.SystemClipboard = false;
-    E1().SetPlainText(QStringLiteral("typed"));
-    window->FormActivate();
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("typed"));
-    window->FCopyBuffer = QStringLiteral("copied in Parlivo");
-    window->FormActivate();
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied in Parlivo"));
+    E1().showPlainText(QStringLiteral("typed"));
+    window->pasteAutomatically();
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("typed"));
+    window->clipboard()->setCopyBuffer(QStringLiteral("copied in Parlivo"));
+    window->pasteAutomatically();
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("copied in Parlivo"));
 }
 
 // Another program changed the clipboard while the user worked in Parlivo: the main window taking
@@ -347,14 +337,14 @@ TEST_F(PaneCommands, AutomaticPasteBelongsToAReturnFromAnotherProgram) {
     dir.write(QStringLiteral("note.txt"), "from the file");
     Dialogs::setFileHook(
         [this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("note.txt")); });
-    click(window->btnOpen);
+    click(child<QToolButton>(*window, "btnOpen"));
     activate();
-    window->ApplicationStateChanged(Qt::ApplicationActive);
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("from the file"));
+    window->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("from the file"));
 
-    window->ApplicationStateChanged(Qt::ApplicationInactive);
+    window->applicationStateChanged(Qt::ApplicationInactive);
     activate();
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied while Parlivo stayed in front"));
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("copied while Parlivo stayed in front"));
 }
 
 class FirstShowing : public MainWindowFixture {};
@@ -367,7 +357,7 @@ TEST_F(FirstShowing, PastesNewClipboardTextWhenAutomaticPasteIsOn) {
                       "\n");
         QGuiApplication::clipboard()->setText(QStringLiteral("waiting on the clipboard"));
         createAndShow();
-        EXPECT_EQ(window->E1->GetPlainText(),
+        EXPECT_EQ(window->sourcePane()->toPlainText(),
                   autoPaste ? QStringLiteral("waiting on the clipboard") : QString());
         window.reset();
     }
@@ -380,14 +370,14 @@ TEST_F(PaneCommands, SaveAsksOnlyWhenThePaneHasText) {
         EXPECT_TRUE(request.save);
         return QString(); // cancelled
     });
-    e2().SetPlainText(QString());
-    click(window->btnSave2);
+    e2().showPlainText(QString());
+    click(child<QToolButton>(*window, "btnSave2"));
     EXPECT_EQ(asked, 0);
-    e2().SetPlainText(QStringLiteral("   "));
-    click(window->btnSave2);
+    e2().showPlainText(QStringLiteral("   "));
+    click(child<QToolButton>(*window, "btnSave2"));
     EXPECT_EQ(asked, 1) << "blanks alone are text";
-    E1().SetPlainText(QStringLiteral("x"));
-    click(window->btnSave);
+    E1().showPlainText(QStringLiteral("x"));
+    click(child<QToolButton>(*window, "btnSave"));
     EXPECT_EQ(asked, 2);
 }
 
@@ -401,7 +391,7 @@ TEST_F(PaneCommands, SaveWritesTextOrHtmlByTheNameAndTheFileType) {
                         {"page.htm", 1, true},   {"notes.md", 1, false}, {"notes.md", 0, true},
                         {"no-suffix", 1, false}, {"no-suffix", 0, true}};
     const QString text = QStringLiteral("Hola <b>mundo</b> & más\nsegunda línea");
-    e2().SetPlainText(text);
+    e2().showPlainText(text);
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.name) + " / " + std::to_string(row.filter));
         const QString fileName = dir.file(QString::fromUtf8(row.name));
@@ -412,7 +402,7 @@ TEST_F(PaneCommands, SaveWritesTextOrHtmlByTheNameAndTheFileType) {
             *request.chosenFilter = row.filter;
             return fileName;
         });
-        click(window->btnSave2);
+        click(child<QToolButton>(*window, "btnSave2"));
         EXPECT_EQ(Dialogs::toQtFilter(seen.filter),
                   QStringLiteral("HTML files (*.html *.htm);;Text documents (*.txt)"));
         const QByteArray bytes = dir.read(QString::fromUtf8(row.name));
@@ -424,8 +414,8 @@ TEST_F(PaneCommands, SaveWritesTextOrHtmlByTheNameAndTheFileType) {
     // Opened again, a saved text document is the same text.
     Dialogs::setFileHook(
         [this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("note.txt")); });
-    click(window->btnOpen);
-    EXPECT_EQ(E1().GetPlainText(), text);
+    click(child<QToolButton>(*window, "btnOpen"));
+    EXPECT_EQ(E1().toPlainText(), text);
 }
 
 TEST_F(PaneCommands, OpenLoadsATextFileAndAMissingNameKeepsThePane) {
@@ -435,32 +425,32 @@ TEST_F(PaneCommands, OpenLoadsATextFileAndAMissingNameKeepsThePane) {
         seen = request;
         return answer;
     });
-    E1().SetPlainText(QStringLiteral("keep me"));
-    click(window->btnOpen);
+    E1().showPlainText(QStringLiteral("keep me"));
+    click(child<QToolButton>(*window, "btnOpen"));
     EXPECT_FALSE(seen.save);
     EXPECT_EQ(seen.filter, QStringLiteral("Text documents|*.txt|HTML files|*.html;*.htm|All files|*"));
     EXPECT_EQ(Dialogs::toQtFilter(seen.filter),
               QStringLiteral("Text documents (*.txt);;HTML files (*.html *.htm);;All files (*)"));
     EXPECT_EQ(seen.title, QStringLiteral("Open"));
     EXPECT_EQ(seen.defaultSuffix, QStringLiteral("txt"));
-    EXPECT_EQ(E1().GetPlainText(), QStringLiteral("keep me"));
+    EXPECT_EQ(E1().toPlainText(), QStringLiteral("keep me"));
 
     dir.write(QStringLiteral("note.txt"), "Hello <b>world</b>\nsecond line\n");
     answer = dir.file(QStringLiteral("note.txt"));
-    click(window->btnOpen);
-    EXPECT_TRUE(E1().GetPlainText().startsWith(QStringLiteral("Hello <b>world</b>\nsecond line")));
+    click(child<QToolButton>(*window, "btnOpen"));
+    EXPECT_TRUE(E1().toPlainText().startsWith(QStringLiteral("Hello <b>world</b>\nsecond line")));
 
     answer.clear(); // cancelled
-    click(window->btnOpen);
-    EXPECT_TRUE(E1().GetPlainText().startsWith(QStringLiteral("Hello <b>world</b>")));
+    click(child<QToolButton>(*window, "btnOpen"));
+    EXPECT_TRUE(E1().toPlainText().startsWith(QStringLiteral("Hello <b>world</b>")));
 }
 
 TEST_F(PaneCommands, OpenReadsAnHtmlFileAsHtml) {
     dir.write(QStringLiteral("page.html"), "<html><body><p>Hello <b>web</b></p></body></html>");
     Dialogs::setFileHook(
         [this](const Dialogs::FileRequest&) { return dir.file(QStringLiteral("page.html")); });
-    click(window->btnOpen);
-    EXPECT_TRUE(E1().GetPlainText().startsWith(QStringLiteral("Hello web")));
+    click(child<QToolButton>(*window, "btnOpen"));
+    EXPECT_TRUE(E1().toPlainText().startsWith(QStringLiteral("Hello web")));
 }
 
 TEST_F(PaneCommands, OpenAndSaveStartInTheFolderLastUsed) {
@@ -474,15 +464,15 @@ TEST_F(PaneCommands, OpenAndSaveStartInTheFolderLastUsed) {
     const QString first = QFileInfo(documents).isDir() ? documents : QDir::homePath();
     dir.write(QStringLiteral("texts/note.txt"), "note");
     dir.write(QStringLiteral("pages/.keep"), "");
-    e2().SetPlainText(QStringLiteral("to save"));
+    e2().showPlainText(QStringLiteral("to save"));
 
-    click(window->btnOpen); // cancelled: the folder stays
+    click(child<QToolButton>(*window, "btnOpen")); // cancelled: the folder stays
     answer = dir.file(QStringLiteral("texts/note.txt"));
-    click(window->btnOpen);
+    click(child<QToolButton>(*window, "btnOpen"));
     answer = dir.file(QStringLiteral("pages/saved.html"));
-    click(window->btnSave2);
+    click(child<QToolButton>(*window, "btnSave2"));
     answer.clear();
-    click(window->btnOpen);
+    click(child<QToolButton>(*window, "btnOpen"));
     const QString texts = QFileInfo(dir.file(QStringLiteral("texts"))).absoluteFilePath();
     const QString pages = QFileInfo(dir.file(QStringLiteral("pages"))).absoluteFilePath();
     EXPECT_EQ(folders, (QStringList{first, first, texts, pages}));
@@ -495,9 +485,9 @@ TEST_F(PaneCommands, PrintAlwaysPrintsTheTargetPane) {
         printed = parent;
         return false;
     });
-    E1().SetPlainText(QStringLiteral("only the source has text"));
-    click(window->btnPrint);
-    EXPECT_EQ(printed, window->e2);
+    E1().showPlainText(QStringLiteral("only the source has text"));
+    click(child<QToolButton>(*window, "btnPrint"));
+    EXPECT_EQ(printed, window->resultPane());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // user joining the shipped ones. The main window is run in an installed tree to see that it
 // writes only under the user's configuration folder.
 
+#include "support/Controls.h"
 #include "gui/GifResource.h"
 #include "gui/MainWindow.h"
 #include "platform/AppDirectory.h"
@@ -232,7 +233,7 @@ TEST(AppPaths, LanguageFilesOfTheUserComeFirst) {
         EXPECT_EQ(AppPaths::resolveDataFile(QLatin1String(c.relative)), c.expected);
     }
 
-    QStringList listed = OptionsDialog::ListLanguages();
+    QStringList listed = OptionsDialog::listLanguages();
     EXPECT_EQ(listed.count(QStringLiteral("Spanish")), 1) << "a name in both folders is listed once";
     listed.sort();
     EXPECT_EQ(listed,
@@ -266,11 +267,11 @@ TEST_F(InstalledMainWindow, FirstStartWritesUnderTheUsersConfigFolderOnly) {
         window.show();
         EXPECT_EQ(settings.File, installed.config() + QStringLiteral("Parlivo.ini"));
         EXPECT_EQ(displayLanguage(), QStringLiteral("English"));
-        EXPECT_EQ(window.labFrom->text(), QStringLiteral("Translate from :"));
-        EXPECT_EQ(LoadGifResource(window.ImgLoad, QStringLiteral("bar")),
+        EXPECT_EQ(child<QLabel>(window, "labFrom")->text(), QStringLiteral("Translate from :"));
+        EXPECT_EQ(LoadGifResource(child<QLabel>(window, "ImgLoad"), QStringLiteral("bar")),
                   QString()); // the bundle in share/parlivo
-        EXPECT_NE(window.ImgLoad->movie(), nullptr);
-        window.rbChnToEng->click(); // a write of a setting
+        EXPECT_NE(child<QLabel>(window, "ImgLoad")->movie(), nullptr);
+        child<QRadioButton>(window, "rbChnToEng")->click(); // a write of a setting
     }
     EXPECT_EQ(IniFile::readString(installed.config() + QStringLiteral("Parlivo.ini"),
                                   QStringLiteral("General"), QStringLiteral("Direction"), QString()),
@@ -297,7 +298,7 @@ TEST_F(InstalledMainWindow, ShippedAndUserLanguagesAreApplied) {
         Settings settings;
         MainWindow window(settings);
         EXPECT_EQ(displayLanguage(), QLatin1String(c.kept));
-        EXPECT_EQ(window.labFrom->text(), QString::fromUtf8(c.labFrom));
+        EXPECT_EQ(child<QLabel>(window, "labFrom")->text(), QString::fromUtf8(c.labFrom));
     }
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }

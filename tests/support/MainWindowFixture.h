@@ -1,6 +1,11 @@
 #pragma once
 
+#include "gui/ClipboardBridge.h"
 #include "gui/MainWindow.h"
+#include "gui/PaneActions.h"
+#include "gui/TranslationController.h"
+#include "gui/WindowPlacement.h"
+#include "support/Controls.h"
 #include "gui/Dialogs.h"
 #include "settings/Settings.h"
 #include "support/TempAppDir.h"
@@ -61,5 +66,5 @@ class DialogFixture : public MainWindowFixture {
 protected:
     void SetUp() override;
     // Creates the main window as the program does and reads the settings file into its settings.
-    void start() { create().LoadSettings(); }
+    void start() { create().loadSettings(); }
 };

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class ClipboardBridge;
+class DictionaryPanel;
+struct DictionaryAnswer;
+class QLabel;
+class QPushButton;
+class QTimer;
+class Settings;
+class TranslationPane;
+class TranslationSession;
+struct TranslationError;
+
+// Runs the translations of the main window: Translate (and Cancel), translation as the user
+// types, the dictionary entries of a word, the note beside the result (progress, the engine that
+// made the result, an error) and the fallback to the offline engine. The panes hold only text.
+class TranslationController : public QObject {
+    Q_OBJECT
+public:
+    struct Views {
+        TranslationPane* source;
+        TranslationPane* result;
+        DictionaryPanel* dictionary;
+        QLabel* busyImage;   // the animation while a translation runs
+        QLabel* note;        // beside the result
+        QPushButton* translateButton; // reads "Cancel" while a translation runs
+        QWidget* window;     // parents messages
+    };
+    TranslationController(Settings& settings, ClipboardBridge& clipboard, Views views, QObject* parent);
+
+    TranslationSession* session() const { return m_session; }
+    bool isRunning() const;
+    // The source of the translation under way or last made, without control characters at its
+    // ends: the text the dictionary entries belong to.
+    QString sourceText() const { return m_sourceText; }
+    // Starts a translation of the source pane and returns; the result arrives later. While one
+    // runs, it cancels it instead.
+    void translate();
+    // Translate pressed by the user: it stands for the pause the typing would have waited for.
+    void translateNow();
+    void cancel();
+    // Hands the engines the settings in force (engine, proxy, server).
+    void configure();
+    // Starts the offline engine's pipeline for the direction in force when the offline engine is
+    // chosen or the fallback is on.
+    void prewarmOffline();
+    static constexpr int PrewarmDelayMs = 2000;
+    // Takes away the note beside the result.
+    void clearNote();
+    // A note beside the result, made again in the new language when the language changes.
+    void showNote(std::function<QString()> text, bool error = false);
+    // The texts in the language now in force: the note, the dictionary's parts of speech, and the
+    // Translate button's caption `translateCaption` (kept for later while it reads "Cancel").
+    void retranslate(const QString& translateCaption);
+    // An alternative from the dictionary replaces the result, as one undo step.
+    void chooseAlternative(const QString& word);
+
+private:
+    void translationProgress(int part, int parts);
+    void translationFinished(const QString& translation, int engine, bool fallback);
+    void translationFailed(const TranslationError& error);
+    void showResult(const QString& translation);
+    void lookUpEntries(int engine, bool fallback);
+    void dictionaryAnswered(const DictionaryAnswer& answer);
+    void endTranslation();
+    void showStatus(const QString& text, bool error);
+    // Translate as I type.
+    static constexpr int LiveOfflineDelayMs = 150;
+    static constexpr int LiveOnlineDelayMs = 800;
+    void sourceChanged();
+    void translateLive();
+    bool endLiveRun(); // whether the translation that ended was a live one
+    void stopLiveOnLimit(const TranslationError& cause);
+
+    Settings& m_settings;
+    ClipboardBridge& m_clipboard;
+    Views m_views;
+    TranslationSession* m_session = nullptr;
+    QString m_sourceText; // the source of the translation under way or last made, trimmed
+    QString m_translateCaption;
+    QTimer* m_liveTimer = nullptr;
+    bool m_liveRun = false;        // the translation under way was started by the typing
+    bool m_liveCancelling = false; // a keystroke is cancelling it
+    bool m_liveOff = false;        // a service limited requests: off for the rest of the run
+    std::function<QString()> m_noteText;
+    bool m_noteError = false;
+    int m_resultChanges = 0;  // the controller is changing the result pane itself
+    bool m_streaming = false; // the result pane shows a translation as it comes
+};

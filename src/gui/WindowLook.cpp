@@ -1,0 +1,51 @@
+#include "gui/WindowLook.h"
+
+#include "gui/AppIdentity.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+
+namespace WindowLook {
+
+QFont baseFont() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(12);
+    return font;
+}
+
+void apply(QWidget* window) {
+    window->setFont(baseFont());
+    window->setPalette(QApplication::palette());
+    // A window without an icon of its own shows the application's; the icon is set here only
+    // where the application has none.
+    if (QApplication::windowIcon().isNull())
+        window->setWindowIcon(AppIdentity::icon());
+}
+
+void centre(QWidget* window) {
+    if (window->testAttribute(Qt::WA_Moved))
+        return;
+    if (QScreen* screen = QApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+bool pressFocusedButton(QDialog* dialog, QKeyEvent* event) {
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
+        (event->modifiers() != Qt::NoModifier && event->modifiers() != Qt::KeypadModifier))
+        return false;
+    auto* button = qobject_cast<QPushButton*>(dialog->focusWidget());
+    if (!button)
+        return false;
+    button->click();
+    event->accept();
+    return true;
+}
+
+} // namespace WindowLook

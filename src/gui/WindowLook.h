@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QDialog;
+class QKeyEvent;
+class QWidget;
+
+// What every window of the program shares: its font, colours and icon.
+namespace WindowLook {
+
+// Tahoma at 12 pixels, the size the windows are laid out for.
+QFont baseFont();
+// The base font, the application's palette, and the application's icon where it has none.
+void apply(QWidget* window);
+// Centres `window` on the primary screen unless it was placed already.
+void centre(QWidget* window);
+// Enter and the keypad's Enter press the push button that has the focus, when one has it. True
+// when `event` was such a key and a button took it.
+bool pressFocusedButton(QDialog* dialog, QKeyEvent* event);
+
+// `widget` with its object name set: the name its keys in the language files start with, which
+// tests and accessibility tools find it by too.
+template <class Widget> Widget* named(Widget* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace WindowLook
