@@ -72,7 +72,7 @@ void DesktopWiring::bringToFront() {
 void DesktopWiring::translateText(const QString& text) {
     if (text.trimmed().isEmpty() || m_window.Translating())
         return;
-    m_window.E1->SetPlainText(text);
+    m_window.E1->showPlainText(text);
     if (const auto language = LanguageRecognition::LanguageOf(LanguageRecognition::Recognise(text)))
         (*language == Language::English ? m_window.rbEngToChn : m_window.rbChnToEng)->click();
     m_window.btnTranslate->click();

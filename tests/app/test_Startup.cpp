@@ -39,10 +39,10 @@ TEST_F(Startup, HttpLibraryIsLoadedByTheFirstTranslationOnly) {
     MainWindow& w = createAndShow();
     EXPECT_FALSE(CurlLibrary::isLoaded());
 
-    w.findChild<TranslationPane*>(QStringLiteral("E1"))->SetPlainText(QStringLiteral("Hello"));
+    w.findChild<TranslationPane*>(QStringLiteral("E1"))->showPlainText(QStringLiteral("Hello"));
     w.Translate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Translating(); }, 60000));
-    EXPECT_EQ(w.findChild<TranslationPane*>(QStringLiteral("e2"))->GetPlainText(), QStringLiteral("Hola"));
+    EXPECT_EQ(w.findChild<TranslationPane*>(QStringLiteral("e2"))->toPlainText(), QStringLiteral("Hola"));
     EXPECT_TRUE(CurlLibrary::isLoaded());
 }
 
