@@ -1,6 +1,8 @@
 #include "BenchSupport.h"
 #include "gui/TranslationPane.h"
+#include "translation/TranslationText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextDocument>
 
@@ -8,72 +10,48 @@
 
 namespace {
 
-const QString Sequence = QStringLiteral("\\u0026lt;");
-constexpr int Hits = 10000;
-// Each hit sits in 100 displayed characters: about 1,000,000 characters in all.
-constexpr qsizetype SegmentLength = 100;
-
-// A translation result as the program writes it: one division whose lines are broken by <br>
-// (one long paragraph), or the same text as separate paragraphs.
-QString resultDocument(bool oneParagraph) {
-    const QString filler = QStringLiteral("The quick brown fox jumps over the lazy dog; ");
+// The translation of a 1.1 MB answer as the classic form gives it, its 20,000 escape sequences
+// decoded: 100 sentences of 100 pieces, each sentence a line, or all of them in one paragraph.
+QString bigResult(bool lines) {
+    const QString piece = QStringLiteral("lorem ipsum dolor sit amet, consectetur adipiscing elit "
+                                         "\\u0026lt;b\\u0026gt; sed do eiusmod tempor ut labore. ");
     QString text;
-    text.reserve(Hits * (SegmentLength + 16));
-    for (int i = 0; i < Hits; ++i) {
-        QString segment = filler + filler;
-        segment.truncate(SegmentLength - Sequence.size() - 1);
-        text += segment + Sequence;
-        text += oneParagraph ? QStringLiteral("<br>") : QStringLiteral("</div><div>");
-    }
-    return QStringLiteral("<div>") + text + QStringLiteral("</div>");
+    for (int sentence = 0; sentence < 100; ++sentence)
+        text += piece.repeated(100) + (lines ? QStringLiteral("\r\n") : QString());
+    return ServiceTextToPlainText(text);
 }
 
-// FixEntities for one pair, inside one update bracket, on a shown pane. range(0): one long
-// paragraph or many; range(1): whether closing the bracket (the one layout and redraw of the
-// edited text) is timed too, or only the find and replace loop.
-void BM_ReplaceAllInBracket(benchmark::State& state) {
-    const bool oneParagraph = state.range(0) != 0;
-    const bool timeClose = state.range(1) != 0;
-    const QString document = resultDocument(oneParagraph);
+// Showing that result in a shown result pane whose font was set once where it was made, laid out
+// whole: the pane lays out the part out of view while idle, and that time counts too.
+// range(0): one line per sentence, or one paragraph.
+void BM_ShowResultInPane(benchmark::State& state) {
+    const QString translation = bigResult(state.range(0) != 0);
     TranslationPane pane;
+    QFont family;
+    family.setFamilies({QStringLiteral("Tahoma")});
+    pane.setFont(family);
     pane.resize(478, 180);
     pane.show();
-    int replaced = 0;
-    int characters = 0;
+    QCoreApplication::processEvents();
     for (auto _ : state) {
-        state.PauseTiming();
-        pane.SetDocumentHTML(document);
-        characters = pane.document()->characterCount();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-
-        replaced = 0;
-        pane.BeginUpdate();
-        if (pane.FindText(Sequence, false, false)) {
-            do {
-                pane.ReplaceSelection(QStringLiteral("<"));
-                ++replaced;
-            } while (pane.FindNext());
-        }
-        if (!timeClose)
-            state.PauseTiming();
-        pane.EndUpdate();
+        pane.showPlainText(translation);
         QCoreApplication::processEvents(); // the one redraw
-        if (!timeClose)
-            state.ResumeTiming();
+        pane.document()->documentLayout()->documentSize();
     }
-    if (replaced != Hits || pane.GetPlainText().contains(Sequence))
-        state.SkipWithError("not every sequence was replaced");
-    state.counters["characters"] = characters;
-    state.counters["hits"] = replaced;
+    if (pane.toPlainText() != translation)
+        state.SkipWithError("not the result");
+    state.counters["characters"] = double(translation.size());
+    state.counters["paragraphs"] = pane.document()->blockCount();
 }
 
 } // namespace
 
-BENCHMARK(BM_ReplaceAllInBracket)
-    ->ArgNames({"oneParagraph", "withClose"})
-    ->ArgsProduct({{1, 0}, {1, 0}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowResultInPane)
+    ->ArgName("lines")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 int main(int argc, char** argv) {
     return RunBenchmarks<QApplication>(argc, argv);

@@ -9,6 +9,7 @@
 #include "translation/PrepareRequestHeaders.h"
 #include "translation/ServiceAddress.h"
 #include "translation/TextSplitter.h"
+#include "translation/TranslationText.h"
 #include "translation/WebEngine.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -262,53 +263,15 @@ void BM_CurlPost(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlPost)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// The translate command's clean-up on a shown target pane: about 1 MB of displayed text holding
-// 10,000 escape sequences of the six kinds.
-void BM_FixEntities(benchmark::State& state) {
-    {
-        ThrowAwayMainWindow window;
-        MainWindow& form = *window;
-        form.show();
-        const QString sequences[] = {QStringLiteral("\\u0026lt;"),   QStringLiteral("\\u0026gt;"),
-                                     QStringLiteral("\\u0026quot;"), QStringLiteral("\\u0026amp;"),
-                                     QStringLiteral("\\u003d"),      QStringLiteral("\\u0026#39;")};
-        const QString filler =
-            QStringLiteral("El zorro marrón salta sobre el perro perezoso, otra vez y otra vez. ");
-        QString text;
-        for (int i = 0; i < 10000; ++i) {
-            // 100 displayed characters per sequence: about 1,000,000 in all.
-            const QString& sequence = sequences[i % 6];
-            QString segment = filler + filler;
-            segment.truncate(100 - sequence.size());
-            text += segment + sequence;
-            if (i % 10 == 9)
-                text += QStringLiteral("<br>");
-        }
-        const QString document = ContentTypeMeta + QStringLiteral("<div>") + text + QStringLiteral("</div>");
-        for (auto _ : state) {
-            state.PauseTiming();
-            form.e2->SetDocumentHTML(document);
-            QCoreApplication::processEvents();
-            state.ResumeTiming();
-            form.FixEntities();
-            QCoreApplication::processEvents(); // the one redraw
-        }
-        const QString shown = form.e2->GetPlainText();
-        if (shown.contains(QStringLiteral("\\u00")))
-            state.SkipWithError("a sequence was left");
-        state.counters["characters"] = static_cast<double>(shown.size());
-    }
-}
-BENCHMARK(BM_FixEntities)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// About 1.1 MB of translation with 20,000 escape sequences: 100 sentences of 100 pieces.
+// The translation of a 1.1 MB answer as the classic form gives it, its 20,000 escape sequences
+// decoded: 100 sentences of 100 pieces, one a line.
 QString bigTranslation() {
     const QString piece = QStringLiteral("lorem ipsum dolor sit amet, consectetur adipiscing elit "
                                          "\\u0026lt;b\\u0026gt; sed do eiusmod tempor ut labore. ");
     QString text;
     for (int sentence = 0; sentence < 100; ++sentence)
-        text += piece.repeated(100) + QStringLiteral("<br>");
-    return text;
+        text += piece.repeated(100) + QStringLiteral("\r\n");
+    return ServiceTextToPlainText(text);
 }
 
 // Everything of a pane's document laid out, not only the part in view: the pane lays out the rest
@@ -330,15 +293,15 @@ void BM_ShowResult(benchmark::State& state) {
             QCoreApplication::processEvents(); // the one redraw
             layOutWhole(form.e2);
         }
-        if (form.e2->GetPlainText().contains(QStringLiteral("\\u00")))
-            state.SkipWithError("a sequence was left");
-        state.counters["characters"] = double(form.e2->GetPlainText().size());
+        if (form.e2->toPlainText() != translation)
+            state.SkipWithError("not the result");
+        state.counters["characters"] = double(translation.size());
     }
 }
 BENCHMARK(BM_ShowResult)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The whole translate command for that answer, from the click to the result shown and laid out:
-// the request to a local service, the answer read and parsed, the result written and cleaned.
+// the request to a local service, the answer read, parsed and decoded, the result written.
 // The process's CPU time, the service's thread included (it only sends the answer).
 void BM_TranslateBigAnswer(benchmark::State& state) {
     QByteArray answer = "{\"sentences\":[";
@@ -353,7 +316,7 @@ void BM_TranslateBigAnswer(benchmark::State& state) {
         ThrowAwayMainWindow window;
         MainWindow& form = *window;
         form.show();
-        form.E1->SetPlainText(QStringLiteral("Hello world"));
+        form.E1->showPlainText(QStringLiteral("Hello world"));
         QCoreApplication::processEvents();
         for (auto _ : state) {
             form.Translate();
@@ -362,9 +325,9 @@ void BM_TranslateBigAnswer(benchmark::State& state) {
             QCoreApplication::processEvents(); // the one redraw
             layOutWhole(form.e2);
         }
-        const QString shown = form.e2->GetPlainText();
+        const QString shown = form.e2->toPlainText();
         if (shown.contains(QStringLiteral("\\u00")) || !shown.contains(QStringLiteral("<b>")))
-            state.SkipWithError("not the cleaned translation");
+            state.SkipWithError("not the decoded translation");
         state.counters["answer_bytes"] = double(answer.size());
     }
     qunsetenv(ServiceAddress::EnvironmentVariable);
@@ -381,7 +344,7 @@ void BM_BareSetHtml(benchmark::State& state) {
         html = form->e2->toHtml();
         if (state.range(0) != 0) {
             html = QStringLiteral("<div>") +
-                   form->e2->GetPlainText().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+                   form->e2->toPlainText().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
                    QStringLiteral("</div>");
         }
     }

@@ -19,7 +19,7 @@ PAIRS = [
 # (what, benchmark, goal in seconds of CPU): costs held to a figure of their own.
 COSTS = [
     ("translate a 1.1 MB answer, click to laid out", "BM_TranslateBigAnswer/iterations:3/process_time", 0.4),
-    ("1.1 MB result shown and cleaned", "BM_ShowResult/iterations:3", 0.4),
+    ("1.1 MB result shown", "BM_ShowResult/iterations:3", 0.4),
 ]
 
 

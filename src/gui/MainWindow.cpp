@@ -143,6 +143,10 @@ void MainWindow::createControls() {
     m_noteLabel->setTextFormat(Qt::PlainText);
     m_noteLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_resultPane = named(new TranslationPane(this), "e2");
+    // Results show in Tahoma, at the size of the window's font.
+    QFont resultFont;
+    resultFont.setFamilies({QStringLiteral("Tahoma")});
+    m_resultPane->setFont(resultFont);
     m_dictionary = named(new DictionaryPanel(this), "panDictionary");
 
     const QKeySequence none;

@@ -1,9 +1,11 @@
 #include "gui/Dialogs.h"
-#include "platform/Exception.h"
 #include "gui/TranslationPane.h"
+#include "platform/Exception.h"
 #include "support/TempAppDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QRandomGenerator>
 #include <QStringEncoder>
@@ -12,6 +14,8 @@
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -23,18 +27,6 @@ QString div(const QString& text) {
     return QStringLiteral("<div>") + text + QStringLiteral("</div>");
 }
 
-// The program's clean-up of escape sequences: find, then replace and find on until none is left.
-int replaceAll(TranslationPane& pane, const QString& sequence, const QString& replacement) {
-    int count = 0;
-    if (!pane.FindText(sequence, false, false))
-        return count;
-    do {
-        pane.ReplaceSelection(replacement);
-        ++count;
-    } while (pane.FindNext());
-    return count;
-}
-
 QString fontFamilyAt(const TranslationPane& pane, int position) {
     QTextCursor cursor(pane.document());
     cursor.setPosition(position);
@@ -44,12 +36,19 @@ QString fontFamilyAt(const TranslationPane& pane, int position) {
     return families.isEmpty() ? pane.document()->defaultFont().family() : families.constFirst();
 }
 
+// What File > Open does with a file: its text, as HTML when the name says so.
+bool open(TranslationPane& pane, const QString& fileName) {
+    const std::optional<QString> text = TranslationPane::readFileText(fileName);
+    if (!text)
+        return false;
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    pane.loadText(*text, suffix == u"htm" || suffix == u"html");
+    return true;
+}
+
 class PaneTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        Dialogs::setFileHook({});
-        Dialogs::setPrintHook({});
-    }
+    void TearDown() override { Dialogs::setPrintHook({}); }
 
     TempAppDir dir;
     TranslationPane pane;
@@ -65,25 +64,126 @@ TEST_F(PaneTest, PlainTextRoundTripsDirectlyAndThroughTheDocument) {
         QStringLiteral("  leading and trailing  \n\tindented"),
     };
     for (const QString& text : texts) {
-        pane.SetPlainText(text);
-        EXPECT_EQ(pane.GetPlainText(), text);
-        pane.SetDocumentHTML(pane.GetDocumentHTML());
-        EXPECT_EQ(pane.GetPlainText(), text);
-        EXPECT_FALSE(pane.GetPlainText().contains(QChar::ParagraphSeparator));
-        EXPECT_FALSE(pane.GetPlainText().contains(QChar::LineSeparator));
+        pane.showPlainText(text);
+        EXPECT_EQ(pane.toPlainText(), text);
+        pane.showHtml(pane.documentHtml());
+        EXPECT_EQ(pane.toPlainText(), text);
+        EXPECT_FALSE(pane.toPlainText().contains(QChar::ParagraphSeparator));
+        EXPECT_FALSE(pane.toPlainText().contains(QChar::LineSeparator));
     }
 }
 
+// The text as it stands, line breaks of other systems read as breaks and no-break spaces kept,
+// whichever way it came in.
+TEST_F(PaneTest, ExactTextKeepsNoBreakSpacesAndReadsEveryBreakAsALineFeed) {
+    struct Case {
+        QString written;
+        QString exact;
+    };
+    const Case cases[] = {
+        {QStringLiteral("one\r\ntwo\rthree\nfour"), QStringLiteral("one\ntwo\nthree\nfour")},
+        {QStringLiteral("\u00a0no-break\u00a0 "), QStringLiteral("\u00a0no-break\u00a0 ")},
+        {QStringLiteral("ends with a break\r\n"), QStringLiteral("ends with a break\n")},
+        {QStringLiteral("\r\n\r\n"), QStringLiteral("\n\n")},
+        {QStringLiteral("a\u2028b\u2029c"), QStringLiteral("a\nb\nc")},
+        {QStringLiteral("\u6c49\u5b57 \u00f1 \u20ac\t<tab>"),
+         QStringLiteral("\u6c49\u5b57 \u00f1 \u20ac\t<tab>")},
+        {QString(), QString()},
+    };
+    const std::pair<const char*, std::function<void(const QString&)>> ways[] = {
+        {"showPlainText", [&](const QString& text) { pane.showPlainText(text); }},
+        {"replaceText", [&](const QString& text) { pane.replaceText(text); }},
+        {"loadText", [&](const QString& text) { pane.loadText(text, false); }},
+    };
+    for (const auto& [way, write] : ways) {
+        for (const Case& c : cases) {
+            write(c.written);
+            EXPECT_EQ(pane.exactText(), c.exact) << way << ": " << c.written.toStdString();
+            EXPECT_EQ(pane.toPlainText(), QString(c.exact).replace(QChar::Nbsp, u' '))
+                << way << ": " << c.written.toStdString();
+        }
+    }
+}
+
+TEST_F(PaneTest, ExactTextOfAnHtmlDocumentKeepsItsNoBreakSpaces) {
+    pane.showHtml(Meta + div(QStringLiteral("a&nbsp;b<br>c")) + QStringLiteral("<p>d</p>"));
+    EXPECT_EQ(pane.exactText(), QStringLiteral("a\u00a0b\nc\nd"));
+    EXPECT_EQ(pane.toPlainText(), QStringLiteral("a b\nc\nd"));
+}
+
+// Each replacement is one undo step that brings back the document it replaced, formats and all.
+TEST_F(PaneTest, ReplaceTextIsOneUndoStepEach) {
+    pane.showHtml(QStringLiteral("<h1>Title</h1><p>a <b>bold</b> word</p>"));
+    const QString original = pane.documentHtml();
+    pane.replaceText(QStringLiteral("first\r\nreplacement"));
+    const QString first = pane.documentHtml();
+    pane.replaceText(QStringLiteral("second"));
+    pane.replaceText(QString());
+    EXPECT_EQ(pane.toPlainText(), QString());
+
+    const QString steps[] = {QStringLiteral("second"), QStringLiteral("first\nreplacement")};
+    for (const QString& step : steps) {
+        ASSERT_TRUE(pane.document()->isUndoAvailable());
+        pane.undo();
+        EXPECT_EQ(pane.toPlainText(), step);
+    }
+    EXPECT_EQ(pane.documentHtml(), first);
+    pane.undo();
+    EXPECT_EQ(pane.documentHtml(), original);
+    EXPECT_FALSE(pane.document()->isUndoAvailable()) << "showing a document starts the history";
+    pane.redo();
+    EXPECT_EQ(pane.toPlainText(), QStringLiteral("first\nreplacement"));
+}
+
+// Nothing of the replaced document's formats stays: not in the text, not for what is typed next.
+TEST_F(PaneTest, ReplaceTextLeavesNoFormatBehind) {
+    const QString documents[] = {
+        QStringLiteral("<h1>Title</h1>"),
+        QStringLiteral("<ul><li><b>bold</b> item</li></ul>"),
+        QStringLiteral("<table><tr><td>cell</td></tr></table>"),
+        QStringLiteral("<p style=\"line-height:60%\">of <b style=\"font-size:6pt\">typing</b></p>"),
+        QStringLiteral("<p align=\"center\"><span style=\"font-family:Courier\">x</span></p>"),
+    };
+    TranslationPane fresh;
+    fresh.replaceText(QStringLiteral("plain\ntext"));
+    QTest::keyClicks(&fresh, QStringLiteral("typed"));
+    const QString expected = fresh.documentHtml();
+    for (const QString& document : documents) {
+        for (const bool caretInside : {false, true}) {
+            pane.showHtml(document);
+            if (caretInside) {
+                QTextCursor cursor(pane.document());
+                cursor.movePosition(QTextCursor::End);
+                pane.setTextCursor(cursor);
+            }
+            pane.replaceText(QStringLiteral("plain\ntext"));
+            QTest::keyClicks(&pane, QStringLiteral("typed"));
+            EXPECT_EQ(pane.documentHtml(), expected) << document.toStdString() << caretInside;
+        }
+    }
+}
+
+TEST_F(PaneTest, ShowPlainTextTakesNoFormatFromTheCaret) {
+    pane.showHtml(QStringLiteral("<b><span style=\"font-family:Courier\">bold</span></b>"));
+    QTextCursor cursor(pane.document());
+    cursor.movePosition(QTextCursor::End);
+    pane.setTextCursor(cursor);
+    pane.showPlainText(QStringLiteral("bare"));
+    TranslationPane fresh;
+    fresh.showPlainText(QStringLiteral("bare"));
+    EXPECT_EQ(pane.documentHtml(), fresh.documentHtml());
+}
+
 TEST_F(PaneTest, DocumentRoundTripKeepsTextAndMarkup) {
-    pane.SetDocumentHTML(Meta + div(QStringLiteral("Hello <b>world</b><br>second &amp; last")));
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("Hello world\nsecond & last"));
-    const QString html = pane.GetDocumentHTML();
+    pane.showHtml(Meta + div(QStringLiteral("Hello <b>world</b><br>second &amp; last")));
+    EXPECT_EQ(pane.toPlainText(), QStringLiteral("Hello world\nsecond & last"));
+    const QString html = pane.documentHtml();
     EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE"))) << html.toStdString();
     EXPECT_TRUE(html.endsWith(QStringLiteral("</body></html>"))) << html.toStdString();
 
-    pane.SetDocumentHTML(html);
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("Hello world\nsecond & last"));
-    EXPECT_EQ(pane.GetDocumentHTML(), html);
+    pane.showHtml(html);
+    EXPECT_EQ(pane.toPlainText(), QStringLiteral("Hello world\nsecond & last"));
+    EXPECT_EQ(pane.documentHtml(), html);
     QTextCursor cursor(pane.document());
     cursor.setPosition(7);
     EXPECT_GT(cursor.charFormat().fontWeight(), QFont::Normal);
@@ -106,197 +206,64 @@ TEST_F(PaneTest, TextAppendedToTheDocumentShowsAfterIt) {
         {Meta + div(QStringLiteral("kept")), Meta, QStringLiteral("kept")},
     };
     for (const Case& c : cases) {
-        pane.SetDocumentHTML(c.first);
-        pane.SetDocumentHTML(pane.GetDocumentHTML() + c.appended);
-        EXPECT_EQ(pane.GetPlainText(), c.shown) << c.appended.toStdString();
+        pane.showHtml(c.first);
+        pane.showHtml(pane.documentHtml() + c.appended);
+        EXPECT_EQ(pane.toPlainText(), c.shown) << c.appended.toStdString();
     }
 }
 
 TEST_F(PaneTest, HeaderLineAloneShowsNothing) {
-    pane.SetPlainText(QStringLiteral("something"));
-    pane.SetDocumentHTML(Meta);
-    EXPECT_EQ(pane.GetPlainText(), QString());
-    pane.SetDocumentHTML(QString());
-    EXPECT_EQ(pane.GetPlainText(), QString());
+    pane.showPlainText(QStringLiteral("something"));
+    pane.showHtml(Meta);
+    EXPECT_EQ(pane.toPlainText(), QString());
+    pane.showHtml(QString());
+    EXPECT_EQ(pane.toPlainText(), QString());
 }
 
-TEST_F(PaneTest, ResultWrittenAfterSettingTheFontShowsInThatFont) {
-    pane.show();
-    pane.SetPlainText(QString());
-    pane.BeginUpdate();
-    pane.SetFontName(QStringLiteral("Tahoma"));
-    pane.SetDocumentHTML(Meta);
-    const QString header = pane.GetDocumentHTML();
-    pane.SetDocumentHTML(header + div(QStringLiteral("Hola<br>mundo")));
-    pane.EndUpdate();
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("Hola\nmundo"));
-    EXPECT_EQ(fontFamilyAt(pane, 0), QStringLiteral("Tahoma"));
-    EXPECT_EQ(fontFamilyAt(pane, 5), QStringLiteral("Tahoma"));
-}
+// The result pane's font is set once where the pane is made, by family alone: every text written
+// into the pane later shows in it, and the size still follows the window's font.
+TEST(PaneFontTest, AFamilySetOnceHoldsForEveryLaterText) {
+    QWidget window;
+    QFont windowFont(QStringLiteral("DejaVu Sans"));
+    windowFont.setPixelSize(12);
+    window.setFont(windowFont);
+    auto* pane = new TranslationPane(&window);
+    QFont family;
+    family.setFamilies({QStringLiteral("Tahoma")});
+    pane->setFont(family);
+    window.show();
 
-TEST_F(PaneTest, FontNameOnASelectionChangesOnlyTheSelection) {
-    pane.SetPlainText(QStringLiteral("one two"));
-    const QString before = fontFamilyAt(pane, 0);
-    ASSERT_TRUE(pane.FindText(QStringLiteral("two"), false, false));
-    pane.SetFontName(QStringLiteral("Courier"));
-    EXPECT_EQ(fontFamilyAt(pane, 4), QStringLiteral("Courier"));
-    EXPECT_EQ(fontFamilyAt(pane, 0), before);
-}
-
-TEST_F(PaneTest, EntitySequencesAreReplacedAsPlainText) {
-    struct Case {
-        QString shown;
-        QString sequence;
-        QString replacement;
-        int count;
-        QString result;
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"showPlainText", [&] { pane->showPlainText(QStringLiteral("Hola\nmundo")); }},
+        {"replaceText", [&] { pane->replaceText(QStringLiteral("Hola\nmundo")); }},
+        {"showHtml", [&] { pane->showHtml(Meta + div(QStringLiteral("Hola<br>mundo"))); }},
+        {"appended",
+         [&] {
+             pane->showPlainText(QStringLiteral("Hola"));
+             pane->showHtml(pane->documentHtml() + div(QStringLiteral("mundo")));
+         }},
+        {"loadText", [&] { pane->loadText(QStringLiteral("Hola\r\nmundo"), false); }},
     };
-    const QString lt = QStringLiteral("\\u0026lt;");
-    const Case cases[] = {
-        {QStringLiteral("a \\u0026lt; b"), lt, QStringLiteral("<"), 1, QStringLiteral("a < b")},
-        {QStringLiteral("\\U0026LT;b\\u0026Gt;x\\u0026lT;"), lt, QStringLiteral("<"), 2,
-         QStringLiteral("<b\\u0026Gt;x<")},
-        {QStringLiteral("\\u0026lt;\\u0026lt;\\u0026lt;"), lt, QStringLiteral("<"), 3, QStringLiteral("<<<")},
-        {QStringLiteral("line \\u0026lt;\nnext \\u0026lt;"), lt, QStringLiteral("<"), 2,
-         QStringLiteral("line <\nnext <")},
-        {QStringLiteral("\\u0026amp;lt;"), QStringLiteral("\\u0026amp;"), QStringLiteral("&"), 1,
-         QStringLiteral("&lt;")},
-        {QStringLiteral("nothing here"), lt, QStringLiteral("<"), 0, QStringLiteral("nothing here")},
-    };
-    for (const bool bracket : {true, false}) {
-        for (const Case& c : cases) {
-            pane.SetPlainText(c.shown);
-            if (bracket)
-                pane.BeginUpdate();
-            EXPECT_EQ(replaceAll(pane, c.sequence, c.replacement), c.count) << c.shown.toStdString();
-            if (bracket)
-                pane.EndUpdate();
-            EXPECT_EQ(pane.GetPlainText(), c.result) << c.shown.toStdString();
-        }
+    for (const auto& [way, write] : ways) {
+        // Each after a document in another font, the caret in it.
+        pane->showHtml(QStringLiteral("<span style=\"font-family:Courier\">Hola</span>"));
+        pane->moveCursor(QTextCursor::End);
+        write();
+        const int last = pane->document()->characterCount() - 2;
+        ASSERT_GT(last, 0) << way;
+        EXPECT_EQ(fontFamilyAt(*pane, 0), QStringLiteral("Tahoma")) << way;
+        EXPECT_EQ(fontFamilyAt(*pane, last), QStringLiteral("Tahoma")) << way;
     }
-    // The replacement is text: a "<" never opens a tag.
-    pane.SetPlainText(QStringLiteral("\\u0026lt;b\\u0026gt;bold"));
-    replaceAll(pane, lt, QStringLiteral("<"));
-    replaceAll(pane, QStringLiteral("\\u0026gt;"), QStringLiteral(">"));
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("<b>bold"));
-    pane.SetDocumentHTML(pane.GetDocumentHTML());
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("<b>bold"));
-}
 
-TEST_F(PaneTest, FindSearchesTheDisplayedText) {
-    pane.SetDocumentHTML(Meta + div(QStringLiteral("a &amp; <i>b</i>")));
-    EXPECT_FALSE(pane.FindText(QStringLiteral("amp"), false, false));
-    EXPECT_FALSE(pane.FindText(QStringLiteral("<i>"), false, false));
-    EXPECT_TRUE(pane.FindText(QStringLiteral("& b"), false, false));
-    EXPECT_EQ(pane.textCursor().selectedText(), QStringLiteral("& b"));
-}
-
-TEST_F(PaneTest, FindOptionsWholeWordAndMatchCase) {
-    struct Case {
-        bool wholeWord;
-        bool matchCase;
-        QList<int> starts;
-    };
-    // "Cat concat cat. CATS cat"
-    const Case cases[] = {
-        {false, false, {0, 7, 11, 16, 21}},
-        {true, false, {0, 11, 21}},
-        {false, true, {7, 11, 21}},
-        {true, true, {11, 21}},
-    };
-    pane.SetPlainText(QStringLiteral("Cat concat cat. CATS cat"));
-    for (const Case& c : cases) {
-        QList<int> starts;
-        for (bool found = pane.FindText(QStringLiteral("cat"), c.wholeWord, c.matchCase); found;
-             found = pane.FindNext())
-            starts << pane.textCursor().selectionStart();
-        EXPECT_EQ(starts, c.starts) << c.wholeWord << c.matchCase;
-    }
-}
-
-TEST_F(PaneTest, FindNextStartsOneAfterTheSelectionAndForgetsWhenDone) {
-    pane.SetPlainText(QStringLiteral("aaa"));
-    ASSERT_TRUE(pane.FindText(QStringLiteral("aa"), false, false));
-    EXPECT_EQ(pane.textCursor().selectionStart(), 0);
-    ASSERT_TRUE(pane.FindNext()); // overlapping match, one character on
-    EXPECT_EQ(pane.textCursor().selectionStart(), 1);
-    EXPECT_FALSE(pane.FindNext());
-    pane.SetPlainText(QStringLiteral("aa aa aa"));
-    EXPECT_FALSE(pane.FindNext()); // forgotten
-    EXPECT_FALSE(pane.FindText(QStringLiteral("zz"), false, false));
-    EXPECT_FALSE(pane.FindNext());
-    EXPECT_FALSE(pane.FindText(QString(), false, false));
-}
-
-TEST_F(PaneTest, FindFollowsEditsMadeOutsideThePane) {
-    pane.SetPlainText(QStringLiteral("x one"));
-    ASSERT_TRUE(pane.FindText(QStringLiteral("one"), false, false));
-    QTextCursor cursor(pane.document());
-    cursor.insertText(QStringLiteral("inserted "));
-    ASSERT_TRUE(pane.FindText(QStringLiteral("one"), false, false));
-    EXPECT_EQ(pane.textCursor().selectionStart(), 11);
-    // A replacement whose line breaks the document counts differently is read afresh.
-    pane.ReplaceSelection(QStringLiteral("two\r\nthree"));
-    EXPECT_TRUE(pane.FindText(QStringLiteral("x"), false, false));
-    EXPECT_EQ(pane.textCursor().selectionStart(), 9);
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("inserted x two\nthree"));
-    EXPECT_TRUE(pane.FindText(QStringLiteral("three"), false, false));
-    EXPECT_EQ(pane.textCursor().selectionStart(), 15);
-}
-
-TEST_F(PaneTest, UpdateBracketsNestAndFormOneUndoStep) {
-    pane.resize(300, 200);
-    pane.show();
-    pane.SetPlainText(QStringLiteral("x and x and x"));
-    EXPECT_TRUE(pane.updatesEnabled());
-    pane.BeginUpdate();
-    EXPECT_FALSE(pane.updatesEnabled());
-    EXPECT_FALSE(pane.viewport()->updatesEnabled());
-    pane.BeginUpdate();
-    EXPECT_EQ(replaceAll(pane, QStringLiteral("x"), QStringLiteral("yy")), 3);
-    pane.EndUpdate();
-    EXPECT_FALSE(pane.updatesEnabled());
-    ASSERT_TRUE(pane.FindText(QStringLiteral("and"), true, false));
-    pane.ReplaceSelection(QStringLiteral("or"));
-    pane.EndUpdate();
-    EXPECT_TRUE(pane.updatesEnabled());
-    EXPECT_TRUE(pane.viewport()->updatesEnabled());
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("yy or yy and yy"));
-    // The widget's caret shows where the last step left it.
-    EXPECT_EQ(pane.textCursor().position(), 5);
-
-    pane.document()->undo();
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("x and x and x"));
-    EXPECT_FALSE(pane.document()->isUndoAvailable());
-
-    // An unmatched EndUpdate changes nothing.
-    pane.EndUpdate();
-    pane.BeginUpdate();
-    EXPECT_FALSE(pane.updatesEnabled());
-    pane.EndUpdate();
-    EXPECT_TRUE(pane.updatesEnabled());
-}
-
-TEST_F(PaneTest, FindInsideABracketFollowsEditsMadePastThePane) {
-    pane.SetPlainText(QStringLiteral("a b a"));
-    pane.BeginUpdate();
-    ASSERT_TRUE(pane.FindText(QStringLiteral("b"), false, false));
-    pane.ReplaceSelection(QStringLiteral("c"));
-    QTextCursor(pane.document()).insertText(QStringLiteral("xy "));
-    ASSERT_TRUE(pane.FindText(QStringLiteral("a"), false, false));
-    ASSERT_TRUE(pane.FindNext());
-    pane.ReplaceSelection(QStringLiteral("d"));
-    pane.EndUpdate();
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("xy a c d"));
-}
-
-TEST_F(PaneTest, FindInsideABracketSelectsWhenItCloses) {
-    pane.SetPlainText(QStringLiteral("alpha beta"));
-    pane.BeginUpdate();
-    ASSERT_TRUE(pane.FindText(QStringLiteral("BETA"), false, false));
-    EXPECT_FALSE(pane.textCursor().hasSelection());
-    pane.EndUpdate();
-    EXPECT_EQ(pane.textCursor().selectedText(), QStringLiteral("beta"));
+    // A language file gives the window another face and size.
+    windowFont.setFamilies({QStringLiteral("Courier")});
+    windowFont.setPixelSize(20);
+    window.setFont(windowFont);
+    EXPECT_EQ(pane->font().family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(pane->font().pixelSize(), 20);
+    pane->showPlainText(QStringLiteral("Hola"));
+    EXPECT_EQ(fontFamilyAt(*pane, 0), QStringLiteral("Tahoma"));
+    EXPECT_EQ(pane->document()->defaultFont().pixelSize(), 20);
 }
 
 TEST_F(PaneTest, EnterBreaksTheLine) {
@@ -304,12 +271,12 @@ TEST_F(PaneTest, EnterBreaksTheLine) {
                                                                    {Qt::Key_Enter, Qt::KeypadModifier},
                                                                    {Qt::Key_Return, Qt::ShiftModifier}};
     for (const auto& [key, modifiers] : keys) {
-        pane.SetPlainText(QStringLiteral("ab"));
+        pane.showPlainText(QStringLiteral("ab"));
         QTextCursor cursor = pane.textCursor();
         cursor.setPosition(1);
         pane.setTextCursor(cursor);
         QTest::keyClick(&pane, key, modifiers);
-        EXPECT_EQ(pane.GetPlainText(), QStringLiteral("a\nb"));
+        EXPECT_EQ(pane.toPlainText(), QStringLiteral("a\nb"));
     }
 }
 
@@ -317,16 +284,14 @@ TEST(PaneFocusTest, TabMovesFromTheSourceToTheTargetPane) {
     QWidget window;
     auto* source = new TranslationPane(&window);
     auto* target = new TranslationPane(&window);
-    target->setTag(1);
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    source->SetFocus();
+    source->setFocus();
     ASSERT_TRUE(source->hasFocus());
     QTest::keyClick(source, Qt::Key_Tab);
     EXPECT_TRUE(target->hasFocus());
-    EXPECT_EQ(source->GetPlainText(), QString());
-    EXPECT_EQ(target->property("Tag").toInt(), 1);
+    EXPECT_EQ(source->toPlainText(), QString());
 }
 
 TEST_F(PaneTest, WriteHtmlFileChoosesTheEncoding) {
@@ -341,86 +306,95 @@ TEST_F(PaneTest, WriteHtmlFileChoosesTheEncoding) {
     };
     for (const Case& c : cases) {
         const QString fileName = dir.file(QStringLiteral("out.html"));
-        TranslationPane::WriteHtmlFile(fileName, c.html, QStringConverter::Latin1);
+        TranslationPane::writeHtmlFile(fileName, c.html, QStringConverter::Latin1);
         EXPECT_EQ(dir.read(QStringLiteral("out.html")), c.bytes) << c.html.toStdString();
     }
 }
 
-TEST_F(PaneTest, SaveAsWritesTheDocumentInTheSystemCodePage) {
-    pane.SetPlainText(QStringLiteral("Hello <world> & you"));
-    Dialogs::FileRequest seen;
-    const QString fileName = dir.file(QStringLiteral("saved.html"));
-    Dialogs::setFileHook([&](const Dialogs::FileRequest& request) {
-        seen = request;
-        return fileName;
-    });
-    EXPECT_EQ(pane.SaveAs(dir.path()), fileName);
-    EXPECT_TRUE(seen.save);
-    EXPECT_EQ(seen.filter, QStringLiteral("HTML files|*.html;*.htm"));
-    EXPECT_EQ(seen.defaultSuffix, QStringLiteral("html"));
-    EXPECT_EQ(seen.folder, dir.path());
-    EXPECT_EQ(seen.parent, &pane);
-
-    QStringEncoder system(QStringConverter::System);
-    const QByteArray expected = system.encode(pane.GetDocumentHTML());
-    ASSERT_FALSE(system.hasError());
-    EXPECT_EQ(dir.read(QStringLiteral("saved.html")), expected);
-
-    // The saved file opens again with the same text.
-    TranslationPane other;
-    ASSERT_TRUE(other.LoadFromFile(fileName));
-    EXPECT_EQ(other.GetPlainText(), QStringLiteral("Hello <world> & you"));
-}
-
-TEST_F(PaneTest, SaveAsCancelledWritesNothing) {
-    pane.SetPlainText(QStringLiteral("text"));
-    Dialogs::setFileHook([](const Dialogs::FileRequest&) { return QString(); });
-    EXPECT_EQ(pane.SaveAs(), QString());
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
-}
-
-TEST_F(PaneTest, SaveAsRefusedRaisesNamingTheFile) {
-    pane.SetPlainText(QStringLiteral("text"));
-    const QString fileName = dir.file(QStringLiteral("missing/saved.html"));
-    Dialogs::setFileHook([&](const Dialogs::FileRequest&) { return fileName; });
-    try {
-        pane.SaveAs();
-        FAIL() << "no error raised";
-    } catch (const Exception& error) {
-        EXPECT_TRUE(error.message().contains(fileName)) << error.message().toStdString();
+TEST_F(PaneTest, WriteTextFileWritesUtf8WithoutAMark) {
+    struct Case {
+        QString text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {QStringLiteral("caf\u00e9\n\u4e2d"), QByteArray("caf\xC3\xA9\n\xE4\xB8\xAD")},
+        {QStringLiteral("<b>x</b> &amp;"), QByteArray("<b>x</b> &amp;")},
+        {QString(), QByteArray()},
+    };
+    for (const Case& c : cases) {
+        TranslationPane::writeTextFile(dir.file(QStringLiteral("out.txt")), c.text);
+        EXPECT_EQ(dir.read(QStringLiteral("out.txt")), c.bytes) << c.text.toStdString();
     }
-    EXPECT_FALSE(QFile::exists(fileName));
 }
 
-TEST_F(PaneTest, LoadMissingFileReturnsFalseAndKeepsTheDocument) {
-    pane.SetPlainText(QStringLiteral("kept"));
-    EXPECT_FALSE(pane.LoadFromFile(dir.file(QStringLiteral("missing.txt"))));
-    EXPECT_FALSE(pane.LoadFromFile(QStringLiteral("missing.txt")));
-    EXPECT_FALSE(pane.LoadFromFile(dir.path())); // a directory
-    EXPECT_FALSE(pane.LoadFromFile(QString()));
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("kept"));
+// What Save writes, Open reads back as the same document.
+TEST_F(PaneTest, SavedFilesOpenAgainWithTheSameText) {
+    const QString texts[] = {
+        QStringLiteral("Hello <world> & you"),
+        QStringLiteral("caf\u00e9\nsecond line"),
+        QStringLiteral("\u4e2d\u6587 and \u00f1"),
+    };
+    for (const QString& text : texts) {
+        pane.showPlainText(text);
+        const QString html = dir.file(QStringLiteral("saved.html"));
+        const QString plain = dir.file(QStringLiteral("saved.txt"));
+        TranslationPane::writeHtmlFile(html, pane.documentHtml());
+        TranslationPane::writeTextFile(plain, pane.toPlainText());
+        for (const QString& fileName : {html, plain}) {
+            TranslationPane other;
+            ASSERT_TRUE(open(other, fileName));
+            EXPECT_EQ(other.toPlainText(), text) << fileName.toStdString();
+        }
+    }
+    // In the system code page when every character converts.
+    pane.showPlainText(QStringLiteral("Hello <world> & you"));
+    TranslationPane::writeHtmlFile(dir.file(QStringLiteral("system.html")), pane.documentHtml());
+    QStringEncoder system(QStringConverter::System);
+    const QByteArray expected = system.encode(pane.documentHtml());
+    ASSERT_FALSE(system.hasError());
+    EXPECT_EQ(dir.read(QStringLiteral("system.html")), expected);
 }
 
-TEST_F(PaneTest, LoadBareNameReadsFromTheProgramDirectory) {
-    dir.write(QStringLiteral("notes.txt"), "from the program directory");
-    ASSERT_TRUE(pane.LoadFromFile(QStringLiteral("notes.txt")));
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("from the program directory"));
+TEST_F(PaneTest, AFileThatCannotBeWrittenRaisesNamingIt) {
+    const QString fileName = dir.file(QStringLiteral("missing/saved.html"));
+    const std::pair<const char*, std::function<void()>> writes[] = {
+        {"html", [&] { TranslationPane::writeHtmlFile(fileName, QStringLiteral("<p>x</p>")); }},
+        {"text", [&] { TranslationPane::writeTextFile(fileName, QStringLiteral("x")); }},
+    };
+    for (const auto& [what, write] : writes) {
+        try {
+            write();
+            ADD_FAILURE() << what << ": no error raised";
+        } catch (const Exception& error) {
+            EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(fileName)))
+                << what << ": " << error.message().toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(fileName)) << what;
+    }
 }
 
-TEST_F(PaneTest, LoadTextShowsMarkupLiterallyAndHtmlAsHtml) {
+TEST_F(PaneTest, ReadingWhatIsNoFileGivesNothing) {
+    const QString names[] = {dir.file(QStringLiteral("missing.txt")), dir.path(), QString()};
+    for (const QString& name : names)
+        EXPECT_FALSE(TranslationPane::readFileText(name).has_value()) << name.toStdString();
+    dir.write(QStringLiteral("empty.txt"), QByteArray());
+    EXPECT_EQ(TranslationPane::readFileText(dir.file(QStringLiteral("empty.txt"))), QString());
+}
+
+TEST_F(PaneTest, TextFilesShowMarkupLiterallyAndHtmlFilesAsHtml) {
     dir.write(QStringLiteral("a.txt"), "<b>x</b> &amp;\r\nsecond line");
     dir.write(QStringLiteral("a.HTML"), "<html><body><b>x</b> &amp;<br>second line</body></html>");
-    ASSERT_TRUE(pane.LoadFromFile(dir.file(QStringLiteral("a.txt"))));
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("<b>x</b> &amp;\nsecond line"));
+    ASSERT_TRUE(open(pane, dir.file(QStringLiteral("a.txt"))));
+    EXPECT_EQ(pane.toPlainText(), QStringLiteral("<b>x</b> &amp;\nsecond line"));
     // Open rewrites the document with the header line appended; the text stays literal.
-    pane.SetDocumentHTML(pane.GetDocumentHTML() + Meta);
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("<b>x</b> &amp;\nsecond line"));
+    pane.showHtml(pane.documentHtml() + Meta);
+    EXPECT_EQ(pane.toPlainText(), QStringLiteral("<b>x</b> &amp;\nsecond line"));
 
-    ASSERT_TRUE(pane.LoadFromFile(dir.file(QStringLiteral("a.HTML"))));
-    EXPECT_EQ(pane.GetPlainText(), QStringLiteral("x &\nsecond line"));
+    ASSERT_TRUE(open(pane, dir.file(QStringLiteral("a.HTML"))));
+    EXPECT_EQ(pane.toPlainText(), QStringLiteral("x &\nsecond line"));
 }
 
-TEST_F(PaneTest, LoadDecodesByByteOrderMarkThenUtf8ThenEightBit) {
+TEST_F(PaneTest, ReadFileTextDecodesByByteOrderMarkThenUtf8ThenEightBit) {
     const QByteArray files[] = {
         QByteArray("\xFF\xFEh\0\xE9\0!\0", 8),
         QByteArray("\xEF\xBB\xBFh\xC3\xA9!"),
@@ -429,44 +403,40 @@ TEST_F(PaneTest, LoadDecodesByByteOrderMarkThenUtf8ThenEightBit) {
     };
     for (const QByteArray& bytes : files) {
         dir.write(QStringLiteral("enc.txt"), bytes);
-        ASSERT_TRUE(pane.LoadFromFile(dir.file(QStringLiteral("enc.txt"))));
-        EXPECT_EQ(pane.GetPlainText(), QStringLiteral("h\u00e9!")) << bytes.toHex().toStdString();
+        EXPECT_EQ(TranslationPane::readFileText(dir.file(QStringLiteral("enc.txt"))),
+                  QStringLiteral("h\u00e9!"))
+            << bytes.toHex().toStdString();
     }
 }
 
-TEST_F(PaneTest, LoadBinaryFileDoesNotFail) {
+TEST_F(PaneTest, BinaryFilesOpenWithoutFailing) {
     QByteArray bytes(256 * 1024, '\0');
     QRandomGenerator random(42);
     for (char& byte : bytes)
         byte = static_cast<char>(random.bounded(256));
     for (const QString& name : {QStringLiteral("blob.txt"), QStringLiteral("blob.html")}) {
         dir.write(name, bytes);
-        EXPECT_TRUE(pane.LoadFromFile(dir.file(name)));
-        pane.SetDocumentHTML(pane.GetDocumentHTML() + Meta);
+        EXPECT_TRUE(open(pane, dir.file(name)));
+        pane.showHtml(pane.documentHtml() + Meta);
     }
-    ASSERT_TRUE(pane.LoadFromFile(dir.file(QStringLiteral("blob.txt"))));
-    EXPECT_GT(pane.GetPlainText().size(), bytes.size() / 2);
+    ASSERT_TRUE(open(pane, dir.file(QStringLiteral("blob.txt"))));
+    EXPECT_GT(pane.toPlainText().size(), bytes.size() / 2);
 }
 
 TEST_F(PaneTest, PrintGoesThroughTheDialogToThePrinter) {
-    pane.SetPlainText(QStringLiteral("printed text"));
+    pane.showPlainText(QStringLiteral("printed text"));
     const QString pdf = dir.file(QStringLiteral("out.pdf"));
-    Dialogs::setPrintHook([&](QWidget*, QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
-    });
-    EXPECT_TRUE(pane.PrintDocument());
-    EXPECT_TRUE(dir.read(QStringLiteral("out.pdf")).startsWith("%PDF"));
-
-    QFile::remove(pdf);
-    Dialogs::setPrintHook([&](QWidget*, QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return false;
-    });
-    EXPECT_FALSE(pane.PrintDocument());
-    EXPECT_FALSE(QFile::exists(pdf));
+    for (const bool accepted : {true, false}) {
+        QFile::remove(pdf);
+        Dialogs::setPrintHook([&](QWidget* parent, QPrinter& printer) {
+            EXPECT_EQ(parent, &pane);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return accepted;
+        });
+        EXPECT_EQ(pane.printDocument(), accepted);
+        EXPECT_EQ(dir.read(QStringLiteral("out.pdf")).startsWith("%PDF"), accepted);
+    }
 }
 
 } // namespace
