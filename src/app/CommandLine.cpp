@@ -39,7 +39,7 @@ QByteArray readStandardInput() {
 // Messages in the interface language the settings name, read straight from its file.
 TranslationMessages::Lookup messagesOf(const Settings& settings) {
     const QString name =
-        settings.DisplayLanguage.isEmpty() ? QStringLiteral("English") : settings.DisplayLanguage;
+        settings.displayLanguage().isEmpty() ? QStringLiteral("English") : settings.displayLanguage();
     const QString file =
         AppPaths::resolveDataFile(QStringLiteral("./Languages/") + name + QStringLiteral(".lng"));
     std::optional<IniFile::Parsed> parsed = IniFile::Parsed::load(file);
@@ -448,9 +448,9 @@ int RunCommandLine(int argc, char** argv) {
     }
 
     Settings settings;
-    settings.Load();
-    Language source =
-        settings.Direction == TranslationDirection::EnglishToSpanish ? Language::English : Language::Spanish;
+    settings.load();
+    Language source = settings.direction() == TranslationDirection::EnglishToSpanish ? Language::English
+                                                                                     : Language::Spanish;
     if (parser.isSet(from)) {
         const QString code = parser.value(from);
         if (code != u"en" && code != u"es")
@@ -471,9 +471,9 @@ int RunCommandLine(int argc, char** argv) {
     TranslationSession session;
     session.Configure(options);
 
-    for (const QString& entry : std::as_const(settings.Unreadable)) {
+    for (const QString& entry : settings.unreadable()) {
         const QString pattern = messages ? messages(QStringLiteral("strUnreadableSetting")) : QString();
-        print(stderr, settings.UnreadableMessage(pattern, entry) + u'\n');
+        print(stderr, settings.unreadableMessage(pattern, entry) + u'\n');
     }
     const QStringList words = parser.positionalArguments();
     if (parser.isSet(lookup))

@@ -22,7 +22,7 @@ DesktopWiring::DesktopWiring(MainWindow& window, QObject* parent)
     : QObject(parent), m_window(window), m_session(std::make_unique<TranslationSession>()) {
     // Errors on the bus in the interface language in force, read from its file when one is made.
     auto messages = [&window](const QString& name) {
-        const QString file = window.AppSettings().LanguageFile;
+        const QString file = window.AppSettings().languageFile();
         if (file.isEmpty())
             return QString();
         return IniFile::readString(AppPaths::resolveDataFile(file), QLatin1String(MainWindow::LanguageSection),

@@ -63,8 +63,8 @@ QString writeErrorText(const EIniFileException& error) {
     // No window of the program is active, or the main window is being made and its texts are not
     // applied yet: the language file in force says it.
     const MainWindow* main = mainWindow();
-    if (main && !main->AppSettings().LanguageFile.isEmpty()) {
-        QString pattern = IniFile::readString(AppPaths::resolveDataFile(main->AppSettings().LanguageFile),
+    if (main && !main->AppSettings().languageFile().isEmpty()) {
+        QString pattern = IniFile::readString(AppPaths::resolveDataFile(main->AppSettings().languageFile()),
                                               QLatin1String(MainWindow::LanguageSection),
                                               QStringLiteral("strUnableToWrite"), QString());
         if (!pattern.isEmpty())

@@ -96,8 +96,8 @@ void AboutDialog::FormCreate() {
 }
 
 void AboutDialog::ApplyLanguage() {
-    smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
-    smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
+    smlFormLangRes1->setLangFileName(m_settings.languageFile());
+    smlMsgLangRes1->setLangFileName(m_settings.languageFile());
 }
 
 void AboutDialog::keyPressEvent(QKeyEvent* event) {

@@ -199,7 +199,7 @@ void MainWindow::createControls() {
                                   [this](int pane) { return (pane == 0 ? E1 : e2)->GetPlainText(); },
                                   [this](int pane) {
                                       const bool fromEnglish =
-                                          m_settings.Direction == TranslationDirection::EnglishToSpanish;
+                                          m_settings.direction() == TranslationDirection::EnglishToSpanish;
                                       return (pane == 0) == fromEnglish ? QLocale::English : QLocale::Spanish;
                                   },
                                   [this](const QString& key) { return GetMsg(key); },
@@ -440,7 +440,7 @@ void MainWindow::FormCreate() {
 
     setWindowTitle(QStringLiteral("FREE Parlivo"));
     BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
-    m_settings.ResolveLanguageFile();
+    m_settings.resolveLanguageFile();
     ApplyLanguage();
 }
 
@@ -459,15 +459,15 @@ void MainWindow::PrewarmOffline() {
     // The offline engine answers in milliseconds once its pipeline runs; it is started ahead when
     // it is chosen or stands by for the service.
     OfflineEngine* offline = m_session->Offline();
-    if (!offline || (m_settings.Engine != EngineChoice::Offline && !m_settings.OfflineFallback))
+    if (!offline || (m_settings.engine() != EngineChoice::Offline && !m_settings.offlineFallback()))
         return;
-    const bool fromEnglish = m_settings.Direction == TranslationDirection::EnglishToSpanish;
+    const bool fromEnglish = m_settings.direction() == TranslationDirection::EnglishToSpanish;
     offline->Prewarm(fromEnglish ? Language::English : Language::Spanish,
                      fromEnglish ? Language::Spanish : Language::English);
 }
 
 void MainWindow::FormActivate() {
-    if (m_settings.AutoPaste)
+    if (m_settings.autoPaste())
         PasteFromBuffer(0, true);
 }
 
@@ -589,7 +589,7 @@ void MainWindow::PlaceWindow() {
     // The size, place and pane split the user left it at, on a screen it is on, else the default
     // size in the middle of the primary screen; fitted into the screen's available area in both
     // cases (a scale factor of 2 on a small screen, a screen that is gone), title bar included.
-    const QList<int> g = numbers(SettingKeys::readText(m_settings.File, SettingKeys::WindowGeometry), 4);
+    const QList<int> g = numbers(SettingKeys::readText(m_settings.file(), SettingKeys::WindowGeometry), 4);
     QRect saved = g.isEmpty() ? QRect() : QRect(g[0], g[1], g[2], g[3]);
     // A size far below what the window needs (a damaged value: a window manager keeps a window at
     // its minimum size) is no size to restore.
@@ -610,10 +610,11 @@ void MainWindow::PlaceWindow() {
         outer.moveCenter(available.center());
     setGeometry(FitWithin(outer, available).marginsRemoved(frame));
     m_normalGeometry = geometry();
-    if (const QList<int> panes = numbers(SettingKeys::readText(m_settings.File, SettingKeys::PaneHeights), 2);
+    if (const QList<int> panes =
+            numbers(SettingKeys::readText(m_settings.file(), SettingKeys::PaneHeights), 2);
         !panes.isEmpty() && panes[0] > 0 && panes[1] > 0)
         m_splitter->setSizes(panes);
-    if (SettingKeys::readBool(m_settings.File, SettingKeys::WindowMaximized))
+    if (SettingKeys::readBool(m_settings.file(), SettingKeys::WindowMaximized))
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -627,12 +628,12 @@ void MainWindow::SavePlacement() {
     const QString geometryText = placementText(&panes, &maximized);
     ErrorReport::tryOrShow([&] {
         if (geometryText != m_shownGeometry)
-            SettingKeys::writeText(m_settings.File, SettingKeys::WindowGeometry, geometryText);
+            SettingKeys::writeText(m_settings.file(), SettingKeys::WindowGeometry, geometryText);
         if (panes != m_shownPanes && panes.isValid())
-            SettingKeys::writeText(m_settings.File, SettingKeys::PaneHeights,
+            SettingKeys::writeText(m_settings.file(), SettingKeys::PaneHeights,
                                    QStringLiteral("%1,%2").arg(panes.width()).arg(panes.height()));
         if (maximized != m_shownMaximized)
-            SettingKeys::writeBool(m_settings.File, SettingKeys::WindowMaximized, maximized);
+            SettingKeys::writeBool(m_settings.file(), SettingKeys::WindowMaximized, maximized);
     });
     m_shownGeometry = geometryText;
     m_shownPanes = panes;
@@ -640,12 +641,12 @@ void MainWindow::SavePlacement() {
 }
 
 void MainWindow::LoadSettings() {
-    m_settings.Load();
+    m_settings.load();
     ShowDirection();
     // Values the file holds that cannot be read, each named once, all in one message, after the
     // window is up (a box before it would take the keystrokes meant for the window).
     QStringList entries;
-    for (const QString& entry : std::as_const(m_settings.Unreadable)) {
+    for (const QString& entry : m_settings.unreadable()) {
         if (!m_reportedSettings.contains(entry))
             entries.append(entry);
     }
@@ -653,7 +654,7 @@ void MainWindow::LoadSettings() {
         return;
     m_reportedSettings.append(entries);
     const QString text =
-        m_settings.UnreadableMessage(GetMsg(QStringLiteral("strUnreadableSetting")),
+        m_settings.unreadableMessage(GetMsg(QStringLiteral("strUnreadableSetting")),
                                      GetMsg(QStringLiteral("strUnreadableSettings")), entries);
     QTimer::singleShot(0, this, [this, text] {
         Dialogs::showMessage(this, AppIdentity::title(), text, Dialogs::MessageKind::Warning);
@@ -662,7 +663,7 @@ void MainWindow::LoadSettings() {
 }
 
 void MainWindow::ShowDirection() {
-    if (m_settings.Direction == TranslationDirection::EnglishToSpanish) {
+    if (m_settings.direction() == TranslationDirection::EnglishToSpanish) {
         rbEngToChn->setChecked(true);
         setLabelCaption(labFromLang, GetMsg(QStringLiteral("strEnglish")));
         setLabelCaption(labToLang, GetMsg(QStringLiteral("strSpanish")));
@@ -675,8 +676,8 @@ void MainWindow::ShowDirection() {
 }
 
 void MainWindow::rbEngToChnClick() {
-    m_settings.Direction = rbEngToChn->isChecked() ? TranslationDirection::EnglishToSpanish
-                                                   : TranslationDirection::SpanishToEnglish;
+    m_settings.setDirection(rbEngToChn->isChecked() ? TranslationDirection::EnglishToSpanish
+                                                    : TranslationDirection::SpanishToEnglish);
     ShowDirection();
     // The note speaks of a result in the other direction.
     if (!Translating())
@@ -685,7 +686,8 @@ void MainWindow::rbEngToChnClick() {
         PrewarmOffline();
     // Written last: the window shows the chosen direction whether or not the file takes it.
     ErrorReport::tryOrShow([this] {
-        SettingKeys::writeInteger(m_settings.File, SettingKeys::Direction, FileValue(m_settings.Direction));
+        SettingKeys::writeInteger(m_settings.file(), SettingKeys::Direction,
+                                  FileValue(m_settings.direction()));
     });
 }
 
@@ -694,9 +696,9 @@ QString MainWindow::GetMsg(const QString& name) const {
 }
 
 void MainWindow::ApplyLanguage() {
-    smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
-    smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
-    smlMenuLangRes1->setLangFileName(m_settings.LanguageFile);
+    smlFormLangRes1->setLangFileName(m_settings.languageFile());
+    smlMsgLangRes1->setLangFileName(m_settings.languageFile());
+    smlMenuLangRes1->setLangFileName(m_settings.languageFile());
     BarPanel->setText(AppIdentity::copyrightLine(GetMsg(QStringLiteral("strCopyright"))));
     // Qt's own texts follow: the language file names its locale.
     QtTranslations::Use(GetMsg(QStringLiteral("strLocale")));
@@ -737,7 +739,7 @@ void MainWindow::btnCopyClick(QObject* sender) {
 }
 
 void MainWindow::PublishCopy(const QString& plainText) {
-    if (!m_settings.SystemClipboard)
+    if (!m_settings.systemClipboard())
         return;
     m_lastCopy = plainText;
     QGuiApplication::clipboard()->setText(plainText);
@@ -754,7 +756,7 @@ std::optional<QString> clipboardText() {
 } // namespace
 
 QString MainWindow::PasteText() const {
-    if (m_settings.SystemClipboard) {
+    if (m_settings.systemClipboard()) {
         if (const std::optional<QString> text = clipboardText(); text && text != m_lastCopy)
             return *text;
     }
@@ -799,7 +801,7 @@ void MainWindow::btnSwapClick() {
     E1->PastePlainText(b);
     // The languages change places with the texts, so the next Translate sends the source pane's
     // text as what it is: a translation and its back-translation are one click apart.
-    (m_settings.Direction == TranslationDirection::EnglishToSpanish ? rbChnToEng : rbEngToChn)
+    (m_settings.direction() == TranslationDirection::EnglishToSpanish ? rbChnToEng : rbEngToChn)
         ->setChecked(true);
 }
 
@@ -999,9 +1001,9 @@ void MainWindow::miOptionsClick() {
     ApplyLanguage();
     // The dialog neither shows nor writes the direction, so the one in force stays, also when
     // the file refused it. Settings the file refused come from the dialog.
-    const TranslationDirection direction = m_settings.Direction;
-    m_settings.Load();
-    m_settings.Direction = direction;
+    const TranslationDirection direction = m_settings.direction();
+    m_settings.load();
+    m_settings.setDirection(direction);
     if (dialog->SettingsUnsaved())
         dialog->CopySettingsTo(m_settings);
     ShowDirection();

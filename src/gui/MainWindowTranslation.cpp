@@ -97,7 +97,7 @@ void MainWindow::createTranslation() {
 }
 
 void MainWindow::sourceChanged() {
-    if (!m_settings.LiveTranslate || m_liveOff)
+    if (!m_settings.liveTranslate() || m_liveOff)
         return;
     // A new keystroke makes the translation under way stale.
     if (Translating() && m_liveRun) {
@@ -106,11 +106,11 @@ void MainWindow::sourceChanged() {
         m_liveCancelling = false;
     }
     // The offline engine answers in milliseconds; a service is asked only once the typing pauses.
-    m_liveTimer->start(m_settings.Engine == EngineChoice::Offline ? LiveOfflineDelayMs : LiveOnlineDelayMs);
+    m_liveTimer->start(m_settings.engine() == EngineChoice::Offline ? LiveOfflineDelayMs : LiveOnlineDelayMs);
 }
 
 void MainWindow::translateLive() {
-    if (!m_settings.LiveTranslate || m_liveOff)
+    if (!m_settings.liveTranslate() || m_liveOff)
         return;
     // Never more than one translation in flight: one the user started is waited for.
     if (Translating()) {
@@ -170,7 +170,7 @@ void MainWindow::Translate() {
     m_translateCaption = btnTranslate->text();
     btnTranslate->setText(translationText(TranslationMessages::Cancel));
     m_session->Configure(TranslationOptionsFrom(m_settings));
-    const bool fromEnglish = m_settings.Direction == TranslationDirection::EnglishToSpanish;
+    const bool fromEnglish = m_settings.direction() == TranslationDirection::EnglishToSpanish;
     // The session trims the text for the online services; the offline engine keeps its blanks.
     m_session->Start(E1->GetPlainText(), fromEnglish ? Language::English : Language::Spanish,
                      fromEnglish ? Language::Spanish : Language::English);
@@ -247,7 +247,7 @@ void MainWindow::translationFinished(const QString& translation, int engine, boo
     showNote([this, source] { return translationText(source); });
     if (live && fallback)
         stopLiveOnLimit(m_session->FallbackCause());
-    if (m_settings.AutoCopy) {
+    if (m_settings.autoCopy()) {
         FTargetText = translation;
         FCopyBuffer = translation;
         PublishCopy(translation);
@@ -282,7 +282,7 @@ void MainWindow::ChooseAlternative(const QString& word) {
     cursor.insertText(word);
     cursor.endEditBlock();
     // As for a translation.
-    if (m_settings.AutoCopy) {
+    if (m_settings.autoCopy()) {
         FTargetText = word;
         FCopyBuffer = word;
         PublishCopy(word);
@@ -321,7 +321,7 @@ void MainWindow::translationFailed(const TranslationError& error) {
         true);
     if (live)
         stopLiveOnLimit(error);
-    if (m_settings.AutoCopy && error.kind != TranslationError::Kind::Cancelled) {
+    if (m_settings.autoCopy() && error.kind != TranslationError::Kind::Cancelled) {
         // Nothing of a failure is copied: the copy texts become empty.
         FTargetText.clear();
         FCopyBuffer.clear();

@@ -284,15 +284,15 @@ void OptionsDialog::bindSettings() {
                        .save = [](const QString& file) { writeInteger(file, Translator, 0); },
                        .copy = [](Settings&) {},
                        .reset = nullptr});
-    bindCheck(chkAutoPaste, AutoPaste, &Settings::AutoPaste);
-    bindCheck(chkAutoCopy, AutoCopy, &Settings::AutoCopy);
-    bindCheck(chkSystemClipboard, SystemClipboard, &Settings::SystemClipboard);
+    bindCheck(chkAutoPaste, &Settings::m_autoPaste);
+    bindCheck(chkAutoCopy, &Settings::m_autoCopy);
+    bindCheck(chkSystemClipboard, &Settings::m_systemClipboard);
     // The language list: the saved name selected (no entry when its file is missing); a save with
     // no entry chosen keeps the saved choice; Default picks English.
     m_bindings.append({
         .show =
             [this](const Settings& settings) {
-                cmbLang->setCurrentIndex(languageIndex(settings.DisplayLanguage));
+                cmbLang->setCurrentIndex(languageIndex(settings.displayLanguage()));
             },
         .save =
             [this](const QString& file) {
@@ -302,62 +302,53 @@ void OptionsDialog::bindSettings() {
         .copy =
             [this](Settings& settings) {
                 if (cmbLang->currentIndex() >= 0)
-                    settings.DisplayLanguage = cmbLang->currentText();
+                    settings.setDisplayLanguage(cmbLang->currentText());
             },
         .reset = [this] { cmbLang->setCurrentIndex(languageIndex(QStringLiteral("English"))); },
     });
-    bindChoice({rbManuallyProxy, rbNoProxy}, NoProxy, &Settings::NoProxy);
+    bindChoice({rbManuallyProxy, rbNoProxy}, &Settings::m_noProxy);
     // Addresses, names and secrets have no default to go back to: Default leaves what was typed.
-    bindText(edtAddress, Address, &Settings::Address);
-    bindText(edtPort, Port, &Settings::Port);
-    bindText(edtUserName, UserName, &Settings::UserName);
-    bindText(edtPassword, Password, &Settings::Password);
-    bindChoice({rbEngineWeb, rbEngineOffline, rbEngineLibre}, Engine, &Settings::Engine);
-    bindCheck(chkOfflineFallback, OfflineFallback, &Settings::OfflineFallback);
-    bindCheck(chkLiveTranslate, LiveTranslate, &Settings::LiveTranslate);
-    bindText(edtLibreUrl, LibreUrl, &Settings::LibreUrl, Blanks::Trimmed);
-    bindText(edtLibreKey, LibreApiKey, &Settings::LibreApiKey);
+    bindText(edtAddress, &Settings::m_proxyAddress);
+    bindText(edtPort, &Settings::m_proxyPort);
+    bindText(edtUserName, &Settings::m_proxyUserName);
+    bindText(edtPassword, &Settings::m_proxyPassword);
+    bindChoice({rbEngineWeb, rbEngineOffline, rbEngineLibre}, &Settings::m_engine);
+    bindCheck(chkOfflineFallback, &Settings::m_offlineFallback);
+    bindCheck(chkLiveTranslate, &Settings::m_liveTranslate);
+    bindText(edtLibreUrl, &Settings::m_libreUrl, Blanks::Trimmed);
+    bindText(edtLibreKey, &Settings::m_libreApiKey);
 }
 
-void OptionsDialog::bindCheck(QCheckBox* box, const SettingKeys::Key& key, bool Settings::*field) {
+void OptionsDialog::bindCheck(QCheckBox* box, SettingValue<bool> Settings::*value) {
+    using Value = SettingValue<bool>;
+    const SettingKeys::Key& key = (m_settings.*value).key();
     m_bindings.append({
-        .show = [box, field](const Settings& settings) { box->setChecked(settings.*field); },
-        .save = [box, &key](const QString& file) { SettingKeys::writeBool(file, key, box->isChecked()); },
-        .copy = [box, field](Settings& settings) { settings.*field = box->isChecked(); },
-        .reset = [box, &key] { box->setChecked(key.defaultNumber != 0); },
+        .show = [box, value](const Settings& settings) { box->setChecked((settings.*value).get()); },
+        .save = [box, &key](const QString& file) { Value::write(file, key, box->isChecked()); },
+        .copy = [box, value](Settings& settings) { (settings.*value).set(box->isChecked()); },
+        .reset = [box, &key] { box->setChecked(Value::defaultOf(key)); },
     });
 }
 
-void OptionsDialog::bindText(QLineEdit* edit, const SettingKeys::Key& key, QString Settings::*field,
-                             Blanks blanks) {
+void OptionsDialog::bindText(QLineEdit* edit, SettingValue<QString> Settings::*value, Blanks blanks) {
+    const SettingKeys::Key& key = (m_settings.*value).key();
     // An address is saved without the blanks around it; other texts exactly as typed.
     const auto text = [edit, blanks] {
         return blanks == Blanks::Trimmed ? edit->text().trimmed() : edit->text();
     };
     m_bindings.append({
-        .show = [edit, field](const Settings& settings) { edit->setText(settings.*field); },
-        .save = [text, &key](const QString& file) { SettingKeys::writeText(file, key, text()); },
-        .copy = [text, field](Settings& settings) { settings.*field = text(); },
+        .show = [edit, value](const Settings& settings) { edit->setText((settings.*value).get()); },
+        .save = [text, &key](const QString& file) { SettingValue<QString>::write(file, key, text()); },
+        .copy = [text, value](Settings& settings) { (settings.*value).set(text()); },
         .reset = nullptr,
     });
 }
 
-template <class Value>
-void OptionsDialog::bindChoice(const QList<QRadioButton*>& buttons, const SettingKeys::Key& key,
-                               Value Settings::*field) {
+template <class T>
+void OptionsDialog::bindChoice(const QList<QRadioButton*>& buttons, SettingValue<T> Settings::*value) {
+    using Value = SettingValue<T>;
+    const SettingKeys::Key& key = (m_settings.*value).key();
     // The buttons stand for the file values 0, 1, 2… in order.
-    const auto toValue = [](int number) {
-        if constexpr (std::is_same_v<Value, EngineChoice>)
-            return EngineOfFileValue(number);
-        else
-            return Value(number);
-    };
-    const auto toNumber = [](Value value) {
-        if constexpr (std::is_same_v<Value, EngineChoice>)
-            return int(FileValue(value));
-        else
-            return int(value);
-    };
     const auto chosen = [buttons] {
         for (int i = 0; i < buttons.size(); ++i) {
             if (buttons[i]->isChecked())
@@ -367,15 +358,9 @@ void OptionsDialog::bindChoice(const QList<QRadioButton*>& buttons, const Settin
     };
     const auto check = [buttons](int number) { buttons.value(number, buttons.first())->setChecked(true); };
     m_bindings.append({
-        .show = [check, field, toNumber](const Settings& settings) { check(toNumber(settings.*field)); },
-        .save =
-            [chosen, &key](const QString& file) {
-                if (key.type == SettingKeys::Type::Bool)
-                    SettingKeys::writeBool(file, key, chosen() != 0);
-                else
-                    SettingKeys::writeInteger(file, key, chosen());
-            },
-        .copy = [chosen, field, toValue](Settings& settings) { settings.*field = toValue(chosen()); },
+        .show = [check, value](const Settings& settings) { check(Value::toNumber((settings.*value).get())); },
+        .save = [chosen, &key](const QString& file) { Value::write(file, key, Value::fromNumber(chosen())); },
+        .copy = [chosen, value](Settings& settings) { (settings.*value).set(Value::fromNumber(chosen())); },
         .reset = [check, &key] { check(key.defaultNumber); },
     });
 }
@@ -420,14 +405,14 @@ void OptionsDialog::FormCreate() {
     cmbLang->addItems(ListLanguages());
     // A list box that gets its first entries selects one by itself; nothing is chosen yet.
     cmbLang->setCurrentIndex(-1);
-    m_settings.ResolveLanguageFile();
-    m_languageAtOpen = m_settings.LanguageFile;
+    m_settings.resolveLanguageFile();
+    m_languageAtOpen = m_settings.languageFile();
     ApplyLanguage();
 }
 
 void OptionsDialog::ApplyLanguage() {
-    smlFormLangRes1->setLangFileName(m_settings.LanguageFile);
-    smlMsgLangRes1->setLangFileName(m_settings.LanguageFile);
+    smlFormLangRes1->setLangFileName(m_settings.languageFile());
+    smlMsgLangRes1->setLangFileName(m_settings.languageFile());
     ShowOfflineState(m_offlineState);
 }
 
@@ -526,7 +511,7 @@ void OptionsDialog::ShowSettings() {
     for (const Binding& binding : std::as_const(m_bindings))
         binding.show(m_settings);
     // Without a manual proxy the dialog shows no proxy values; saving then writes them empty.
-    if (m_settings.NoProxy) {
+    if (m_settings.noProxy()) {
         for (QLineEdit* edit : {edtAddress, edtPort, edtUserName, edtPassword})
             edit->clear();
     }
@@ -559,7 +544,7 @@ void OptionsDialog::btnDefaultClick() {
 
 void OptionsDialog::cmbLangChange() {
     // The dialog shows the picked language at once; the pick is saved with OK, like the rest.
-    m_settings.LanguageFile = LanguageFileOf(cmbLang->currentText());
+    m_settings.setLanguageFile(LanguageFileOf(cmbLang->currentText()));
     ApplyLanguage();
 }
 
@@ -595,7 +580,7 @@ bool OptionsDialog::Validate() {
 
 void OptionsDialog::SaveSettings() {
     for (const Binding& binding : std::as_const(m_bindings))
-        binding.save(m_settings.File);
+        binding.save(m_settings.file());
 }
 
 void OptionsDialog::CopySettingsTo(Settings& settings) const {
@@ -616,7 +601,7 @@ void OptionsDialog::btnOkClick() {
 void OptionsDialog::closeEvent(QCloseEvent* event) {
     // Cancel, Esc and the close box discard every change, the language picked included.
     if (!m_accepted) {
-        m_settings.LanguageFile = m_languageAtOpen;
+        m_settings.setLanguageFile(m_languageAtOpen);
         done(QDialog::Rejected);
     }
     event->accept();

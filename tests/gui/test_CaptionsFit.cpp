@@ -150,7 +150,8 @@ TEST_P(CaptionsFit, InEveryWindow) {
     MainWindow main(settings);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    ASSERT_EQ(settings.LanguageFile, QStringLiteral("./Languages/") + QLatin1String(language.name) + ".lng");
+    ASSERT_EQ(settings.languageFile(),
+              QStringLiteral("./Languages/") + QLatin1String(language.name) + ".lng");
     EXPECT_TRUE(main.BarPanel->text().startsWith(QString::fromUtf8(language.copyrightStart)))
         << main.BarPanel->text().toStdString();
     expectCaptionsFit(main);

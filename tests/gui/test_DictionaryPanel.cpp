@@ -47,7 +47,7 @@ protected:
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
         form = &createAndShow();
         panel = form->Dictionary();
-        appSettings.OfflineFallback = false;
+        appSettings.setOfflineFallback(false);
         QObject::connect(form->Session(), &TranslationSession::LookedUp, [this] { ++lookups; });
     }
     void TearDown() override {
@@ -96,7 +96,7 @@ TEST_F(DictionaryPanelTest, AWordShowsItsEntriesUnderTheResult) {
 }
 
 TEST_F(DictionaryPanelTest, AChosenWordReplacesTheResultAsOneUndoStepAndIsCopied) {
-    appSettings.AutoCopy = true;
+    appSettings.setAutoCopy(true);
     translate(QStringLiteral("house"));
     ASSERT_TRUE(panel->isVisible());
 
@@ -119,7 +119,7 @@ TEST_F(DictionaryPanelTest, AChosenWordReplacesTheResultAsOneUndoStepAndIsCopied
     EXPECT_TRUE(panel->isVisible()) << "the entries stay for another choice";
 
     // Without automatic copy the copy texts stay.
-    appSettings.AutoCopy = false;
+    appSettings.setAutoCopy(false);
     Q_EMIT panel->linkActivated(DictionaryPanel::Link(0, 3));
     EXPECT_EQ(shown(), QStringLiteral("hogar"));
     EXPECT_EQ(form->FCopyBuffer, QStringLiteral("albergar"));
@@ -149,7 +149,7 @@ TEST_F(DictionaryPanelTest, HiddenForLongerTextsAndWhenTheSourceChanges) {
 TEST_F(DictionaryPanelTest, PartsOfSpeechInTheInterfaceLanguage) {
     translate(QStringLiteral("house"));
     ASSERT_TRUE(panel->isVisible());
-    appSettings.LanguageFile = LanguageFileOf(QStringLiteral("Spanish"));
+    appSettings.setLanguageFile(LanguageFileOf(QStringLiteral("Spanish")));
     form->ApplyLanguage();
     EXPECT_TRUE(panel->text().startsWith(QStringLiteral("<b>sustantivo:</b> "))) << qPrintable(panel->text());
     EXPECT_TRUE(panel->text().contains(QStringLiteral("<b>verbo:</b> ")));

@@ -80,7 +80,7 @@ TEST(DisplayLanguage, FirstStartFollowsTheSystemLocale) {
         Settings settings;
         MainWindow w(settings);
         EXPECT_EQ(displayLanguage(dir), QLatin1String(c.written));
-        EXPECT_EQ(settings.LanguageFile,
+        EXPECT_EQ(settings.languageFile(),
                   QStringLiteral("./Languages/") + QLatin1String(c.written) + QStringLiteral(".lng"));
         EXPECT_EQ(w.smlFormLangRes1->LangFileName(), QLatin1String(c.written) + QStringLiteral(".lng"));
         EXPECT_EQ(w.labFrom->text(), QString::fromUtf8(c.labFrom));
@@ -130,7 +130,7 @@ TEST(DisplayLanguage, AnotherCurrentDirectoryKeepsAValidChoice) {
     Settings settings;
     MainWindow w(settings);
     EXPECT_EQ(displayLanguage(dir), QStringLiteral("Spanish"));
-    EXPECT_EQ(settings.LanguageFile, QStringLiteral("./Languages/Spanish.lng"));
+    EXPECT_EQ(settings.languageFile(), QStringLiteral("./Languages/Spanish.lng"));
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Traducir desde :"));
     EXPECT_EQ(w.GetMsg(QStringLiteral("strSpanish")), QStringLiteral("Español"));
     EXPECT_FALSE(QDir(elsewhere.path()).exists(QStringLiteral("Parlivo.ini")));
@@ -172,7 +172,7 @@ TEST(DisplayLanguage, AReadOnlySettingsFileStillResolvesTheLanguage) {
         QFile::setPermissions(settingsFile, readOnly);
         Settings settings;
         MainWindow w(settings);
-        EXPECT_EQ(settings.LanguageFile, QLatin1String(c.languageFile));
+        EXPECT_EQ(settings.languageFile(), QLatin1String(c.languageFile));
         EXPECT_EQ(w.smlFormLangRes1->LangFileName(), QFileInfo(QLatin1String(c.languageFile)).fileName())
             << "the window shows the language";
         ASSERT_EQ(shown.size(), c.messages);

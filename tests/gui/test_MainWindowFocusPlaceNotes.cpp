@@ -146,7 +146,7 @@ protected:
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
         createAndShow();
         window->Dictionary()->setEnabled(false);
-        appSettings.OfflineFallback = false;
+        appSettings.setOfflineFallback(false);
     }
     void TearDown() override {
         MainWindowBehaviour::TearDown();
@@ -165,7 +165,7 @@ TEST_F(NotesOfTheResult, FollowTheResultAndTheLanguage) {
     translate();
     const QString english = note();
     ASSERT_TRUE(english.contains(QStringLiteral("an error (HTTP 500)"))) << english.toStdString();
-    appSettings.LanguageFile = QStringLiteral("./Languages/Spanish.lng");
+    appSettings.setLanguageFile(QStringLiteral("./Languages/Spanish.lng"));
     window->ApplyLanguage();
     EXPECT_NE(note(), english);
     EXPECT_TRUE(note().contains(QStringLiteral("un error (HTTP 500)"))) << note().toStdString();
@@ -190,7 +190,7 @@ TEST_F(MainWindowBehaviour, LongOfflineTranslationShowsAsItComes) {
     if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
     MainWindow& w = createAndShow();
-    appSettings.Engine = EngineChoice::Offline;
+    appSettings.setEngine(EngineChoice::Offline);
     w.Dictionary()->setEnabled(false);
     const QString text = QStringLiteral("This License gives no permission to copy it.\n\n").repeated(1500);
     QList<qsizetype> shownWhileRunning;

@@ -46,7 +46,7 @@ TEST(MainWindowLanguage, TheWindowsOwnComponentsNeverWrite) {
     const QByteArray before = dir.read(QStringLiteral("Languages/Partial.lng"));
     Settings settings;
     MainWindow w(settings);
-    settings.LanguageFile = QStringLiteral("./Languages/Partial.lng");
+    settings.setLanguageFile(QStringLiteral("./Languages/Partial.lng"));
     w.ApplyLanguage();
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Von :"));
     EXPECT_EQ(dir.read(QStringLiteral("Languages/Partial.lng")), before);
@@ -60,13 +60,13 @@ TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
     MainWindow w(settings);
     w.show();
     SettleLayouts();
-    ASSERT_EQ(settings.LanguageFile, QStringLiteral("./Languages/English.lng"));
+    ASSERT_EQ(settings.languageFile(), QStringLiteral("./Languages/English.lng"));
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Translate from :"));
     EXPECT_EQ(w.rbEngToChn->text(), QStringLiteral("Translate English to Spanish"));
     const int englishLeft = w.labFromLang->x();
     EXPECT_EQ(englishLeft, w.labFrom->x() + w.labFrom->width() + 4);
 
-    settings.LanguageFile = QStringLiteral("./Languages/Spanish.lng");
+    settings.setLanguageFile(QStringLiteral("./Languages/Spanish.lng"));
     w.ApplyLanguage();
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Traducir desde :"));
     EXPECT_EQ(w.labTo->text(), QStringLiteral("Traducir a :"));
@@ -93,7 +93,7 @@ TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
     EXPECT_EQ(w.btnListen2->x(), w.labToLang->x() + w.labToLang->width() + 4);
 
     // Back to English: every text the Spanish file set is replaced again.
-    settings.LanguageFile = QStringLiteral("./Languages/English.lng");
+    settings.setLanguageFile(QStringLiteral("./Languages/English.lng"));
     w.ApplyLanguage();
     SettleLayouts();
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("Translate from :"));
@@ -122,7 +122,7 @@ TEST(MainWindowLanguage, ChineseChangesTheFontOfTheControlsThatTakeTheWindowsFon
     EXPECT_EQ(w.labFrom->font().family(), QStringLiteral("Tahoma"));
     EXPECT_TRUE(w.labFrom->font().bold());
 
-    settings.LanguageFile = QStringLiteral("./Languages/Chinese-Trad.lng");
+    settings.setLanguageFile(QStringLiteral("./Languages/Chinese-Trad.lng"));
     w.ApplyLanguage();
     EXPECT_EQ(w.labFrom->text(), QStringLiteral("翻譯自 :"));
     EXPECT_EQ(w.font().family(), QStringLiteral("Noto Sans CJK TC"));

@@ -70,21 +70,21 @@ TEST_F(MenuCommands, AfterOptionsTheMainWindowTakesUpTheSettingsAndTheLanguage) 
               "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\nstrEnglish=Englisch\nstrSpanish=Spanisch\n");
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
     start();
-    ASSERT_FALSE(appSettings.AutoCopy);
+    ASSERT_FALSE(appSettings.autoCopy());
     Dialogs::setModalHook([&](QDialog& dialog) {
         auto& options = dynamic_cast<OptionsDialog&>(dialog);
         dialog.show();
         QTest::mouseClick(options.chkAutoCopy, Qt::LeftButton);
         options.cmbLang->setCurrentIndex(options.cmbLang->findText(QStringLiteral("Deutsch")) - 1);
         QTest::keyClick(options.cmbLang, Qt::Key_Down); // the user picks Deutsch
-        EXPECT_FALSE(appSettings.AutoCopy);             // written, not yet read back
+        EXPECT_FALSE(appSettings.autoCopy());           // written, not yet read back
         EXPECT_EQ(window->labFromLang->text(), u"English");
         QTest::mouseClick(options.btnOk, Qt::LeftButton);
         return dialog.result();
     });
     window->miOptionsClick();
-    EXPECT_TRUE(appSettings.AutoCopy);
-    EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
+    EXPECT_TRUE(appSettings.autoCopy());
+    EXPECT_EQ(appSettings.displayLanguage(), u"Deutsch");
     EXPECT_EQ(window->labFrom->text(), u"Uebersetzen aus :");
     EXPECT_EQ(window->labFromLang->text(), u"Englisch");
     EXPECT_EQ(window->labToLang->text(), u"Spanisch");

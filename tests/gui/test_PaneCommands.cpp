@@ -135,10 +135,10 @@ TEST_F(PaneCommands, AutomaticPasteRules) {
 TEST_F(PaneCommands, ActivationPastesOnlyWhenSwitchedOn) {
     window->FCopyBuffer = QStringLiteral("from buffer");
     E1().SetPlainText(QStringLiteral("before"));
-    appSettings.AutoPaste = false;
+    appSettings.setAutoPaste(false);
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("before"));
-    appSettings.AutoPaste = true;
+    appSettings.setAutoPaste(true);
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("from buffer"));
 }
@@ -146,7 +146,7 @@ TEST_F(PaneCommands, ActivationPastesOnlyWhenSwitchedOn) {
 TEST_F(PaneCommands, AutomaticPasteLeavesThePanesOwnTextAlone) {
     E1().SetDocumentHTML(QStringLiteral("<div><b>bold</b> and plain</div>"));
     click(window->btnCopy);
-    appSettings.AutoPaste = true;
+    appSettings.setAutoPaste(true);
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("bold and plain"));
     EXPECT_TRUE(E1().GetDocumentHTML().contains(QStringLiteral("font-weight:700"))) << "the formatting stays";
@@ -187,7 +187,7 @@ TEST_F(PaneCommands, TwoSwapsGiveBothTextsBack) {
 }
 
 TEST_F(PaneCommands, SwapExchangesTheLanguagesWithTheTexts) {
-    ASSERT_EQ(appSettings.Direction, TranslationDirection::EnglishToSpanish);
+    ASSERT_EQ(appSettings.direction(), TranslationDirection::EnglishToSpanish);
     E1().SetPlainText(QStringLiteral("Hello"));
     e2().SetPlainText(QStringLiteral("Hola"));
     window->labStatus->setText(QStringLiteral("Web service"));
@@ -195,7 +195,7 @@ TEST_F(PaneCommands, SwapExchangesTheLanguagesWithTheTexts) {
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("Hola"));
     EXPECT_EQ(e2().GetPlainText(), QStringLiteral("Hello"));
     EXPECT_TRUE(window->rbChnToEng->isChecked());
-    EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
+    EXPECT_EQ(appSettings.direction(), TranslationDirection::SpanishToEnglish);
     EXPECT_EQ(window->labFromLang->text(), QStringLiteral("Spanish"));
     EXPECT_EQ(window->labToLang->text(), QStringLiteral("English"));
     EXPECT_TRUE(settings().contains("Direction=1")) << settings().toStdString();
@@ -215,7 +215,7 @@ QClipboard& clipboard() {
 }
 
 TEST_F(PaneCommands, CopyPutsThePanesTextOnTheSystemClipboard) {
-    ASSERT_TRUE(appSettings.SystemClipboard) << "on by default";
+    ASSERT_TRUE(appSettings.systemClipboard()) << "on by default";
     E1().SetPlainText(QStringLiteral("source\n<text> & more"));
     click(window->btnCopy);
     EXPECT_EQ(clipboard().text(), QStringLiteral("source\n<text> & more"));
@@ -251,7 +251,7 @@ TEST_F(PaneCommands, WhileTheClipboardHoldsParlivosLastCopyPasteTakesTheBuffer) 
 }
 
 TEST_F(PaneCommands, SwitchedOffOnlyTheProgramsOwnBufferIsUsed) {
-    appSettings.SystemClipboard = false;
+    appSettings.setSystemClipboard(false);
     clipboard().setText(QStringLiteral("from another program"));
     E1().SetPlainText(QStringLiteral("mine"));
     click(window->btnCopy);
@@ -264,7 +264,7 @@ TEST_F(PaneCommands, SwitchedOffOnlyTheProgramsOwnBufferIsUsed) {
 
 TEST_F(PaneCommands, CopyThenPasteGivesTheSameText) {
     for (const bool systemClipboard : {true, false}) {
-        appSettings.SystemClipboard = systemClipboard;
+        appSettings.setSystemClipboard(systemClipboard);
         for (const char* text : PlainTexts) {
             SCOPED_TRACE(std::string(text) + (systemClipboard ? " (system clipboard)" : " (buffer)"));
             e2().SetPlainText(QString::fromUtf8(text));
@@ -302,7 +302,7 @@ TEST_F(PaneCommands, APasteIsOneUndoStepAndLeavesNoFormatBehind) {
 // Automatic paste.
 
 TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBack) {
-    appSettings.AutoPaste = true;
+    appSettings.setAutoPaste(true);
     E1().setFocus();
     QTest::keyClicks(&E1(), QStringLiteral("typed by hand"));
     clipboard().setText(QStringLiteral("copied elsewhere"));
@@ -325,7 +325,7 @@ TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBac
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("copied again"));
     // And the buffer's new text the same way, with the system clipboard off.
-    appSettings.SystemClipboard = false;
+    appSettings.setSystemClipboard(false);
     E1().SetPlainText(QStringLiteral("typed"));
     window->FormActivate();
     EXPECT_EQ(E1().GetPlainText(), QStringLiteral("typed"));
@@ -337,7 +337,7 @@ TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBac
 // Another program changed the clipboard while the user worked in Parlivo: the main window taking
 // over from Parlivo's own Open dialog pastes nothing; coming back from another program does.
 TEST_F(PaneCommands, AutomaticPasteBelongsToAReturnFromAnotherProgram) {
-    appSettings.AutoPaste = true;
+    appSettings.setAutoPaste(true);
     const auto activate = [this] {
         QEvent event(QEvent::WindowActivate);
         QApplication::sendEvent(window.get(), &event);
