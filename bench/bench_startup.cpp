@@ -84,7 +84,7 @@ void BM_MainWindowLanguagePass(benchmark::State& state) {
     const LanguageFolder folder;
     Settings settings;
     MainWindow window(settings);
-    settings.LanguageFile = QStringLiteral("./Languages/English.lng");
+    settings.setLanguageFile(QStringLiteral("./Languages/English.lng"));
     for (auto _ : state) {
         window.ApplyLanguage();
         benchmark::DoNotOptimize(window.labFrom);

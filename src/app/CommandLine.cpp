@@ -40,7 +40,7 @@ QByteArray readStandardInput() {
 // Messages in the interface language the settings name, read straight from its file.
 TranslationMessages::Lookup messagesOf(const Settings& settings) {
     const QString name =
-        settings.DisplayLanguage.isEmpty() ? QStringLiteral("English") : settings.DisplayLanguage;
+        settings.displayLanguage().isEmpty() ? QStringLiteral("English") : settings.displayLanguage();
     const LanguageFile file = LanguageFile::read(QStringLiteral("./Languages/") + name + QStringLiteral(".lng"));
     return [file](const QString& key) { return file.text(QLatin1String(MainWindow::LanguageSection), key); };
 }
@@ -450,9 +450,9 @@ int RunCommandLine(int argc, char** argv) {
     }
 
     Settings settings;
-    settings.Load();
+    settings.load();
     Language source =
-        settings.Direction == TranslationDirection::EnglishToSpanish ? Language::English : Language::Spanish;
+        settings.direction() == TranslationDirection::EnglishToSpanish ? Language::English : Language::Spanish;
     if (parser.isSet(from)) {
         const QString code = parser.value(from);
         if (code != u"en" && code != u"es")
@@ -473,9 +473,9 @@ int RunCommandLine(int argc, char** argv) {
     TranslationSession session;
     session.Configure(options);
 
-    for (const QString& entry : std::as_const(settings.Unreadable)) {
+    for (const QString& entry : std::as_const(settings.unreadable())) {
         const QString pattern = messages ? messages(QStringLiteral("strUnreadableSetting")) : QString();
-        print(stderr, settings.UnreadableMessage(pattern, entry) + u'\n');
+        print(stderr, settings.unreadableMessage(pattern, entry) + u'\n');
     }
     const QStringList words = parser.positionalArguments();
     if (parser.isSet(lookup))

@@ -26,8 +26,8 @@ int WriteLanguageFile(int argc, char** argv, const QString& path) {
     QApplication app(count, arguments.data());
 
     Settings settings;
-    settings.ResolveLanguageFile();
-    LanguageFile language = LanguageFile::read(settings.LanguageFile);
+    settings.resolveLanguageFile();
+    LanguageFile language = LanguageFile::read(settings.languageFile());
     language.startRecording();
     InterfaceLanguage::use(language);
     {

@@ -35,14 +35,14 @@ void ClipboardBridge::forgetTranslation() {
 }
 
 void ClipboardBridge::publish(const QString& plainText) {
-    if (!m_settings.SystemClipboard)
+    if (!m_settings.systemClipboard())
         return;
     m_lastCopy = plainText;
     QGuiApplication::clipboard()->setText(plainText);
 }
 
 QString ClipboardBridge::pasteText() const {
-    if (m_settings.SystemClipboard) {
+    if (m_settings.systemClipboard()) {
         if (const std::optional<QString> text = clipboardText(); text && text != m_lastCopy)
             return *text;
     }

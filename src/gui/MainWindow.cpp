@@ -98,7 +98,7 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QMainWindow(parent
     m_translation = new TranslationController(
         m_settings, *m_clipboard,
         {m_sourcePane, m_resultPane, m_dictionary, m_busyImage, m_noteLabel, m_translateButton, this}, this);
-    m_placement = new WindowPlacement(this, m_splitter, m_settings.File);
+    m_placement = new WindowPlacement(this, m_splitter, m_settings.file());
     connectCommands();
 
     // The skin: a style sheet beside the program; without it the system look stays.
@@ -109,9 +109,9 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QMainWindow(parent
 
     // The interface language: the saved choice, else the system's.
     ErrorReport::tryOrShow([this] {
-        m_settings.ResolveLanguageFile();
-        if (InterfaceLanguage::file().path() != AppPaths::resolveDataFile(m_settings.LanguageFile))
-            InterfaceLanguage::use(m_settings.LanguageFile);
+        m_settings.resolveLanguageFile();
+        if (InterfaceLanguage::file().path() != AppPaths::resolveDataFile(m_settings.languageFile()))
+            InterfaceLanguage::use(m_settings.languageFile());
     });
     retranslate();
 }
@@ -335,7 +335,7 @@ void MainWindow::connectCommands() {
         {{m_listenSourceButton, m_listenResultButton},
          [this](int pane) { return (pane == 0 ? m_sourcePane : m_resultPane)->toPlainText(); },
          [this](int pane) {
-             const bool fromEnglish = m_settings.Direction == TranslationDirection::EnglishToSpanish;
+             const bool fromEnglish = m_settings.direction() == TranslationDirection::EnglishToSpanish;
              return (pane == 0) == fromEnglish ? QLocale::English : QLocale::Spanish;
          },
          [](const QString& key) { return MainMessages::text(key); }, &MainWindow::toolTipText},
@@ -443,7 +443,7 @@ void MainWindow::firstShown() {
 }
 
 void MainWindow::pasteAutomatically() {
-    if (m_settings.AutoPaste)
+    if (m_settings.autoPaste())
         m_sourceActions->autoPaste();
 }
 
@@ -507,19 +507,19 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 void MainWindow::loadSettings() {
-    m_settings.Load();
+    m_settings.load();
     showDirection();
     // Values the file holds that cannot be read, each named once, all in one message, after the
     // window is up (a box before it would take the keystrokes meant for the window).
     QStringList entries;
-    for (const QString& entry : std::as_const(m_settings.Unreadable)) {
+    for (const QString& entry : std::as_const(m_settings.unreadable())) {
         if (!m_reportedSettings.contains(entry))
             entries.append(entry);
     }
     if (entries.isEmpty())
         return;
     m_reportedSettings.append(entries);
-    const QString text = m_settings.UnreadableMessage(MainMessages::text(QStringLiteral("strUnreadableSetting")),
+    const QString text = m_settings.unreadableMessage(MainMessages::text(QStringLiteral("strUnreadableSetting")),
                                                       MainMessages::text(QStringLiteral("strUnreadableSettings")),
                                                       entries);
     QTimer::singleShot(0, this, [this, text] {
@@ -529,7 +529,7 @@ void MainWindow::loadSettings() {
 }
 
 void MainWindow::showDirection() {
-    const bool fromEnglish = m_settings.Direction == TranslationDirection::EnglishToSpanish;
+    const bool fromEnglish = m_settings.direction() == TranslationDirection::EnglishToSpanish;
     (fromEnglish ? m_englishToSpanish : m_spanishToEnglish)->setChecked(true);
     const QString english = MainMessages::text(QStringLiteral("strEnglish"));
     const QString spanish = MainMessages::text(QStringLiteral("strSpanish"));
@@ -544,8 +544,8 @@ void MainWindow::showDirection() {
 }
 
 void MainWindow::directionChosen() {
-    m_settings.Direction = m_englishToSpanish->isChecked() ? TranslationDirection::EnglishToSpanish
-                                                           : TranslationDirection::SpanishToEnglish;
+    m_settings.setDirection(m_englishToSpanish->isChecked() ? TranslationDirection::EnglishToSpanish
+                                                           : TranslationDirection::SpanishToEnglish);
     showDirection();
     // The note speaks of a result in the other direction.
     if (!m_translation->isRunning())
@@ -554,7 +554,7 @@ void MainWindow::directionChosen() {
         m_translation->prewarmOffline();
     // Written last: the window shows the chosen direction whether or not the file takes it.
     ErrorReport::tryOrShow([this] {
-        SettingKeys::writeInteger(m_settings.File, SettingKeys::Direction, FileValue(m_settings.Direction));
+        SettingKeys::writeInteger(m_settings.file(), SettingKeys::Direction, FileValue(m_settings.direction()));
     });
 }
 
@@ -566,7 +566,7 @@ void MainWindow::swapPanes() {
     m_sourcePane->replaceText(result);
     // The languages change places with the texts, so the next Translate sends the source pane's
     // text as what it is: a translation and its back-translation are one click apart.
-    (m_settings.Direction == TranslationDirection::EnglishToSpanish ? m_spanishToEnglish : m_englishToSpanish)
+    (m_settings.direction() == TranslationDirection::EnglishToSpanish ? m_spanishToEnglish : m_englishToSpanish)
         ->setChecked(true);
 }
 
@@ -672,9 +672,9 @@ void MainWindow::showOptions() {
     m_sourcePane->setFocus();
     // The dialog neither shows nor writes the direction, so the one in force stays, also when
     // the file refused it. Settings the file refused come from the dialog.
-    const TranslationDirection direction = m_settings.Direction;
-    m_settings.Load();
-    m_settings.Direction = direction;
+    const TranslationDirection direction = m_settings.direction();
+    m_settings.load();
+    m_settings.setDirection(direction);
     if (dialog->settingsUnsaved())
         dialog->copySettingsTo(m_settings);
     showDirection();

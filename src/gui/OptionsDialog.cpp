@@ -63,10 +63,10 @@ OptionsDialog::OptionsDialog(Settings& settings, TranslationSession& session, QW
     // A list box that gets its first entries selects one by itself; nothing is chosen yet.
     m_languageList->setCurrentIndex(-1);
     // A language chosen behind the program's back (another copy, an edit of the file) is taken up.
-    m_settings.ResolveLanguageFile();
-    if (InterfaceLanguage::file().path() != AppPaths::resolveDataFile(m_settings.LanguageFile))
-        InterfaceLanguage::use(m_settings.LanguageFile);
-    m_languageAtOpen = m_settings.LanguageFile;
+    m_settings.resolveLanguageFile();
+    if (InterfaceLanguage::file().path() != AppPaths::resolveDataFile(m_settings.languageFile()))
+        InterfaceLanguage::use(m_settings.languageFile());
+    m_languageAtOpen = m_settings.languageFile();
 
     // The engine page says whether Apertium is installed; the check runs in the background.
     if (OfflineEngine* offline = m_session.Offline()) {
@@ -301,15 +301,15 @@ void OptionsDialog::bindSettings() {
                        .save = [](const QString& file) { writeInteger(file, Translator, 0); },
                        .copy = [](Settings&) {},
                        .reset = nullptr});
-    bindCheck(m_autoPasteBox, AutoPaste, &Settings::AutoPaste);
-    bindCheck(m_autoCopyBox, AutoCopy, &Settings::AutoCopy);
-    bindCheck(m_systemClipboardBox, SystemClipboard, &Settings::SystemClipboard);
+    bindCheck(m_autoPasteBox, &Settings::m_autoPaste);
+    bindCheck(m_autoCopyBox, &Settings::m_autoCopy);
+    bindCheck(m_systemClipboardBox, &Settings::m_systemClipboard);
     // The language list: the saved name selected (no entry when its file is missing); a save with
     // no entry chosen keeps the saved choice; Default picks English.
     m_bindings.append({
         .show =
             [this](const Settings& settings) {
-                m_languageList->setCurrentIndex(languageIndex(settings.DisplayLanguage));
+                m_languageList->setCurrentIndex(languageIndex(settings.displayLanguage()));
             },
         .save =
             [this](const QString& file) {
@@ -319,62 +319,53 @@ void OptionsDialog::bindSettings() {
         .copy =
             [this](Settings& settings) {
                 if (m_languageList->currentIndex() >= 0)
-                    settings.DisplayLanguage = m_languageList->currentText();
+                    settings.setDisplayLanguage(m_languageList->currentText());
             },
         .reset = [this] { m_languageList->setCurrentIndex(languageIndex(QStringLiteral("English"))); },
     });
-    bindChoice({m_manualProxyButton, m_noProxyButton}, NoProxy, &Settings::NoProxy);
+    bindChoice({m_manualProxyButton, m_noProxyButton}, &Settings::m_noProxy);
     // Addresses, names and secrets have no default to go back to: Default leaves what was typed.
-    bindText(m_addressEdit, Address, &Settings::Address);
-    bindText(m_portEdit, Port, &Settings::Port);
-    bindText(m_userNameEdit, UserName, &Settings::UserName);
-    bindText(m_passwordEdit, Password, &Settings::Password);
-    bindChoice({m_webEngineButton, m_offlineEngineButton, m_libreEngineButton}, Engine, &Settings::Engine);
-    bindCheck(m_offlineFallbackBox, OfflineFallback, &Settings::OfflineFallback);
-    bindCheck(m_liveTranslateBox, LiveTranslate, &Settings::LiveTranslate);
-    bindText(m_libreUrlEdit, LibreUrl, &Settings::LibreUrl, Blanks::Trimmed);
-    bindText(m_libreKeyEdit, LibreApiKey, &Settings::LibreApiKey);
+    bindText(m_addressEdit, &Settings::m_proxyAddress);
+    bindText(m_portEdit, &Settings::m_proxyPort);
+    bindText(m_userNameEdit, &Settings::m_proxyUserName);
+    bindText(m_passwordEdit, &Settings::m_proxyPassword);
+    bindChoice({m_webEngineButton, m_offlineEngineButton, m_libreEngineButton}, &Settings::m_engine);
+    bindCheck(m_offlineFallbackBox, &Settings::m_offlineFallback);
+    bindCheck(m_liveTranslateBox, &Settings::m_liveTranslate);
+    bindText(m_libreUrlEdit, &Settings::m_libreUrl, Blanks::Trimmed);
+    bindText(m_libreKeyEdit, &Settings::m_libreApiKey);
 }
 
-void OptionsDialog::bindCheck(QCheckBox* box, const SettingKeys::Key& key, bool Settings::*field) {
+void OptionsDialog::bindCheck(QCheckBox* box, SettingValue<bool> Settings::*value) {
+    using Value = SettingValue<bool>;
+    const SettingKeys::Key& key = (m_settings.*value).key();
     m_bindings.append({
-        .show = [box, field](const Settings& settings) { box->setChecked(settings.*field); },
-        .save = [box, &key](const QString& file) { SettingKeys::writeBool(file, key, box->isChecked()); },
-        .copy = [box, field](Settings& settings) { settings.*field = box->isChecked(); },
-        .reset = [box, &key] { box->setChecked(key.defaultNumber != 0); },
+        .show = [box, value](const Settings& settings) { box->setChecked((settings.*value).get()); },
+        .save = [box, &key](const QString& file) { Value::write(file, key, box->isChecked()); },
+        .copy = [box, value](Settings& settings) { (settings.*value).set(box->isChecked()); },
+        .reset = [box, &key] { box->setChecked(Value::defaultOf(key)); },
     });
 }
 
-void OptionsDialog::bindText(QLineEdit* edit, const SettingKeys::Key& key, QString Settings::*field,
-                             Blanks blanks) {
+void OptionsDialog::bindText(QLineEdit* edit, SettingValue<QString> Settings::*value, Blanks blanks) {
+    const SettingKeys::Key& key = (m_settings.*value).key();
     // An address is saved without the blanks around it; other texts exactly as typed.
     const auto text = [edit, blanks] {
         return blanks == Blanks::Trimmed ? edit->text().trimmed() : edit->text();
     };
     m_bindings.append({
-        .show = [edit, field](const Settings& settings) { edit->setText(settings.*field); },
-        .save = [text, &key](const QString& file) { SettingKeys::writeText(file, key, text()); },
-        .copy = [text, field](Settings& settings) { settings.*field = text(); },
+        .show = [edit, value](const Settings& settings) { edit->setText((settings.*value).get()); },
+        .save = [text, &key](const QString& file) { SettingValue<QString>::write(file, key, text()); },
+        .copy = [text, value](Settings& settings) { (settings.*value).set(text()); },
         .reset = nullptr,
     });
 }
 
-template <class Value>
-void OptionsDialog::bindChoice(const QList<QRadioButton*>& buttons, const SettingKeys::Key& key,
-                               Value Settings::*field) {
+template <class T>
+void OptionsDialog::bindChoice(const QList<QRadioButton*>& buttons, SettingValue<T> Settings::*value) {
+    using Value = SettingValue<T>;
+    const SettingKeys::Key& key = (m_settings.*value).key();
     // The buttons stand for the file values 0, 1, 2… in order.
-    const auto toValue = [](int number) {
-        if constexpr (std::is_same_v<Value, EngineChoice>)
-            return EngineOfFileValue(number);
-        else
-            return Value(number);
-    };
-    const auto toNumber = [](Value value) {
-        if constexpr (std::is_same_v<Value, EngineChoice>)
-            return int(FileValue(value));
-        else
-            return int(value);
-    };
     const auto chosen = [buttons] {
         for (int i = 0; i < buttons.size(); ++i) {
             if (buttons[i]->isChecked())
@@ -384,15 +375,9 @@ void OptionsDialog::bindChoice(const QList<QRadioButton*>& buttons, const Settin
     };
     const auto check = [buttons](int number) { buttons.value(number, buttons.first())->setChecked(true); };
     m_bindings.append({
-        .show = [check, field, toNumber](const Settings& settings) { check(toNumber(settings.*field)); },
-        .save =
-            [chosen, &key](const QString& file) {
-                if (key.type == SettingKeys::Type::Bool)
-                    SettingKeys::writeBool(file, key, chosen() != 0);
-                else
-                    SettingKeys::writeInteger(file, key, chosen());
-            },
-        .copy = [chosen, field, toValue](Settings& settings) { settings.*field = toValue(chosen()); },
+        .show = [check, value](const Settings& settings) { check(Value::toNumber((settings.*value).get())); },
+        .save = [chosen, &key](const QString& file) { Value::write(file, key, Value::fromNumber(chosen())); },
+        .copy = [chosen, value](Settings& settings) { (settings.*value).set(Value::fromNumber(chosen())); },
         .reset = [check, &key] { check(key.defaultNumber); },
     });
 }
@@ -568,7 +553,7 @@ void OptionsDialog::showSettings() {
     for (const Binding& binding : std::as_const(m_bindings))
         binding.show(m_settings);
     // Without a manual proxy the dialog shows no proxy values; saving then writes them empty.
-    if (m_settings.NoProxy) {
+    if (m_settings.noProxy()) {
         for (QLineEdit* edit : {m_addressEdit, m_portEdit, m_userNameEdit, m_passwordEdit})
             edit->clear();
     }
@@ -602,8 +587,8 @@ void OptionsDialog::resetToDefaults() {
 void OptionsDialog::languagePicked() {
     // The picked language is in force at once; the pick is saved with OK, like the rest, and
     // Cancel brings back the language the dialog opened in.
-    m_settings.LanguageFile = LanguageFileOf(m_languageList->currentText());
-    InterfaceLanguage::use(m_settings.LanguageFile);
+    m_settings.setLanguageFile(LanguageFileOf(m_languageList->currentText()));
+    InterfaceLanguage::use(m_settings.languageFile());
 }
 
 void OptionsDialog::saveReporting() {
@@ -637,7 +622,7 @@ bool OptionsDialog::validate() {
 
 void OptionsDialog::saveSettings() {
     for (const Binding& binding : std::as_const(m_bindings))
-        binding.save(m_settings.File);
+        binding.save(m_settings.file());
 }
 
 void OptionsDialog::copySettingsTo(Settings& settings) const {
@@ -658,8 +643,8 @@ void OptionsDialog::okPressed() {
 void OptionsDialog::closeEvent(QCloseEvent* event) {
     // Cancel, Esc and the close box discard every change, the language picked included.
     if (!m_accepted) {
-        if (m_settings.LanguageFile != m_languageAtOpen) {
-            m_settings.LanguageFile = m_languageAtOpen;
+        if (m_settings.languageFile() != m_languageAtOpen) {
+            m_settings.setLanguageFile(m_languageAtOpen);
             InterfaceLanguage::use(m_languageAtOpen);
         }
         done(QDialog::Rejected);

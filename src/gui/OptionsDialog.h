@@ -77,8 +77,9 @@ private:
     void languagePicked();
     QString message(const char* name, const QStringList& args = {}) const;
     void setProxyEditsReadOnly(bool readOnly);
-    // A control bound to one setting (SettingKeys): shows the loaded value, saves the control's
-    // value, copies it into a Settings, and (where the setting has a default) resets to it.
+    // A control bound to one value of Settings: shows the loaded value, saves the control's value
+    // under the value's key, copies it into a Settings, and (where the key has a default) resets
+    // to it.
     struct Binding {
         std::function<void(const Settings&)> show;
         std::function<void(const QString& file)> save;
@@ -87,11 +88,10 @@ private:
     };
     enum class Blanks { Kept, Trimmed }; // what a text binding saves of the blanks around the text
     void bindSettings();
-    void bindCheck(QCheckBox* box, const SettingKeys::Key& key, bool Settings::*field);
-    void bindText(QLineEdit* edit, const SettingKeys::Key& key, QString Settings::*field,
-                  Blanks blanks = Blanks::Kept);
-    template <class Value>
-    void bindChoice(const QList<QRadioButton*>& buttons, const SettingKeys::Key& key, Value Settings::*field);
+    void bindCheck(QCheckBox* box, SettingValue<bool> Settings::*value);
+    void bindText(QLineEdit* edit, SettingValue<QString> Settings::*value, Blanks blanks = Blanks::Kept);
+    template <class T>
+    void bindChoice(const QList<QRadioButton*>& buttons, SettingValue<T> Settings::*value);
     int languageIndex(const QString& name) const;
     void saveReporting(); // saveSettings; a refusal is shown and noted in m_unsaved
 

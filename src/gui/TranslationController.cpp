@@ -108,15 +108,15 @@ void TranslationController::prewarmOffline() {
     // The offline engine answers in milliseconds once its pipeline runs; it is started ahead when
     // it is chosen or stands by for the service.
     OfflineEngine* offline = m_session->Offline();
-    if (!offline || (m_settings.Engine != EngineChoice::Offline && !m_settings.OfflineFallback))
+    if (!offline || (m_settings.engine() != EngineChoice::Offline && !m_settings.offlineFallback()))
         return;
-    const bool fromEnglish = m_settings.Direction == TranslationDirection::EnglishToSpanish;
+    const bool fromEnglish = m_settings.direction() == TranslationDirection::EnglishToSpanish;
     offline->Prewarm(fromEnglish ? Language::English : Language::Spanish,
                      fromEnglish ? Language::Spanish : Language::English);
 }
 
 void TranslationController::sourceChanged() {
-    if (!m_settings.LiveTranslate || m_liveOff)
+    if (!m_settings.liveTranslate() || m_liveOff)
         return;
     // A new keystroke makes the translation under way stale.
     if (isRunning() && m_liveRun) {
@@ -125,11 +125,11 @@ void TranslationController::sourceChanged() {
         m_liveCancelling = false;
     }
     // The offline engine answers in milliseconds; a service is asked only once the typing pauses.
-    m_liveTimer->start(m_settings.Engine == EngineChoice::Offline ? LiveOfflineDelayMs : LiveOnlineDelayMs);
+    m_liveTimer->start(m_settings.engine() == EngineChoice::Offline ? LiveOfflineDelayMs : LiveOnlineDelayMs);
 }
 
 void TranslationController::translateLive() {
-    if (!m_settings.LiveTranslate || m_liveOff)
+    if (!m_settings.liveTranslate() || m_liveOff)
         return;
     // Never more than one translation in flight: one the user started is waited for.
     if (isRunning()) {
@@ -188,7 +188,7 @@ void TranslationController::translate() {
     m_translateCaption = m_views.translateButton->text();
     m_views.translateButton->setText(translationText(TranslationMessages::Cancel));
     configure();
-    const bool fromEnglish = m_settings.Direction == TranslationDirection::EnglishToSpanish;
+    const bool fromEnglish = m_settings.direction() == TranslationDirection::EnglishToSpanish;
     // The session trims the text for the online services; the offline engine keeps its blanks.
     m_session->Start(m_views.source->toPlainText(), fromEnglish ? Language::English : Language::Spanish,
                      fromEnglish ? Language::Spanish : Language::English);
@@ -272,7 +272,7 @@ void TranslationController::translationFinished(const QString& translation, int 
     showNote([source] { return translationText(source); });
     if (live && fallback)
         stopLiveOnLimit(m_session->FallbackCause());
-    if (m_settings.AutoCopy)
+    if (m_settings.autoCopy())
         m_clipboard.copyTranslation(translation);
     lookUpEntries(engine, fallback);
 }
@@ -304,7 +304,7 @@ void TranslationController::chooseAlternative(const QString& word) {
     cursor.insertText(word);
     cursor.endEditBlock();
     // As for a translation.
-    if (m_settings.AutoCopy)
+    if (m_settings.autoCopy())
         m_clipboard.copyTranslation(word);
 }
 
@@ -331,6 +331,6 @@ void TranslationController::translationFailed(const TranslationError& error) {
     if (live)
         stopLiveOnLimit(error);
     // Nothing of a failure is copied: the copy texts become empty.
-    if (m_settings.AutoCopy && error.kind != TranslationError::Kind::Cancelled)
+    if (m_settings.autoCopy() && error.kind != TranslationError::Kind::Cancelled)
         m_clipboard.forgetTranslation();
 }

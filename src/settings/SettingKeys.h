@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // One declaration per setting of the settings file: its section, its key, how the value is
-// stored, its default and the values allowed. Settings::Load reads by them; the Options dialog
-// shows, saves and resets its controls by them.
+// stored, its default and the values allowed. The values of Settings are bound to them and read
+// by them; the Options dialog shows, saves and resets its controls by them.
 namespace SettingKeys {
 
 enum class Type {
@@ -31,49 +31,60 @@ struct Key {
     QString keyName() const { return QString::fromLatin1(name); }
 };
 
-// [General]
-inline constexpr Key Translator{.section = "General", .name = "Translator", .type = Type::Integer};
-// 0 English to Spanish, any other number Spanish to English.
-inline constexpr Key Direction{.section = "General", .name = "Direction", .type = Type::Bool};
-inline constexpr Key AutoPaste{.section = "General", .name = "AutoPaste", .type = Type::Bool};
-inline constexpr Key AutoCopy{.section = "General", .name = "AutoCopy", .type = Type::Bool};
-inline constexpr Key SystemClipboard{
-    .section = "General", .name = "SystemClipboard", .type = Type::Bool, .defaultNumber = 1};
-inline constexpr Key DisplayLanguage{.section = "General", .name = "DisplayLanguage", .type = Type::String};
-// 0 the web service, 1 offline, 2 LibreTranslate.
-inline constexpr Key Engine{.section = "General", .name = "Engine", .type = Type::Integer, .maximum = 2};
-inline constexpr Key OfflineFallback{
-    .section = "General", .name = "OfflineFallback", .type = Type::Bool, .defaultNumber = 1};
-inline constexpr Key LiveTranslate{
-    .section = "General", .name = "LiveTranslate", .type = Type::Bool, .writtenWhenSet = true};
-// The main window's place: "x,y,width,height", "source,result" heights, and whether maximized.
-inline constexpr Key WindowGeometry{.section = "General", .name = "WindowGeometry", .type = Type::String};
-inline constexpr Key PaneHeights{.section = "General", .name = "PaneHeights", .type = Type::String};
-inline constexpr Key WindowMaximized{.section = "General", .name = "WindowMaximized", .type = Type::Bool};
-// [Connection]
-inline constexpr Key NoProxy{
-    .section = "Connection", .name = "NoProxy", .type = Type::Bool, .defaultNumber = 1};
-inline constexpr Key Address{.section = "Connection", .name = "Address", .type = Type::String};
-inline constexpr Key Port{
-    .section = "Connection", .name = "Port", .type = Type::Port, .minimum = 1, .maximum = 65535};
-inline constexpr Key UserName{.section = "Connection", .name = "UserName", .type = Type::String};
-inline constexpr Key Password{.section = "Connection", .name = "Password", .type = Type::Secret};
-// [LibreTranslate]
-inline constexpr Key LibreUrl{
-    .section = "LibreTranslate", .name = "URL", .type = Type::String, .writtenWhenSet = true};
-inline constexpr Key LibreApiKey{
-    .section = "LibreTranslate", .name = "ApiKey", .type = Type::Secret, .writtenWhenSet = true};
-// [History]
-// Each finished translation is kept in the history (src/history); off, nothing is written.
-inline constexpr Key KeepHistory{
-    .section = "History", .name = "Keep", .type = Type::Bool, .defaultNumber = 1, .writtenWhenSet = true};
-// Entries older than this many days are forgotten (favourites are kept); 0 never. Options offers
-// never, 30, 90 and 365.
-inline constexpr Key ForgetHistoryAfterDays{.section = "History",
-                                            .name = "ForgetAfterDays",
-                                            .type = Type::Integer,
-                                            .maximum = 3650,
-                                            .writtenWhenSet = true};
+// Every key of the file, each declared once here: PARLIVO_SETTING_KEYS(KEY) calls KEY(Name, fields of
+// its Key) for each, which declares SettingKeys::Name below and lists it in SettingKeys::all.
+// clang-format off
+#define PARLIVO_SETTING_KEYS(KEY)                                                                            \
+    /* [General] */                                                                                          \
+    /* Written as 0 by the Options dialog, never read. */                                                    \
+    KEY(Translator, .section = "General", .name = "Translator", .type = Type::Integer)                       \
+    /* 0 English to Spanish, any other number Spanish to English. */                                         \
+    KEY(Direction, .section = "General", .name = "Direction", .type = Type::Bool)                            \
+    KEY(AutoPaste, .section = "General", .name = "AutoPaste", .type = Type::Bool)                            \
+    KEY(AutoCopy, .section = "General", .name = "AutoCopy", .type = Type::Bool)                              \
+    KEY(SystemClipboard, .section = "General", .name = "SystemClipboard", .type = Type::Bool,                \
+        .defaultNumber = 1)                                                                                  \
+    KEY(DisplayLanguage, .section = "General", .name = "DisplayLanguage", .type = Type::String)              \
+    /* 0 the web service, 1 offline, 2 LibreTranslate. */                                                    \
+    KEY(Engine, .section = "General", .name = "Engine", .type = Type::Integer, .maximum = 2)                 \
+    KEY(OfflineFallback, .section = "General", .name = "OfflineFallback", .type = Type::Bool,                \
+        .defaultNumber = 1)                                                                                  \
+    KEY(LiveTranslate, .section = "General", .name = "LiveTranslate", .type = Type::Bool,                    \
+        .writtenWhenSet = true)                                                                              \
+    /* The main window's place: "x,y,width,height", "source,result" heights, and whether maximized. */       \
+    KEY(WindowGeometry, .section = "General", .name = "WindowGeometry", .type = Type::String)                \
+    KEY(PaneHeights, .section = "General", .name = "PaneHeights", .type = Type::String)                      \
+    KEY(WindowMaximized, .section = "General", .name = "WindowMaximized", .type = Type::Bool)                \
+    /* [Connection] */                                                                                       \
+    KEY(NoProxy, .section = "Connection", .name = "NoProxy", .type = Type::Bool, .defaultNumber = 1)         \
+    KEY(Address, .section = "Connection", .name = "Address", .type = Type::String)                           \
+    KEY(Port, .section = "Connection", .name = "Port", .type = Type::Port, .minimum = 1,                     \
+        .maximum = 65535)                                                                                    \
+    KEY(UserName, .section = "Connection", .name = "UserName", .type = Type::String)                         \
+    KEY(Password, .section = "Connection", .name = "Password", .type = Type::Secret)                         \
+    /* [LibreTranslate] */                                                                                   \
+    KEY(LibreUrl, .section = "LibreTranslate", .name = "URL", .type = Type::String,                          \
+        .writtenWhenSet = true)                                                                              \
+    KEY(LibreApiKey, .section = "LibreTranslate", .name = "ApiKey", .type = Type::Secret,                    \
+        .writtenWhenSet = true)                                                                              \
+    /* [History] */                                                                                          \
+    /* Each finished translation is kept in the history (src/history); off, nothing is written. */           \
+    KEY(KeepHistory, .section = "History", .name = "Keep", .type = Type::Bool, .defaultNumber = 1,           \
+        .writtenWhenSet = true)                                                                              \
+    /* Entries older than this many days are forgotten (favourites are kept); 0 never. Options */            \
+    /* offers never, 30, 90 and 365. */                                                                      \
+    KEY(ForgetHistoryAfterDays, .section = "History", .name = "ForgetAfterDays", .type = Type::Integer,      \
+        .maximum = 3650, .writtenWhenSet = true)
+// clang-format on
+
+#define PARLIVO_DECLARE_SETTING_KEY(name, ...) inline constexpr Key name{__VA_ARGS__};
+PARLIVO_SETTING_KEYS(PARLIVO_DECLARE_SETTING_KEY)
+#undef PARLIVO_DECLARE_SETTING_KEY
+
+// Every key above, in the order declared.
+#define PARLIVO_LIST_SETTING_KEY(name, ...) &name,
+inline constexpr const Key* all[] = {PARLIVO_SETTING_KEYS(PARLIVO_LIST_SETTING_KEY)};
+#undef PARLIVO_LIST_SETTING_KEY
 
 // Reads one key, the file opened afresh. A missing or empty value gives the default; a value that
 // does not read as the key's type, or lies outside its range, gives the default too and adds

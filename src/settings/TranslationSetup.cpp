@@ -5,17 +5,17 @@
 
 TranslationOptions TranslationOptionsFrom(const Settings& settings) {
     TranslationOptions options;
-    options.engine = settings.Engine == EngineChoice::Offline ? TranslationOptions::Engine::Offline
-                     : settings.Engine == EngineChoice::Libre ? TranslationOptions::Engine::Libre
-                                                              : TranslationOptions::Engine::Web;
-    options.offlineFallback = settings.OfflineFallback;
-    if (!settings.NoProxy) {
-        options.proxyAddress = settings.Address;
-        options.proxyPort = IniFile::parseInteger(settings.Port, 0);
-        options.proxyUser = settings.UserName;
-        options.proxyPassword = settings.Password;
+    options.engine = settings.engine() == EngineChoice::Offline ? TranslationOptions::Engine::Offline
+                     : settings.engine() == EngineChoice::Libre ? TranslationOptions::Engine::Libre
+                                                                : TranslationOptions::Engine::Web;
+    options.offlineFallback = settings.offlineFallback();
+    if (!settings.noProxy()) {
+        options.proxyAddress = settings.proxyAddress();
+        options.proxyPort = IniFile::parseInteger(settings.proxyPort(), 0);
+        options.proxyUser = settings.proxyUserName();
+        options.proxyPassword = settings.proxyPassword();
     }
-    options.libreUrl = settings.LibreUrl;
-    options.libreKey = settings.LibreApiKey;
+    options.libreUrl = settings.libreUrl();
+    options.libreKey = settings.libreApiKey();
     return options;
 }

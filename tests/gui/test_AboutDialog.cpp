@@ -153,7 +153,7 @@ TEST_F(AboutDialogTest, TheLanguageFileChangesButtonTitleAndCopyrightButNotTheTh
               "frmAbout_Caption=Ueber\nstrCopyright=Copyright (C) %1 %2. Alle Rechte vorbehalten.\n");
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=Deutsch\n");
     start();
-    ASSERT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
+    ASSERT_EQ(appSettings.languageFile(), u"./Languages/Deutsch.lng");
     runAbout([&](AboutDialog& d) {
         EXPECT_EQ(child<QPushButton>(d, "btnOk")->text(), u"Schliessen");
         EXPECT_EQ(child<QPushButton>(d, "btnOk")->toolTip(), u"Fenster schliessen");

@@ -152,7 +152,7 @@ TEST_P(CaptionsFit, InEveryWindow) {
     MainWindow main(settings);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    ASSERT_EQ(settings.LanguageFile, QStringLiteral("./Languages/") + QLatin1String(language.name) + ".lng");
+    ASSERT_EQ(settings.languageFile(), QStringLiteral("./Languages/") + QLatin1String(language.name) + ".lng");
     EXPECT_TRUE(child<QStatusBar>(main, "Bar")->findChild<QLabel*>()->text().startsWith(QString::fromUtf8(language.copyrightStart)))
         << child<QStatusBar>(main, "Bar")->findChild<QLabel*>()->text().toStdString();
     expectCaptionsFit(main);

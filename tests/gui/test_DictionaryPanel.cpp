@@ -50,7 +50,7 @@ protected:
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
         form = &createAndShow();
         panel = form->dictionary();
-        appSettings.OfflineFallback = false;
+        appSettings.setOfflineFallback(false);
         QObject::connect(form->translation()->session(), &TranslationSession::LookedUp, [this] { ++lookups; });
     }
     void TearDown() override {
@@ -99,7 +99,7 @@ TEST_F(DictionaryPanelTest, AWordShowsItsEntriesUnderTheResult) {
 }
 
 TEST_F(DictionaryPanelTest, AChosenWordReplacesTheResultAsOneUndoStepAndIsCopied) {
-    appSettings.AutoCopy = true;
+    appSettings.setAutoCopy(true);
     translate(QStringLiteral("house"));
     ASSERT_TRUE(panel->isVisible());
 
@@ -122,7 +122,7 @@ TEST_F(DictionaryPanelTest, AChosenWordReplacesTheResultAsOneUndoStepAndIsCopied
     EXPECT_TRUE(panel->isVisible()) << "the entries stay for another choice";
 
     // Without automatic copy the copy texts stay.
-    appSettings.AutoCopy = false;
+    appSettings.setAutoCopy(false);
     Q_EMIT panel->linkActivated(DictionaryPanel::Link(0, 3));
     EXPECT_EQ(shown(), QStringLiteral("hogar"));
     EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("albergar"));
@@ -152,8 +152,8 @@ TEST_F(DictionaryPanelTest, HiddenForLongerTextsAndWhenTheSourceChanges) {
 TEST_F(DictionaryPanelTest, PartsOfSpeechInTheInterfaceLanguage) {
     translate(QStringLiteral("house"));
     ASSERT_TRUE(panel->isVisible());
-    appSettings.LanguageFile = LanguageFileOf(QStringLiteral("Spanish"));
-    InterfaceLanguage::use(appSettings.LanguageFile);
+    appSettings.setLanguageFile(LanguageFileOf(QStringLiteral("Spanish")));
+    InterfaceLanguage::use(appSettings.languageFile());
     EXPECT_TRUE(panel->text().startsWith(QStringLiteral("<b>sustantivo:</b> "))) << qPrintable(panel->text());
     EXPECT_TRUE(panel->text().contains(QStringLiteral("<b>verbo:</b> ")));
     EXPECT_EQ(panel->accessibleName(), QStringLiteral("Diccionario"));

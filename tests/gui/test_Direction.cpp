@@ -58,7 +58,7 @@ TEST_F(Direction, ClickingTheOtherButtonWritesAndSwapsTheNames) {
     MainWindow& w = createAndShow();
     const int toLangBefore = child<QLabel>(w, "labToLang")->x();
     QTest::mouseClick(child<QRadioButton>(w, "rbChnToEng"), Qt::LeftButton);
-    EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
+    EXPECT_EQ(appSettings.direction(), TranslationDirection::SpanishToEnglish);
     EXPECT_EQ(IniFile::readValue(settings(), QStringLiteral("General"), QStringLiteral("Direction")),
               QStringLiteral("1"));
     EXPECT_EQ(child<QLabel>(w, "labFromLang")->text(), QStringLiteral("Spanish"));
@@ -69,7 +69,7 @@ TEST_F(Direction, ClickingTheOtherButtonWritesAndSwapsTheNames) {
     EXPECT_EQ(child<QToolButton>(w, "btnListen2")->x(), child<QLabel>(w, "labToLang")->x() + child<QLabel>(w, "labToLang")->width() + 4) << "the speaker button follows";
 
     QTest::mouseClick(child<QRadioButton>(w, "rbEngToChn"), Qt::LeftButton);
-    EXPECT_EQ(appSettings.Direction, TranslationDirection::EnglishToSpanish);
+    EXPECT_EQ(appSettings.direction(), TranslationDirection::EnglishToSpanish);
     EXPECT_EQ(IniFile::readValue(settings(), QStringLiteral("General"), QStringLiteral("Direction")),
               QStringLiteral("0"));
     EXPECT_EQ(child<QLabel>(w, "labFromLang")->text(), QStringLiteral("English"));
@@ -90,7 +90,7 @@ TEST_F(Direction, ARefusedWriteIsShownOnceAndTheWindowShowsTheChoice) {
     QTest::mouseClick(child<QRadioButton>(w, "rbChnToEng"), Qt::LeftButton);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
     EXPECT_TRUE(child<QRadioButton>(w, "rbChnToEng")->isChecked());
-    EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
+    EXPECT_EQ(appSettings.direction(), TranslationDirection::SpanishToEnglish);
     EXPECT_EQ(child<QLabel>(w, "labFromLang")->text(), QStringLiteral("Spanish"));
     EXPECT_EQ(child<QLabel>(w, "labToLang")->text(), QStringLiteral("English"));
     SettleLayouts();
@@ -126,7 +126,7 @@ TEST_F(Direction, AReadOnlySettingsFileAtStartUp) {
         EXPECT_EQ(child<QRadioButton>(*window, "rbChnToEng")->isChecked(), c.spanishToEnglish);
         EXPECT_EQ(child<QLabel>(*window, "labFromLang")->text(),
                   c.spanishToEnglish ? QStringLiteral("Spanish") : QStringLiteral("English"));
-        EXPECT_EQ(appSettings.Direction == TranslationDirection::SpanishToEnglish, c.spanishToEnglish);
+        EXPECT_EQ(appSettings.direction() == TranslationDirection::SpanishToEnglish, c.spanishToEnglish);
         EXPECT_EQ(settings(), QByteArray(c.content));
         EXPECT_TRUE(window->close()) << "the window closes";
         window.reset();

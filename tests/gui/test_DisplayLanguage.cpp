@@ -83,7 +83,7 @@ TEST(DisplayLanguage, FirstStartFollowsTheSystemLocale) {
         Settings settings;
         MainWindow w(settings);
         EXPECT_EQ(displayLanguage(dir), QLatin1String(c.written));
-        EXPECT_EQ(settings.LanguageFile,
+        EXPECT_EQ(settings.languageFile(),
                   QStringLiteral("./Languages/") + QLatin1String(c.written) + QStringLiteral(".lng"));
         EXPECT_EQ(QFileInfo(InterfaceLanguage::file().path()).fileName(), QLatin1String(c.written) + QStringLiteral(".lng"));
         EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QString::fromUtf8(c.labFrom));
@@ -133,7 +133,7 @@ TEST(DisplayLanguage, AnotherCurrentDirectoryKeepsAValidChoice) {
     Settings settings;
     MainWindow w(settings);
     EXPECT_EQ(displayLanguage(dir), QStringLiteral("Spanish"));
-    EXPECT_EQ(settings.LanguageFile, QStringLiteral("./Languages/Spanish.lng"));
+    EXPECT_EQ(settings.languageFile(), QStringLiteral("./Languages/Spanish.lng"));
     EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("Traducir desde :"));
     EXPECT_EQ(MainMessages::text(QStringLiteral("strSpanish")), QStringLiteral("Español"));
     EXPECT_FALSE(QDir(elsewhere.path()).exists(QStringLiteral("Parlivo.ini")));
@@ -175,7 +175,7 @@ TEST(DisplayLanguage, AReadOnlySettingsFileStillResolvesTheLanguage) {
         QFile::setPermissions(settingsFile, readOnly);
         Settings settings;
         MainWindow w(settings);
-        EXPECT_EQ(settings.LanguageFile, QLatin1String(c.languageFile));
+        EXPECT_EQ(settings.languageFile(), QLatin1String(c.languageFile));
         EXPECT_EQ(QFileInfo(InterfaceLanguage::file().path()).fileName(), QFileInfo(QLatin1String(c.languageFile)).fileName())
             << "the window shows the language";
         ASSERT_EQ(shown.size(), c.messages);

@@ -157,7 +157,7 @@ public:
     HttpClient* http() const { return window->findChild<HttpClient*>(); }
     // A click on Translate, and the wait for what it shows.
     void translate(const char* text = "Hello world") {
-        appSettings.OfflineFallback = false; // the web service's own failures
+        appSettings.setOfflineFallback(false); // the web service's own failures
         http()->SetReadTimeout(readTimeoutMs);
         window->sourcePane()->showPlainText(QString::fromUtf8(text));
         QTest::mouseClick(::child<QPushButton>(*this->window, "btnTranslate"), Qt::LeftButton);
@@ -415,7 +415,7 @@ const Fault Faults[] = {
                          "\nDisplayLanguage=English\nAutoCopy=1\n");
      },
      [](FaultTable& t) {
-         EXPECT_TRUE(t.appSettings.AutoCopy);
+         EXPECT_TRUE(t.appSettings.autoCopy());
          const QByteArray before = t.readFile(t.settingsPath());
          t.clickDirection();
          EXPECT_EQ(t.readFile(t.settingsPath()), before + "Direction=1\n");
@@ -469,7 +469,7 @@ const Fault Faults[] = {
              QTest::mouseClick(::child<QPushButton>(d, "btnOk"), Qt::LeftButton);
              EXPECT_FALSE(d.isVisible());
          });
-         EXPECT_TRUE(t.appSettings.AutoCopy) << "in force for this run";
+         EXPECT_TRUE(t.appSettings.autoCopy()) << "in force for this run";
          t.clickDirection();
          EXPECT_EQ(::child<QLabel>(*t.window, "labFromLang")->text(), QStringLiteral("Spanish"));
      },

@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, WindowPropertiesAndStatusBar) {
     EXPECT_FALSE(child<QPushButton>(w, "btnHelp")->isDefault());
     EXPECT_TRUE(child<QLabel>(w, "ImgLoad")->pixmap().isNull());
     EXPECT_EQ(child<QLabel>(w, "ImgLoad")->movie(), nullptr);
-    EXPECT_EQ(Settings().File, dir.settingsFile()) << "the program's settings, as the application makes them";
+    EXPECT_EQ(Settings().file(), dir.settingsFile()) << "the program's settings, as the application makes them";
 }
 
 // Every control of the window, by the name the language files use.

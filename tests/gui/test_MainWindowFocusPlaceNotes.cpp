@@ -149,7 +149,7 @@ protected:
         qputenv(ServiceAddress::EnvironmentVariable, server.baseUrl());
         createAndShow();
         window->dictionary()->setEnabled(false);
-        appSettings.OfflineFallback = false;
+        appSettings.setOfflineFallback(false);
     }
     void TearDown() override {
         MainWindowBehaviour::TearDown();
@@ -168,8 +168,8 @@ TEST_F(NotesOfTheResult, FollowTheResultAndTheLanguage) {
     translate();
     const QString english = note();
     ASSERT_TRUE(english.contains(QStringLiteral("an error (HTTP 500)"))) << english.toStdString();
-    appSettings.LanguageFile = QStringLiteral("./Languages/Spanish.lng");
-    InterfaceLanguage::use(appSettings.LanguageFile);
+    appSettings.setLanguageFile(QStringLiteral("./Languages/Spanish.lng"));
+    InterfaceLanguage::use(appSettings.languageFile());
     EXPECT_NE(note(), english);
     EXPECT_TRUE(note().contains(QStringLiteral("un error (HTTP 500)"))) << note().toStdString();
 
@@ -193,7 +193,7 @@ TEST_F(MainWindowBehaviour, LongOfflineTranslationShowsAsItComes) {
     if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
     MainWindow& w = createAndShow();
-    appSettings.Engine = EngineChoice::Offline;
+    appSettings.setEngine(EngineChoice::Offline);
     w.dictionary()->setEnabled(false);
     const QString text = QStringLiteral("This License gives no permission to copy it.\n\n").repeated(1500);
     QList<qsizetype> shownWhileRunning;

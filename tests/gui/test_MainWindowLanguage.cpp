@@ -50,8 +50,8 @@ TEST(MainWindowLanguage, TheWindowsOwnComponentsNeverWrite) {
     const QByteArray before = dir.read(QStringLiteral("Languages/Partial.lng"));
     Settings settings;
     MainWindow w(settings);
-    settings.LanguageFile = QStringLiteral("./Languages/Partial.lng");
-    InterfaceLanguage::use(settings.LanguageFile);
+    settings.setLanguageFile(QStringLiteral("./Languages/Partial.lng"));
+    InterfaceLanguage::use(settings.languageFile());
     EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("Von :"));
     EXPECT_EQ(dir.read(QStringLiteral("Languages/Partial.lng")), before);
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("English.ini"))));
@@ -64,15 +64,15 @@ TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
     MainWindow w(settings);
     w.show();
     SettleLayouts();
-    ASSERT_EQ(settings.LanguageFile, QStringLiteral("./Languages/English.lng"));
+    ASSERT_EQ(settings.languageFile(), QStringLiteral("./Languages/English.lng"));
     EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("Translate from :"));
     EXPECT_EQ(child<QRadioButton>(w, "rbEngToChn")->text(), QStringLiteral("Translate English to Spanish"));
     const int englishLeft = child<QLabel>(w, "labFromLang")->x();
     EXPECT_EQ(englishLeft, child<QLabel>(w, "labFrom")->x() + child<QLabel>(w, "labFrom")->width() + 4);
 
-    settings.LanguageFile = QStringLiteral("./Languages/Spanish.lng");
+    settings.setLanguageFile(QStringLiteral("./Languages/Spanish.lng"));
 
-    InterfaceLanguage::use(settings.LanguageFile);
+    InterfaceLanguage::use(settings.languageFile());
     EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("Traducir desde :"));
     EXPECT_EQ(child<QLabel>(w, "labTo")->text(), QStringLiteral("Traducir a :"));
     EXPECT_EQ(child<QLabel>(w, "labFromLang")->text(), QStringLiteral("Inglés"));
@@ -97,8 +97,8 @@ TEST(MainWindowLanguage, SwitchingToSpanishRetranslatesAndRearranges) {
     EXPECT_EQ(child<QToolButton>(w, "btnListen2")->x(), child<QLabel>(w, "labToLang")->x() + child<QLabel>(w, "labToLang")->width() + 4);
 
     // Back to English: every text the Spanish file set is replaced again.
-    settings.LanguageFile = QStringLiteral("./Languages/English.lng");
-    InterfaceLanguage::use(settings.LanguageFile);
+    settings.setLanguageFile(QStringLiteral("./Languages/English.lng"));
+    InterfaceLanguage::use(settings.languageFile());
     SettleLayouts();
     EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("Translate from :"));
     EXPECT_EQ(child<QPushButton>(w, "btnHelp")->text(), QStringLiteral("&Help"));
@@ -125,9 +125,9 @@ TEST(MainWindowLanguage, ChineseChangesTheFontOfTheControlsThatTakeTheWindowsFon
     EXPECT_EQ(child<QLabel>(w, "labFrom")->font().family(), QStringLiteral("Tahoma"));
     EXPECT_TRUE(child<QLabel>(w, "labFrom")->font().bold());
 
-    settings.LanguageFile = QStringLiteral("./Languages/Chinese-Trad.lng");
+    settings.setLanguageFile(QStringLiteral("./Languages/Chinese-Trad.lng"));
 
-    InterfaceLanguage::use(settings.LanguageFile);
+    InterfaceLanguage::use(settings.languageFile());
     EXPECT_EQ(child<QLabel>(w, "labFrom")->text(), QStringLiteral("翻譯自 :"));
     EXPECT_EQ(w.font().family(), QStringLiteral("Noto Sans CJK TC"));
 }

@@ -59,9 +59,9 @@ protected:
         form = &createAndShow(); // reads the (missing) settings file: direct connection
         // Only the translations' requests: the dictionary's have tests of their own.
         form->dictionary()->setEnabled(false);
-        appSettings.AutoCopy = true;
+        appSettings.setAutoCopy(true);
         // Web failures show as they are; the fallback has tests of its own.
-        appSettings.OfflineFallback = false;
+        appSettings.setOfflineFallback(false);
     }
 
     void TearDown() override {
@@ -120,8 +120,8 @@ TEST_F(TranslateCommand, SendsTheExactRequest) {
         {"año", 1, "a%c3%b1o&sl=es&tl=en"},
     };
     for (const RequestCase& c : cases) {
-        appSettings.Direction = c.direction == 0 ? TranslationDirection::EnglishToSpanish
-                                                 : TranslationDirection::SpanishToEnglish;
+        appSettings.setDirection(c.direction == 0 ? TranslationDirection::EnglishToSpanish
+                                                 : TranslationDirection::SpanishToEnglish);
         const int before = server.requestCount();
         translate(QString::fromUtf8(c.source));
         ASSERT_EQ(server.requestCount(), before + 1) << c.source;
@@ -227,7 +227,7 @@ TEST_F(TranslateCommand, AnAutomaticCopyPastesAsTheTextItShowed) {
     translate(QStringLiteral("one\ntwo"));
     ASSERT_EQ(shown(), QStringLiteral("uno <b>\ndos"));
     EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("uno <b>\ndos"));
-    appSettings.SystemClipboard = false; // the program's own buffer
+    appSettings.setSystemClipboard(false); // the program's own buffer
     form->sourcePane()->showPlainText(QString());
     QTest::mouseClick(child<QToolButton>(*form, "btnPaste"), Qt::LeftButton);
     EXPECT_EQ(form->sourcePane()->toPlainText(), QStringLiteral("uno <b>\ndos"));
@@ -247,7 +247,7 @@ TEST_F(TranslateCommand, ResultLinesAreParagraphsAndEscapedMarkupStaysText) {
 }
 
 TEST_F(TranslateCommand, WithoutAutomaticCopyTheBufferStays) {
-    appSettings.AutoCopy = false;
+    appSettings.setAutoCopy(false);
     for (const Reply& reply : {Reply::json(HolaMundo), Reply::raw("")}) {
         server.setHandler([reply](const Request&) { return reply; });
         form->clipboard()->setCopyBuffer(QStringLiteral("kept"));
@@ -311,11 +311,11 @@ TEST_F(TranslateCommand, EmptySourceSendsNothing) {
 }
 
 TEST_F(TranslateCommand, ApplyProxy) {
-    appSettings.NoProxy = false;
-    appSettings.Address = QStringLiteral("proxy.one");
-    appSettings.Port = QStringLiteral("$1F"); // what the settings reader takes as an integer
-    appSettings.UserName = QStringLiteral("alice");
-    appSettings.Password = QStringLiteral("s3cret");
+    appSettings.setNoProxy(false);
+    appSettings.setProxyAddress(QStringLiteral("proxy.one"));
+    appSettings.setProxyPort(QStringLiteral("$1F")); // what the settings reader takes as an integer
+    appSettings.setProxyUserName(QStringLiteral("alice"));
+    appSettings.setProxyPassword(QStringLiteral("s3cret"));
     form->translation()->configure();
     EXPECT_EQ(http()->ProxyServer(), QStringLiteral("proxy.one"));
     EXPECT_EQ(http()->ProxyPort(), 31);
@@ -323,11 +323,11 @@ TEST_F(TranslateCommand, ApplyProxy) {
     EXPECT_EQ(http()->ProxyPassword(), QStringLiteral("s3cret"));
 
     // A port that is not a number (reported when the settings were read) leaves it to the proxy.
-    appSettings.Port = QStringLiteral("80a");
+    appSettings.setProxyPort(QStringLiteral("80a"));
     form->translation()->configure();
     EXPECT_EQ(http()->ProxyPort(), 0);
 
-    appSettings.NoProxy = true; // whatever address and port are stored
+    appSettings.setNoProxy(true); // whatever address and port are stored
     form->translation()->configure();
     EXPECT_EQ(http()->ProxyServer(), QString());
     EXPECT_EQ(http()->ProxyPort(), 0);
@@ -340,11 +340,11 @@ TEST_F(TranslateCommand, ThroughAnAuthenticatingProxy) {
         GTEST_SKIP() << "tinyproxy is not installed";
     TinyProxy proxy(QStringLiteral("alice"), QStringLiteral("s3cret"));
     ASSERT_TRUE(proxy.running()) << proxy.error().toStdString();
-    appSettings.NoProxy = false;
-    appSettings.Address = QStringLiteral("127.0.0.1");
-    appSettings.Port = QString::number(proxy.port());
-    appSettings.UserName = QStringLiteral("alice");
-    appSettings.Password = QStringLiteral("s3cret");
+    appSettings.setNoProxy(false);
+    appSettings.setProxyAddress(QStringLiteral("127.0.0.1"));
+    appSettings.setProxyPort(QString::number(proxy.port()));
+    appSettings.setProxyUserName(QStringLiteral("alice"));
+    appSettings.setProxyPassword(QStringLiteral("s3cret"));
     form->translation()->configure();
 
     translate(QStringLiteral("Hello world"));
@@ -356,7 +356,7 @@ TEST_F(TranslateCommand, ThroughAnAuthenticatingProxy) {
     EXPECT_FALSE(request.hasHeader("Proxy-Authorization"));
     EXPECT_FALSE(request.hasHeader("Authorization"));
 
-    appSettings.Password = QStringLiteral("wrong");
+    appSettings.setProxyPassword(QStringLiteral("wrong"));
     form->translation()->configure();
     translate(QStringLiteral("Hello world"));
     EXPECT_EQ(note(), QLatin1String(ProxyAuth));
@@ -453,7 +453,7 @@ TEST_F(TranslateCommand, AFailurePartWayKeepsWhatWasTranslated) {
 TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {
     if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
-    appSettings.Engine = EngineChoice::Offline;
+    appSettings.setEngine(EngineChoice::Offline);
     // Each line keeps its indentation and the blanks after it.
     translate(QStringLiteral("The house is big.  \n    The dog eats."));
     EXPECT_EQ(shown(), QStringLiteral("La casa es grande.  \n    El perro come."));
@@ -461,8 +461,8 @@ TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {
     EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("La casa es grande.  \n    El perro come."));
     EXPECT_EQ(server.requestCount(), 0);
 
-    appSettings.Engine = EngineChoice::Web;
-    appSettings.OfflineFallback = true;
+    appSettings.setEngine(EngineChoice::Web);
+    appSettings.setOfflineFallback(true);
     qputenv(ServiceAddress::EnvironmentVariable,
             "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort()));
     translate(QStringLiteral("The house is big."));
@@ -508,7 +508,7 @@ TEST_F(TranslateCommand, NotesStayBesideTheResult) {
 // keystroke cancels the one under way without a word; a service that limits requests turns it
 // off for the run.
 TEST_F(TranslateCommand, TranslateAsITypeFollowsTheSource) {
-    appSettings.LiveTranslate = true;
+    appSettings.setLiveTranslate(true);
     form->sourcePane()->setFocus();
     QTest::keyClicks(form->sourcePane(), QStringLiteral("Hello world"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == QStringLiteral("Hola mundo"); }, 10000));
@@ -554,12 +554,12 @@ TEST_F(TranslateCommand, TheOfflineEngineIsStartedAheadWhenItMayBeNeeded) {
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
     OfflineEngine* offline = form->translation()->session()->Offline();
     ASSERT_NE(offline, nullptr);
-    appSettings.Engine = EngineChoice::Web;
-    appSettings.OfflineFallback = false;
+    appSettings.setEngine(EngineChoice::Web);
+    appSettings.setOfflineFallback(false);
     form->translation()->prewarmOffline();
     QTest::qWait(300);
     EXPECT_EQ(offline->ProcessGroup(Language::English, Language::Spanish), 0);
-    appSettings.OfflineFallback = true;
+    appSettings.setOfflineFallback(true);
     form->translation()->prewarmOffline();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return offline->ProcessGroup(Language::English, Language::Spanish) > 0; }, 30000));

@@ -72,22 +72,22 @@ TEST_F(MenuCommands, AfterOptionsTheMainWindowTakesUpTheSettingsAndTheLanguage) 
               "[TfrmMain]\nlabFrom_Caption=Uebersetzen aus :\nstrEnglish=Englisch\nstrSpanish=Spanisch\n");
     dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDisplayLanguage=English\n");
     start();
-    ASSERT_FALSE(appSettings.AutoCopy);
+    ASSERT_FALSE(appSettings.autoCopy());
     Dialogs::setModalHook([&](QDialog& dialog) {
         auto& options = dynamic_cast<OptionsDialog&>(dialog);
         dialog.show();
         QTest::mouseClick(child<QCheckBox>(options, "chkAutoCopy"), Qt::LeftButton);
         child<QComboBox>(options, "cmbLang")->setCurrentIndex(child<QComboBox>(options, "cmbLang")->findText(QStringLiteral("Deutsch")) - 1);
         QTest::keyClick(child<QComboBox>(options, "cmbLang"), Qt::Key_Down); // the user picks Deutsch
-        EXPECT_FALSE(appSettings.AutoCopy); // written, not yet read back
+        EXPECT_FALSE(appSettings.autoCopy()); // written, not yet read back
         // The picked language is in force at once, behind the dialog too.
         EXPECT_EQ(child<QLabel>(*window, "labFromLang")->text(), u"Englisch");
         QTest::mouseClick(child<QPushButton>(options, "btnOk"), Qt::LeftButton);
         return dialog.result();
     });
     window->showOptions();
-    EXPECT_TRUE(appSettings.AutoCopy);
-    EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
+    EXPECT_TRUE(appSettings.autoCopy());
+    EXPECT_EQ(appSettings.displayLanguage(), u"Deutsch");
     EXPECT_EQ(child<QLabel>(*window, "labFrom")->text(), u"Uebersetzen aus :");
     EXPECT_EQ(child<QLabel>(*window, "labFromLang")->text(), u"Englisch");
     EXPECT_EQ(child<QLabel>(*window, "labToLang")->text(), u"Spanisch");

@@ -1,3 +1,4 @@
+#include "platform/IniFile.h"
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/OptionsDialog.h"
@@ -93,7 +94,7 @@ protected:
     }
 
     QString setting(const QString& section, const QString& key) const {
-        return IniReadString(dir.settingsFile(), section, key);
+        return IniFile::readString(dir.settingsFile(), section, key, QString());
     }
     // The value exactly as written, blanks included; nullopt when the key is missing. The keys
     // the dialog writes are unique across both sections.
@@ -312,8 +313,8 @@ TEST_F(OptionsDialogTest, DirectConnectionShowsEmptyReadOnlyEditsAndClosingWrite
     for (const char* key : {"Address", "Port", "UserName", "Password"})
         EXPECT_EQ(rawSetting(QLatin1String(key)), QString()) << key;
     EXPECT_EQ(setting(Connection, QStringLiteral("NoProxy")), u"1");
-    EXPECT_TRUE(appSettings.NoProxy);
-    EXPECT_TRUE(appSettings.Address.isEmpty());
+    EXPECT_TRUE(appSettings.noProxy());
+    EXPECT_TRUE(appSettings.proxyAddress().isEmpty());
 }
 
 TEST_F(OptionsDialogTest, ManualProxyShowsTheSettingsInEditableEdits) {
@@ -363,8 +364,8 @@ TEST_F(OptionsDialogTest, CheckingARadioButtonFromCodeRunsTheHandler) {
 // the offline engine is installed; choosing it when it is missing says what to install.
 TEST_F(OptionsDialogTest, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere) {
     start();
-    EXPECT_EQ(appSettings.Engine, EngineChoice::Web);
-    EXPECT_TRUE(appSettings.OfflineFallback);
+    EXPECT_EQ(appSettings.engine(), EngineChoice::Web);
+    EXPECT_TRUE(appSettings.offlineFallback());
     runOptions([&](OptionsDialog& d) {
         EXPECT_TRUE(child<QRadioButton>(d, "rbEngineWeb")->isChecked());
         EXPECT_TRUE(child<QCheckBox>(d, "chkOfflineFallback")->isChecked());
@@ -380,8 +381,8 @@ TEST_F(OptionsDialogTest, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere
     });
     EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("1"));
     EXPECT_EQ(rawSetting(QStringLiteral("OfflineFallback")), QStringLiteral("0"));
-    EXPECT_EQ(appSettings.Engine, EngineChoice::Offline);
-    EXPECT_FALSE(appSettings.OfflineFallback);
+    EXPECT_EQ(appSettings.engine(), EngineChoice::Offline);
+    EXPECT_FALSE(appSettings.offlineFallback());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 
     runOptions([&](OptionsDialog& d) {
@@ -448,7 +449,7 @@ TEST_F(OptionsDialogTest, SaveWritesItsKeysInOrderUntrimmedWithAProtectedPasswor
     EXPECT_FALSE(settingsBytes().contains("s3cr=t"));
     EXPECT_EQ(DataProtection::unprotect(stored), u"s3cr=t pw");
     // Read back plain, in memory and in the dialog.
-    EXPECT_EQ(appSettings.Password, u"s3cr=t pw");
+    EXPECT_EQ(appSettings.proxyPassword(), u"s3cr=t pw");
     // Saving the same password again writes nothing: its stored form stays.
     const QByteArray saved = settingsBytes();
     runOptions([&](OptionsDialog& d) {
@@ -484,9 +485,9 @@ TEST_F(OptionsDialogTest, LibreTranslateServerIsSavedWithAProtectedKeyAndTested)
     EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("2"));
     EXPECT_TRUE(settingsBytes().contains("[LibreTranslate]\nURL=" + url.toUtf8() + "\n")) << settingsBytes().toStdString();
     EXPECT_FALSE(settingsBytes().contains("k3y-s3cret")) << "the key is stored protected";
-    EXPECT_EQ(appSettings.Engine, EngineChoice::Libre);
-    EXPECT_EQ(appSettings.LibreApiKey, QStringLiteral("k3y-s3cret"));
-    EXPECT_EQ(appSettings.LibreUrl, url);
+    EXPECT_EQ(appSettings.engine(), EngineChoice::Libre);
+    EXPECT_EQ(appSettings.libreApiKey(), QStringLiteral("k3y-s3cret"));
+    EXPECT_EQ(appSettings.libreUrl(), url);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -605,7 +606,7 @@ TEST_F(OptionsDialogTest, CancelEscAndTheCloseBoxDiscardEveryChange) {
     writeSettings("[General]\nAutoPaste=1\nDisplayLanguage=English\n");
     start();
     const QByteArray before = settingsBytes();
-    const QString language = appSettings.LanguageFile;
+    const QString language = appSettings.languageFile();
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
         runOptions([&](OptionsDialog& d) {
@@ -624,10 +625,10 @@ TEST_F(OptionsDialogTest, CancelEscAndTheCloseBoxDiscardEveryChange) {
             EXPECT_EQ(d.result(), QDialog::Rejected);
         });
         EXPECT_EQ(settingsBytes(), before);
-        EXPECT_TRUE(appSettings.AutoPaste);
-        EXPECT_FALSE(appSettings.AutoCopy);
-        EXPECT_EQ(appSettings.Engine, EngineChoice::Web);
-        EXPECT_EQ(appSettings.LanguageFile, language);
+        EXPECT_TRUE(appSettings.autoPaste());
+        EXPECT_FALSE(appSettings.autoCopy());
+        EXPECT_EQ(appSettings.engine(), EngineChoice::Web);
+        EXPECT_EQ(appSettings.languageFile(), language);
     }
     EXPECT_TRUE(messages.isEmpty());
 }
@@ -687,9 +688,9 @@ TEST_P(OptionsRefusedWrite, ShowsTheErrorOnceClosesAndKeepsTheChoiceForThisRun) 
     });
     EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
     EXPECT_EQ(settingsBytes(), content);
-    EXPECT_TRUE(appSettings.AutoPaste);
-    EXPECT_FALSE(appSettings.NoProxy);
-    EXPECT_EQ(appSettings.Address, u"proxy");
+    EXPECT_TRUE(appSettings.autoPaste());
+    EXPECT_FALSE(appSettings.noProxy());
+    EXPECT_EQ(appSettings.proxyAddress(), u"proxy");
     EXPECT_EQ(window->findChild<HttpClient*>()->ProxyServer(), u"proxy");
     EXPECT_TRUE(window->close()) << "the main window closes";
 }
@@ -802,7 +803,7 @@ TEST_F(OptionsDialogTest, WithoutALanguagesFolderTheListIsEmptyAndClosingKeepsTh
         click(child<QPushButton>(d, "btnOk"));
     });
     EXPECT_EQ(rawSetting(QStringLiteral("DisplayLanguage")), QStringLiteral("Spanish"));
-    EXPECT_EQ(appSettings.LanguageFile, u"./Languages/English.lng") << "shown in English meanwhile";
+    EXPECT_EQ(appSettings.languageFile(), u"./Languages/English.lng") << "shown in English meanwhile";
     // A first start without the folder writes English, never an empty name.
     QFile::remove(dir.settingsFile());
     window.reset();
@@ -826,7 +827,7 @@ TEST_P(OptionsLanguageSelection, SelectsTheMatchingEntryIgnoringCase) {
     writeLanguage(QStringLiteral("English.lng"));
     writeLanguage(QStringLiteral("Deutsch.lng"));
     start();
-    appSettings.DisplayLanguage = QString::fromUtf8(c.displayLanguage);
+    appSettings.setDisplayLanguage(QString::fromUtf8(c.displayLanguage));
     runOptions([&](OptionsDialog& d) {
         if (c.selected) {
             EXPECT_EQ(child<QComboBox>(d, "cmbLang")->currentText(), QLatin1String(c.selected));
@@ -865,7 +866,7 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
                   "LiveTranslate=1\nEngine=2\nOfflineFallback=0\n[Connection]\nNoProxy=0\nAddress=proxy\n"
                   "Port=81\n[LibreTranslate]\nURL=https://lt.lan\n");
     start();
-    const QString languageBefore = appSettings.LanguageFile;
+    const QString languageBefore = appSettings.languageFile();
     runOptions([&](OptionsDialog& d) {
         EXPECT_EQ(child<QComboBox>(d, "cmbLang")->currentText(), u"Deutsch");
         const QByteArray before = settingsBytes();
@@ -885,20 +886,20 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
         EXPECT_EQ(child<QLineEdit>(d, "edtAddress")->text(), u"proxy");
         // Every setting with a default takes it; addresses and names stay as typed.
         Settings defaults(dir.path() + QStringLiteral("/absent.ini"));
-        defaults.Load();
-        Settings shown(appSettings.File);
+        defaults.load();
+        Settings shown(appSettings.file());
         d.copySettingsTo(shown);
-        EXPECT_EQ(shown.AutoPaste, defaults.AutoPaste);
-        EXPECT_EQ(shown.AutoCopy, defaults.AutoCopy);
-        EXPECT_EQ(shown.SystemClipboard, defaults.SystemClipboard);
-        EXPECT_EQ(shown.LiveTranslate, defaults.LiveTranslate);
-        EXPECT_EQ(shown.Engine, defaults.Engine);
-        EXPECT_EQ(shown.OfflineFallback, defaults.OfflineFallback);
-        EXPECT_EQ(shown.NoProxy, defaults.NoProxy);
-        EXPECT_EQ(shown.Port, u"81");
-        EXPECT_EQ(shown.LibreUrl, u"https://lt.lan");
+        EXPECT_EQ(shown.autoPaste(), defaults.autoPaste());
+        EXPECT_EQ(shown.autoCopy(), defaults.autoCopy());
+        EXPECT_EQ(shown.systemClipboard(), defaults.systemClipboard());
+        EXPECT_EQ(shown.liveTranslate(), defaults.liveTranslate());
+        EXPECT_EQ(shown.engine(), defaults.engine());
+        EXPECT_EQ(shown.offlineFallback(), defaults.offlineFallback());
+        EXPECT_EQ(shown.noProxy(), defaults.noProxy());
+        EXPECT_EQ(shown.proxyPort(), u"81");
+        EXPECT_EQ(shown.libreUrl(), u"https://lt.lan");
         EXPECT_EQ(settingsBytes(), before); // nothing written yet
-        EXPECT_EQ(appSettings.LanguageFile, languageBefore);
+        EXPECT_EQ(appSettings.languageFile(), languageBefore);
         click(child<QPushButton>(d, "btnOk"));
     });
     // Without an English file nothing is selected, and the saved choice stays.
@@ -909,7 +910,7 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
     EXPECT_EQ(setting(Connection, QStringLiteral("Address")), u"proxy");
     EXPECT_EQ(setting(Connection, QStringLiteral("Port")), u"81");
     // The language chosen by Default is written but not resolved.
-    EXPECT_EQ(appSettings.LanguageFile, languageBefore);
+    EXPECT_EQ(appSettings.languageFile(), languageBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -928,7 +929,7 @@ TEST_F(OptionsDialogTest, PickingALanguageShowsItAndOkSavesIt) {
         const QByteArray before = settingsBytes();
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_EQ(settingsBytes(), before) << "saved with OK";
-        EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
+        EXPECT_EQ(appSettings.languageFile(), u"./Languages/Deutsch.lng");
         click(child<QPushButton>(d, "btnOk"));
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.focusWidget(), child<QLineEdit>(d, "edtAddress"));
@@ -937,9 +938,9 @@ TEST_F(OptionsDialogTest, PickingALanguageShowsItAndOkSavesIt) {
         click(child<QPushButton>(d, "btnOk"));
         EXPECT_FALSE(d.isVisible());
     });
-    EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
+    EXPECT_EQ(appSettings.displayLanguage(), u"Deutsch");
     EXPECT_EQ(setting(General, QStringLiteral("DisplayLanguage")), u"Deutsch");
-    EXPECT_EQ(appSettings.Address, u"proxy");
+    EXPECT_EQ(appSettings.proxyAddress(), u"proxy");
 }
 
 TEST_F(OptionsDialogTest, SelectingALanguageFromCodeWritesNothing) {
@@ -964,14 +965,14 @@ TEST_F(OptionsDialogTest, ARefusedSaveOfAPickedLanguageIsShownAndThePickIsInForc
         QFile::setPermissions(dir.settingsFile(), QFileDevice::ReadOwner);
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_TRUE(messages.isEmpty()) << "nothing written before OK";
-        EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
+        EXPECT_EQ(appSettings.languageFile(), u"./Languages/Deutsch.lng");
         EXPECT_EQ(child<QCheckBox>(d, "chkAutoPaste")->text(), u"Automatisch einfuegen");
         click(child<QPushButton>(d, "btnOk"));
         EXPECT_FALSE(d.isVisible());
     });
     EXPECT_EQ(messages, QStringList{QStringLiteral("Parlivo: Unable to write to ") + dir.settingsFile()});
     EXPECT_EQ(child<QLabel>(*window, "labFrom")->text(), u"Uebersetzen aus :");
-    EXPECT_EQ(appSettings.DisplayLanguage, u"Deutsch");
+    EXPECT_EQ(appSettings.displayLanguage(), u"Deutsch");
     EXPECT_EQ(settingsBytes(), QByteArray("[General]\nDisplayLanguage=English\n"));
 }
 
@@ -1024,11 +1025,11 @@ TEST_F(OptionsDialogTest, OpeningResolvesTheLanguageFile) {
     writeLanguage(QStringLiteral("Deutsch.lng"));
     writeSettings("[General]\nDisplayLanguage=English\n");
     start();
-    ASSERT_EQ(appSettings.LanguageFile, u"./Languages/English.lng");
+    ASSERT_EQ(appSettings.languageFile(), u"./Languages/English.lng");
     // Written behind the program's back: the next opening takes it up.
-    IniWriteString(dir.settingsFile(), General, QStringLiteral("DisplayLanguage"), QStringLiteral("Deutsch"));
+    IniFile::writeString(dir.settingsFile(), General, QStringLiteral("DisplayLanguage"), QStringLiteral("Deutsch"));
     runOptions([&](OptionsDialog& d) {
-        EXPECT_EQ(appSettings.LanguageFile, u"./Languages/Deutsch.lng");
+        EXPECT_EQ(appSettings.languageFile(), u"./Languages/Deutsch.lng");
         d.close();
     });
 }

@@ -125,10 +125,10 @@ TEST_F(PaneCommands, AutomaticPasteRules) {
 TEST_F(PaneCommands, ActivationPastesOnlyWhenSwitchedOn) {
     window->clipboard()->setCopyBuffer(QStringLiteral("from buffer"));
     E1().showPlainText(QStringLiteral("before"));
-    appSettings.AutoPaste = false;
+    appSettings.setAutoPaste(false);
     window->pasteAutomatically();
     EXPECT_EQ(E1().toPlainText(), QStringLiteral("before"));
-    appSettings.AutoPaste = true;
+    appSettings.setAutoPaste(true);
     window->pasteAutomatically();
     EXPECT_EQ(E1().toPlainText(), QStringLiteral("from buffer"));
 }
@@ -136,7 +136,7 @@ TEST_F(PaneCommands, ActivationPastesOnlyWhenSwitchedOn) {
 TEST_F(PaneCommands, AutomaticPasteLeavesThePanesOwnTextAlone) {
     E1().showHtml(QStringLiteral("<div><b>bold</b> and plain</div>"));
     click(child<QToolButton>(*window, "btnCopy"));
-    appSettings.AutoPaste = true;
+    appSettings.setAutoPaste(true);
     window->pasteAutomatically();
     EXPECT_EQ(E1().toPlainText(), QStringLiteral("bold and plain"));
     EXPECT_TRUE(E1().documentHtml().contains(QStringLiteral("font-weight:700"))) << "the formatting stays";
@@ -177,7 +177,7 @@ TEST_F(PaneCommands, TwoSwapsGiveBothTextsBack) {
 }
 
 TEST_F(PaneCommands, SwapExchangesTheLanguagesWithTheTexts) {
-    ASSERT_EQ(appSettings.Direction, TranslationDirection::EnglishToSpanish);
+    ASSERT_EQ(appSettings.direction(), TranslationDirection::EnglishToSpanish);
     E1().showPlainText(QStringLiteral("Hello"));
     e2().showPlainText(QStringLiteral("Hola"));
     child<QLabel>(*window, "labStatus")->setText(QStringLiteral("Web service"));
@@ -185,7 +185,7 @@ TEST_F(PaneCommands, SwapExchangesTheLanguagesWithTheTexts) {
     EXPECT_EQ(E1().toPlainText(), QStringLiteral("Hola"));
     EXPECT_EQ(e2().toPlainText(), QStringLiteral("Hello"));
     EXPECT_TRUE(child<QRadioButton>(*window, "rbChnToEng")->isChecked());
-    EXPECT_EQ(appSettings.Direction, TranslationDirection::SpanishToEnglish);
+    EXPECT_EQ(appSettings.direction(), TranslationDirection::SpanishToEnglish);
     EXPECT_EQ(child<QLabel>(*window, "labFromLang")->text(), QStringLiteral("Spanish"));
     EXPECT_EQ(child<QLabel>(*window, "labToLang")->text(), QStringLiteral("English"));
     EXPECT_TRUE(settings().contains("Direction=1")) << settings().toStdString();
@@ -205,7 +205,7 @@ QClipboard& clipboard() {
 }
 
 TEST_F(PaneCommands, CopyPutsThePanesTextOnTheSystemClipboard) {
-    ASSERT_TRUE(appSettings.SystemClipboard) << "on by default";
+    ASSERT_TRUE(appSettings.systemClipboard()) << "on by default";
     E1().showPlainText(QStringLiteral("source\n<text> & more"));
     click(child<QToolButton>(*window, "btnCopy"));
     EXPECT_EQ(clipboard().text(), QStringLiteral("source\n<text> & more"));
@@ -241,7 +241,7 @@ TEST_F(PaneCommands, WhileTheClipboardHoldsParlivosLastCopyPasteTakesTheBuffer) 
 }
 
 TEST_F(PaneCommands, SwitchedOffOnlyTheProgramsOwnBufferIsUsed) {
-    appSettings.SystemClipboard = false;
+    appSettings.setSystemClipboard(false);
     clipboard().setText(QStringLiteral("from another program"));
     E1().showPlainText(QStringLiteral("mine"));
     click(child<QToolButton>(*window, "btnCopy"));
@@ -254,7 +254,7 @@ TEST_F(PaneCommands, SwitchedOffOnlyTheProgramsOwnBufferIsUsed) {
 
 TEST_F(PaneCommands, CopyThenPasteGivesTheSameText) {
     for (const bool systemClipboard : {true, false}) {
-        appSettings.SystemClipboard = systemClipboard;
+        appSettings.setSystemClipboard(systemClipboard);
         for (const char* text : PlainTexts) {
             SCOPED_TRACE(std::string(text) + (systemClipboard ? " (system clipboard)" : " (buffer)"));
             e2().showPlainText(QString::fromUtf8(text));
@@ -292,7 +292,7 @@ TEST_F(PaneCommands, APasteIsOneUndoStepAndLeavesNoFormatBehind) {
 // Automatic paste.
 
 TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBack) {
-    appSettings.AutoPaste = true;
+    appSettings.setAutoPaste(true);
     E1().setFocus();
     QTest::keyClicks(&E1(), QStringLiteral("typed by hand"));
     clipboard().setText(QStringLiteral("copied elsewhere"));
@@ -315,7 +315,7 @@ TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBac
     window->pasteAutomatically();
     EXPECT_EQ(E1().toPlainText(), QStringLiteral("copied again"));
     // And the buffer's new text the same way, with the system clipboard off.
-    appSettings.SystemClipboard = false;
+    appSettings.setSystemClipboard(false);
     E1().showPlainText(QStringLiteral("typed"));
     window->pasteAutomatically();
     EXPECT_EQ(E1().toPlainText(), QStringLiteral("typed"));
@@ -327,7 +327,7 @@ TEST_F(PaneCommands, AutomaticPastePutsInNewTextOnceAndUndoBringsTheTypedTextBac
 // Another program changed the clipboard while the user worked in Parlivo: the main window taking
 // over from Parlivo's own Open dialog pastes nothing; coming back from another program does.
 TEST_F(PaneCommands, AutomaticPasteBelongsToAReturnFromAnotherProgram) {
-    appSettings.AutoPaste = true;
+    appSettings.setAutoPaste(true);
     const auto activate = [this] {
         QEvent event(QEvent::WindowActivate);
         QApplication::sendEvent(window.get(), &event);

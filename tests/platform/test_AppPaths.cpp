@@ -265,7 +265,7 @@ TEST_F(InstalledMainWindow, FirstStartWritesUnderTheUsersConfigFolderOnly) {
         Settings settings;
         MainWindow window(settings);
         window.show();
-        EXPECT_EQ(settings.File, installed.config() + QStringLiteral("Parlivo.ini"));
+        EXPECT_EQ(settings.file(), installed.config() + QStringLiteral("Parlivo.ini"));
         EXPECT_EQ(displayLanguage(), QStringLiteral("English"));
         EXPECT_EQ(child<QLabel>(window, "labFrom")->text(), QStringLiteral("Translate from :"));
         EXPECT_EQ(LoadGifResource(child<QLabel>(window, "ImgLoad"), QStringLiteral("bar")),

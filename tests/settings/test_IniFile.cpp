@@ -1,6 +1,6 @@
 #include "platform/Exception.h"
 #include "platform/IniFile.h"
-#include "settings/Settings.h"
+#include "settings/SettingKeys.h"
 #include "support/TempAppDir.h"
 
 #include <QDir>
@@ -199,16 +199,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IniFileAccess, MissingFileReadsDefaultsAndFirstWriteCreatesIt) {
     TempAppDir dir;
     const QString file = dir.settingsFile();
-    EXPECT_EQ(IniReadInteger(file, QStringLiteral("General"), QStringLiteral("Direction")), 0);
-    EXPECT_FALSE(IniReadBool(file, QStringLiteral("General"), QStringLiteral("AutoCopy")));
-    EXPECT_EQ(IniReadString(file, QStringLiteral("General"), QStringLiteral("DisplayLanguage")), QString());
+    EXPECT_EQ(IniFile::readInteger(file, QStringLiteral("General"), QStringLiteral("Direction"), 0), 0);
+    EXPECT_FALSE(SettingKeys::readBool(file, SettingKeys::AutoCopy));
+    EXPECT_EQ(
+        IniFile::readString(file, QStringLiteral("General"), QStringLiteral("DisplayLanguage"), QString()),
+        QString());
     EXPECT_FALSE(QFile::exists(file));
-    IniWriteInteger(file, QStringLiteral("General"), QStringLiteral("Direction"), -5);
-    IniWriteBool(file, QStringLiteral("General"), QStringLiteral("AutoCopy"), true);
-    IniWriteString(file, QStringLiteral("Connection"), QStringLiteral("Address"), QStringLiteral(" proxy "));
+    IniFile::writeInteger(file, QStringLiteral("General"), QStringLiteral("Direction"), -5);
+    SettingKeys::writeBool(file, SettingKeys::AutoCopy, true);
+    SettingKeys::writeText(file, SettingKeys::Address, QStringLiteral(" proxy "));
     EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")),
               QByteArray("[General]\nDirection=-5\nAutoCopy=1\n[Connection]\nAddress= proxy \n"));
-    EXPECT_EQ(IniReadInteger(file, QStringLiteral("GENERAL"), QStringLiteral("direction")), -5);
+    EXPECT_EQ(IniFile::readInteger(file, QStringLiteral("GENERAL"), QStringLiteral("direction"), 0), -5);
+    EXPECT_TRUE(SettingKeys::readBool(file, SettingKeys::AutoCopy));
 }
 
 // A key after a megabyte of other keys is found; a folder in the file's place reads as no file.
@@ -223,7 +226,7 @@ TEST(IniFileAccess, ReadsAWholeLargeFileAndNothingFromAFolder) {
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(content);
     out.close();
-    EXPECT_EQ(IniReadString(file, QStringLiteral("General"), QStringLiteral("Last")),
+    EXPECT_EQ(IniFile::readString(file, QStringLiteral("General"), QStringLiteral("Last"), QString()),
               QStringLiteral("found"));
     ASSERT_TRUE(QFile::remove(file) && QDir().mkdir(file));
     EXPECT_EQ(
@@ -259,7 +262,7 @@ TEST(IniFileAccess, RefusedWriteRaisesAndLeavesTheFileAlone) {
 
     auto expectRefused = [&](const QString& path) {
         try {
-            IniWriteInteger(path, QStringLiteral("General"), QStringLiteral("Direction"), 1);
+            IniFile::writeInteger(path, QStringLiteral("General"), QStringLiteral("Direction"), 1);
             FAIL() << "write was not refused";
         } catch (const EIniFileException& e) {
             EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path);

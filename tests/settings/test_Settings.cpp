@@ -1,4 +1,5 @@
 #include "platform/DataProtection.h"
+#include "platform/IniFile.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "support/TempAppDir.h"
@@ -6,9 +7,11 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -33,14 +36,12 @@ TEST_P(LoadSettingsFile, ReadsEachKeyByItsRule) {
     if (c.file)
         dir.write(QStringLiteral("Parlivo.ini"), QByteArray(c.file));
     Settings params(dir.settingsFile());
-    params.Translator = 7;
-    params.Load();
-    EXPECT_EQ(params.Translator, 0);
-    EXPECT_EQ(params.Direction, c.spanishToEnglish ? TranslationDirection::SpanishToEnglish
-                                                   : TranslationDirection::EnglishToSpanish);
-    EXPECT_EQ(params.AutoPaste, c.autoPaste);
-    EXPECT_EQ(params.AutoCopy, c.autoCopy);
-    EXPECT_EQ(params.NoProxy, c.noProxy);
+    params.load();
+    EXPECT_EQ(params.direction(), c.spanishToEnglish ? TranslationDirection::SpanishToEnglish
+                                                     : TranslationDirection::EnglishToSpanish);
+    EXPECT_EQ(params.autoPaste(), c.autoPaste);
+    EXPECT_EQ(params.autoCopy(), c.autoCopy);
+    EXPECT_EQ(params.noProxy(), c.noProxy);
     if (!c.file) {
         EXPECT_FALSE(QFile::exists(dir.settingsFile())) << "reading must never create the file";
     }
@@ -81,51 +82,60 @@ TEST(LoadSettingsFile, EverySettingThroughTheSameValues) {
     using namespace SettingKeys;
     const KeyCase cases[] = {
         {SettingKeys::Direction,
-         [](const Settings& s) { return onOff(s.Direction == TranslationDirection::SpanishToEnglish); },
+         [](const Settings& s) { return onOff(s.direction() == TranslationDirection::SpanishToEnglish); },
          {"off", "off", "off", "on", "off", "on"}},
         {SettingKeys::AutoPaste,
-         [](const Settings& s) { return onOff(s.AutoPaste); },
+         [](const Settings& s) { return onOff(s.autoPaste()); },
          {"off", "off", "off", "on", "off", "on"}},
         {SettingKeys::AutoCopy,
-         [](const Settings& s) { return onOff(s.AutoCopy); },
+         [](const Settings& s) { return onOff(s.autoCopy()); },
          {"off", "off", "off", "on", "off", "on"}},
         {SettingKeys::SystemClipboard,
-         [](const Settings& s) { return onOff(s.SystemClipboard); },
+         [](const Settings& s) { return onOff(s.systemClipboard()); },
          {"on", "on", "off", "on", "on", "on"}},
         {SettingKeys::OfflineFallback,
-         [](const Settings& s) { return onOff(s.OfflineFallback); },
+         [](const Settings& s) { return onOff(s.offlineFallback()); },
          {"on", "on", "off", "on", "on", "on"}},
         {SettingKeys::LiveTranslate,
-         [](const Settings& s) { return onOff(s.LiveTranslate); },
+         [](const Settings& s) { return onOff(s.liveTranslate()); },
          {"off", "off", "off", "on", "off", "on"}},
         {SettingKeys::NoProxy,
-         [](const Settings& s) { return onOff(s.NoProxy); },
+         [](const Settings& s) { return onOff(s.noProxy()); },
          {"on", "on", "off", "on", "on", "on"}},
         {SettingKeys::Engine,
-         [](const Settings& s) { return QString::number(FileValue(s.Engine)); },
+         [](const Settings& s) { return QString::number(FileValue(s.engine())); },
          {"0", "0", "0", "1", "0", "0"}},
-        {SettingKeys::Port, [](const Settings& s) { return s.Port; }, {"", "", "", "1", "", ""}},
+        {SettingKeys::Port, [](const Settings& s) { return s.proxyPort(); }, {"", "", "", "1", "", ""}},
         {SettingKeys::DisplayLanguage,
-         [](const Settings& s) { return s.DisplayLanguage; },
+         [](const Settings& s) { return s.displayLanguage(); },
          {"", "", "0", "1", "junk", "70000"}},
         {SettingKeys::Address,
-         [](const Settings& s) { return s.Address; },
+         [](const Settings& s) { return s.proxyAddress(); },
          {"", "", "0", "1", "junk", "70000"}},
         {SettingKeys::UserName,
-         [](const Settings& s) { return s.UserName; },
+         [](const Settings& s) { return s.proxyUserName(); },
          {"", "", "0", "1", "junk", "70000"}},
         {SettingKeys::Password,
-         [](const Settings& s) { return s.Password; },
+         [](const Settings& s) { return s.proxyPassword(); },
          {"", "", "0", "1", "junk", "70000"}},
         {SettingKeys::LibreUrl,
-         [](const Settings& s) { return s.LibreUrl; },
+         [](const Settings& s) { return s.libreUrl(); },
          {"", "", "0", "1", "junk", "70000"}},
         {SettingKeys::LibreApiKey,
-         [](const Settings& s) { return s.LibreApiKey; },
+         [](const Settings& s) { return s.libreApiKey(); },
          {"", "", "0", "1", "junk", "70000"}},
     };
+    // A value of Settings added without a row here fails.
+    QList<const Key*> tested;
+    for (const KeyCase& c : cases)
+        tested.append(&c.key);
+    EXPECT_EQ(tested.size(), Settings(QString()).keys().size());
+    for (const Key* key : Settings(QString()).keys())
+        EXPECT_TRUE(tested.contains(key)) << key->name << " has no row";
     const char* inputs[] = {nullptr, "", "0", "1", "junk", "70000"};
     for (const KeyCase& c : cases) {
+        // Before any load, a value holds what a missing key gives.
+        EXPECT_EQ(c.value(Settings(QString())), QString::fromUtf8(c.read[0])) << c.key.name << " unloaded";
         for (size_t i = 0; i < std::size(inputs); ++i) {
             SCOPED_TRACE(std::string(c.key.name) + "=" + (inputs[i] ? inputs[i] : "(absent)"));
             TempAppDir dir;
@@ -134,14 +144,14 @@ TEST(LoadSettingsFile, EverySettingThroughTheSameValues) {
                 file += QByteArray(c.key.name) + "=" + inputs[i] + "\n";
             dir.write(QStringLiteral("Parlivo.ini"), file);
             Settings settings(dir.settingsFile());
-            settings.Load();
+            settings.load();
             EXPECT_EQ(c.value(settings), QString::fromUtf8(c.read[i]));
             const bool number = c.key.type != Type::String && c.key.type != Type::Secret;
             const bool refused = number && inputs[i] &&
                                  (QByteArray(inputs[i]) == "junk" ||
                                   (QByteArray(inputs[i]) == "70000" && c.key.type != Type::Bool) ||
                                   (QByteArray(inputs[i]) == "0" && c.key.type == Type::Port));
-            EXPECT_EQ(settings.Unreadable,
+            EXPECT_EQ(settings.unreadable(),
                       refused ? QStringList{c.key.sectionName() + u'/' + c.key.keyName()} : QStringList());
         }
     }
@@ -153,12 +163,12 @@ TEST(LoadSettingsFile, ReadsTheProxyStrings) {
               "[General]\nDisplayLanguage=Spanish\n[Connection]\nNoProxy=0\nAddress= proxy.lan \nPort=8080\n"
               "UserName=\"ann\"\nPassword=plain-old\n");
     Settings params(dir.settingsFile());
-    params.Load();
-    EXPECT_EQ(params.DisplayLanguage, QStringLiteral("Spanish"));
-    EXPECT_EQ(params.Address, QStringLiteral("proxy.lan"));
-    EXPECT_EQ(params.Port, QStringLiteral("8080"));
-    EXPECT_EQ(params.UserName, QStringLiteral("ann"));
-    EXPECT_EQ(params.Password, QStringLiteral("plain-old"))
+    params.load();
+    EXPECT_EQ(params.displayLanguage(), QStringLiteral("Spanish"));
+    EXPECT_EQ(params.proxyAddress(), QStringLiteral("proxy.lan"));
+    EXPECT_EQ(params.proxyPort(), QStringLiteral("8080"));
+    EXPECT_EQ(params.proxyUserName(), QStringLiteral("ann"));
+    EXPECT_EQ(params.proxyPassword(), QStringLiteral("plain-old"))
         << "a plain password from an older file is used as is";
 }
 
@@ -170,11 +180,12 @@ TEST(ProtectedPassword, RoundTripsThroughTheSettingsFile) {
     EXPECT_FALSE(stored.contains(secret));
     EXPECT_FALSE(stored.contains(u'\n'));
     EXPECT_NE(stored, DataProtection::protect(secret)) << "each protection uses a fresh nonce";
-    IniWriteString(dir.settingsFile(), QStringLiteral("Connection"), QStringLiteral("Password"), stored);
+    IniFile::writeString(dir.settingsFile(), QStringLiteral("Connection"), QStringLiteral("Password"),
+                         stored);
     EXPECT_FALSE(dir.read(QStringLiteral("Parlivo.ini")).contains(secret.toUtf8()));
     Settings params(dir.settingsFile());
-    params.Load();
-    EXPECT_EQ(params.Password, secret);
+    params.load();
+    EXPECT_EQ(params.proxyPassword(), secret);
 }
 
 TEST(ProtectedPassword, KeyFileIsPrivateToTheUser) {
@@ -231,19 +242,139 @@ TEST(SettingsUnreadable, APortThatIsNotANumberTakesItsDefault) {
         dir.write(QStringLiteral("Parlivo.ini"),
                   QByteArray("[Connection]\nNoProxy=0\nPort=") + row.port + "\n");
         Settings settings(dir.settingsFile());
-        settings.Load();
-        EXPECT_EQ(settings.Port, QString::fromLatin1(row.read)) << row.port;
-        EXPECT_EQ(settings.Unreadable,
+        settings.load();
+        EXPECT_EQ(settings.proxyPort(), QString::fromLatin1(row.read)) << row.port;
+        EXPECT_EQ(settings.unreadable(),
                   row.unreadable ? QStringList{QStringLiteral("Connection/Port")} : QStringList())
             << row.port;
     }
     Settings settings(QStringLiteral("/settings/Parlivo.ini"));
-    EXPECT_EQ(settings.UnreadableMessage(QString(), QStringLiteral("Connection/Port")),
+    EXPECT_EQ(settings.unreadableMessage(QString(), QStringLiteral("Connection/Port")),
               QStringLiteral(
                   "The value of Port in section [Connection] of /settings/Parlivo.ini cannot be read; its "
                   "default is used."));
-    EXPECT_EQ(settings.UnreadableMessage(QStringLiteral("%s [%s] %s"), QStringLiteral("Connection/Port")),
+    EXPECT_EQ(settings.unreadableMessage(QStringLiteral("%s [%s] %s"), QStringLiteral("Connection/Port")),
               QStringLiteral("Port [Connection] /settings/Parlivo.ini"));
+}
+
+// Every value that can be unreadable, in one message: named in the order load() reads them,
+// whatever the order of the file.
+TEST(SettingsUnreadable, NamedInTheOrderTheValuesAreRead) {
+    TempAppDir dir;
+    dir.write(QStringLiteral("Parlivo.ini"),
+              "[Connection]\nPort=x\nNoProxy=x\n[General]\nOfflineFallback=x\nLiveTranslate=x\nEngine=9\n"
+              "SystemClipboard=x\nAutoCopy=x\nAutoPaste=x\nDirection=x\n");
+    Settings settings(dir.settingsFile());
+    settings.load();
+    EXPECT_EQ(settings.unreadable(),
+              QStringList({QStringLiteral("General/Direction"), QStringLiteral("General/AutoPaste"),
+                           QStringLiteral("General/AutoCopy"), QStringLiteral("General/SystemClipboard"),
+                           QStringLiteral("Connection/NoProxy"), QStringLiteral("Connection/Port"),
+                           QStringLiteral("General/Engine"), QStringLiteral("General/LiveTranslate"),
+                           QStringLiteral("General/OfflineFallback")}));
+    settings.load();
+    EXPECT_EQ(settings.unreadable().size(), 9) << "each load names its own";
+}
+
+// Translator is written (as 0) and never read: no value of it is unreadable.
+TEST(LoadSettingsFile, NeverReadsTheTranslatorKey) {
+    for (const char* value : {"0", "3", "-1", "junk"}) {
+        SCOPED_TRACE(value);
+        TempAppDir dir;
+        dir.write(QStringLiteral("Parlivo.ini"),
+                  QByteArray("[General]\nTranslator=") + value + "\nAutoCopy=1\n");
+        Settings settings(dir.settingsFile());
+        settings.load();
+        EXPECT_EQ(settings.unreadable(), QStringList());
+        EXPECT_TRUE(settings.autoCopy());
+    }
+}
+
+// A copy holds values of its own: setting or loading one leaves the other as it was.
+TEST(SettingsCopy, ACopyHoldsValuesOfItsOwn) {
+    const struct {
+        const char* name;
+        std::function<void(const Settings& from, std::optional<Settings>& to)> copy;
+    } rows[] = {
+        {"constructed", [](const Settings& from, std::optional<Settings>& to) { to.emplace(from); }},
+        {"assigned",
+         [](const Settings& from, std::optional<Settings>& to) {
+             to.emplace(QStringLiteral("/elsewhere/Parlivo.ini"));
+             to->setAutoPaste(true);
+             *to = from;
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempAppDir dir;
+        dir.write(QStringLiteral("Parlivo.ini"),
+                  "[General]\nAutoCopy=1\nEngine=2\n[Connection]\nPort=8080\n");
+        Settings original(dir.settingsFile());
+        original.load();
+        original.setLanguageFile(QStringLiteral("./Languages/Spanish.lng"));
+        std::optional<Settings> copy;
+        row.copy(original, copy);
+        EXPECT_EQ(copy->file(), original.file());
+        EXPECT_EQ(copy->languageFile(), QStringLiteral("./Languages/Spanish.lng"));
+        EXPECT_FALSE(copy->autoPaste());
+        EXPECT_TRUE(copy->autoCopy());
+        EXPECT_EQ(copy->engine(), EngineChoice::Libre);
+        EXPECT_EQ(copy->proxyPort(), QStringLiteral("8080"));
+        EXPECT_EQ(copy->keys(), original.keys());
+
+        copy->setAutoCopy(false);
+        EXPECT_TRUE(original.autoCopy());
+        dir.write(QStringLiteral("Parlivo.ini"), "[General]\nAutoPaste=1\nEngine=junk\n");
+        copy->load();
+        EXPECT_TRUE(copy->autoPaste());
+        EXPECT_EQ(copy->engine(), EngineChoice::Web);
+        EXPECT_EQ(copy->unreadable(), QStringList{QStringLiteral("General/Engine")});
+        EXPECT_FALSE(original.autoPaste());
+        EXPECT_TRUE(original.autoCopy());
+        EXPECT_EQ(original.engine(), EngineChoice::Libre);
+        EXPECT_EQ(original.proxyPort(), QStringLiteral("8080"));
+        EXPECT_EQ(original.unreadable(), QStringList());
+    }
+}
+
+// Keys of the file that no value of Settings holds: each is read where it is used instead.
+const SettingKeys::Key* const ReadElsewhere[] = {
+    // The main window's place: the window reads it as it places itself and writes it as it
+    // closes; no other window shares it.
+    &SettingKeys::WindowGeometry,
+    &SettingKeys::PaneHeights,
+    &SettingKeys::WindowMaximized,
+    // [History]: the history's own settings (src/history), which the history reads itself.
+    &SettingKeys::KeepHistory,
+    &SettingKeys::ForgetHistoryAfterDays,
+    // Written as 0 by the Options dialog, and never read.
+    &SettingKeys::Translator,
+};
+
+// Each key of the file is held by a value of Settings, and so read by load(), or is listed above:
+// a key declared and read nowhere fails here.
+TEST(SettingKeysCoverage, EveryKeyIsReadBySettingsOrListedAsReadElsewhere) {
+    const QList<const SettingKeys::Key*> held = Settings(QString()).keys();
+    for (const SettingKeys::Key* key : SettingKeys::all) {
+        SCOPED_TRACE(key->sectionName().toStdString() + '/' + key->name);
+        const bool elsewhere =
+            std::find(std::begin(ReadElsewhere), std::end(ReadElsewhere), key) != std::end(ReadElsewhere);
+        EXPECT_EQ(held.count(key) + (elsewhere ? 1 : 0), 1)
+            << (elsewhere ? "both held by Settings and listed as read elsewhere"
+                          : "neither held by a value of Settings nor listed as read elsewhere");
+        // Keys are found without regard to case: two declarations must not name the same entry.
+        for (const SettingKeys::Key* other : SettingKeys::all) {
+            if (other == key)
+                continue;
+            EXPECT_FALSE(other->sectionName().compare(key->sectionName(), Qt::CaseInsensitive) == 0 &&
+                         other->keyName().compare(key->keyName(), Qt::CaseInsensitive) == 0);
+        }
+    }
+    for (const SettingKeys::Key* key : held) {
+        EXPECT_TRUE(std::find(std::begin(SettingKeys::all), std::end(SettingKeys::all), key) !=
+                    std::end(SettingKeys::all))
+            << key->name << " is held but not declared with the others";
+    }
 }
 
 } // namespace

@@ -36,7 +36,7 @@ void DialogFixture::SetUp() {
 
 MainWindow& MainWindowFixture::create() {
     // As the application does: the settings name the program's settings file as the window is made.
-    appSettings.File = AppPaths::settingsFile();
+    appSettings.setFile(AppPaths::settingsFile());
     window = std::make_unique<MainWindow>(appSettings);
     return *window;
 }
