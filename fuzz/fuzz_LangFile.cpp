@@ -2,8 +2,9 @@
 // the key ("section|key"); the rest is the file. For the key and its font-size and charset keys:
 // reading never fails and matches names without regard to case, the integer reads agree with
 // their own spelling, the file parsed once answers as the line-by-line reader does, and the
-// bracket rule removes exactly one enclosing pair of "<" ">".
-#include "gui/LangBracket.h"
+// bracket rule removes exactly one enclosing pair of "<" ">" (an empty value shows the built-in text),
+// and filling a message's marks never fails.
+#include "platform/LanguageText.h"
 #include "platform/IniFile.h"
 
 #include <QByteArray>
@@ -31,10 +32,18 @@ bool isAscii(const QString& text) {
 }
 
 void checkBracket(const QString& value) {
-    const QString result = RemoveBracketValue(value);
+    const QString result = LanguageText::shown(value, QStringLiteral("built in"));
     const bool wrapped = value.size() >= 2 && value.startsWith(u'<') && value.endsWith(u'>');
-    if (wrapped ? u'<' + result + u'>' != value : result != value)
+    if (value.isEmpty() ? result != u"built in" : wrapped ? u'<' + result + u'>' != value : result != value)
         fail("bracket rule", value);
+}
+
+// Filling leaves a text without arguments as it is; with arguments that carry marks of their own
+// it never fails.
+void checkFill(const QString& text) {
+    if (MessageText::fill(text, {}) != text)
+        fail("fill without arguments", text);
+    MessageText::fill(text, {QStringLiteral("%s%1"), QStringLiteral("%2%s"), text});
 }
 
 // Decimal text checked against the C library; hexadecimal through its own 32-bit spelling.
@@ -84,6 +93,7 @@ void checkKey(const QByteArray& content, const IniFile::Parsed& parsed, const QS
     }
     checkInteger(value);
     checkBracket(value);
+    checkFill(value);
 }
 
 } // namespace

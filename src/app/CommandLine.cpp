@@ -451,8 +451,7 @@ int RunCommandLine(int argc, char** argv) {
 
     Settings settings;
     settings.load();
-    Language source =
-        settings.direction() == TranslationDirection::EnglishToSpanish ? Language::English : Language::Spanish;
+    Language source = LanguagesOf(settings.direction()).from;
     if (parser.isSet(from)) {
         const QString code = parser.value(from);
         if (code != u"en" && code != u"es")

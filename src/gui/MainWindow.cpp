@@ -335,8 +335,9 @@ void MainWindow::connectCommands() {
         {{m_listenSourceButton, m_listenResultButton},
          [this](int pane) { return (pane == 0 ? m_sourcePane : m_resultPane)->toPlainText(); },
          [this](int pane) {
-             const bool fromEnglish = m_settings.direction() == TranslationDirection::EnglishToSpanish;
-             return (pane == 0) == fromEnglish ? QLocale::English : QLocale::Spanish;
+             const LanguagePair languages = LanguagesOf(m_settings.direction());
+             return (pane == 0 ? languages.from : languages.to) == Language::English ? QLocale::English
+                                                                                     : QLocale::Spanish;
          },
          [](const QString& key) { return MainMessages::text(key); }, &MainWindow::toolTipText},
         this);

@@ -48,9 +48,7 @@ TranslationController::TranslationController(Settings& settings, ClipboardBridge
     m_session = new TranslationSession(this);
     connect(m_session, &TranslationSession::Progress, this, &TranslationController::translationProgress);
     connect(m_session, &TranslationSession::Finished, this,
-            [this](const QString& translation, TranslationSession::Engine engine, bool fallback) {
-                translationFinished(translation, int(engine), fallback);
-            });
+            &TranslationController::translationFinished);
     connect(m_session, &TranslationSession::Failed, this, &TranslationController::translationFailed);
     // A long text's translation shows as it comes; the whole replaces it at the end.
     connect(m_session, &TranslationSession::TextArrived, this, [this](const QString& text) {
@@ -108,11 +106,10 @@ void TranslationController::prewarmOffline() {
     // The offline engine answers in milliseconds once its pipeline runs; it is started ahead when
     // it is chosen or stands by for the service.
     OfflineEngine* offline = m_session->Offline();
-    if (!offline || (m_settings.engine() != EngineChoice::Offline && !m_settings.offlineFallback()))
+    if (!offline || (m_settings.engine() != Engine::Offline && !m_settings.offlineFallback()))
         return;
-    const bool fromEnglish = m_settings.direction() == TranslationDirection::EnglishToSpanish;
-    offline->Prewarm(fromEnglish ? Language::English : Language::Spanish,
-                     fromEnglish ? Language::Spanish : Language::English);
+    const LanguagePair languages = LanguagesOf(m_settings.direction());
+    offline->Prewarm(languages.from, languages.to);
 }
 
 void TranslationController::sourceChanged() {
@@ -125,7 +122,7 @@ void TranslationController::sourceChanged() {
         m_liveCancelling = false;
     }
     // The offline engine answers in milliseconds; a service is asked only once the typing pauses.
-    m_liveTimer->start(m_settings.engine() == EngineChoice::Offline ? LiveOfflineDelayMs : LiveOnlineDelayMs);
+    m_liveTimer->start(m_settings.engine() == Engine::Offline ? LiveOfflineDelayMs : LiveOnlineDelayMs);
 }
 
 void TranslationController::translateLive() {
@@ -188,10 +185,9 @@ void TranslationController::translate() {
     m_translateCaption = m_views.translateButton->text();
     m_views.translateButton->setText(translationText(TranslationMessages::Cancel));
     configure();
-    const bool fromEnglish = m_settings.direction() == TranslationDirection::EnglishToSpanish;
+    const LanguagePair languages = LanguagesOf(m_settings.direction());
     // The session trims the text for the online services; the offline engine keeps its blanks.
-    m_session->Start(m_views.source->toPlainText(), fromEnglish ? Language::English : Language::Spanish,
-                     fromEnglish ? Language::Spanish : Language::English);
+    m_session->Start(m_views.source->toPlainText(), languages.from, languages.to);
 }
 
 void TranslationController::cancel() {
@@ -260,14 +256,14 @@ void TranslationController::translationProgress(int part, int parts) {
     }
 }
 
-void TranslationController::translationFinished(const QString& translation, int engine, bool fallback) {
+void TranslationController::translationFinished(const QString& translation, Engine engine, bool fallback) {
     const bool live = endLiveRun();
     endTranslation();
     // Which engine made this result, beside the pane rather than in it, so copies never carry it.
     const char* source = fallback ? TranslationMessages::FallbackNote(m_session->FallbackCause())
-                         : engine == int(TranslationSession::Engine::Offline) ? TranslationMessages::EngineOffline
-                         : engine == int(TranslationSession::Engine::Libre)   ? TranslationMessages::EngineLibre
-                                                                              : TranslationMessages::EngineWeb;
+                         : engine == Engine::Offline ? TranslationMessages::EngineOffline
+                         : engine == Engine::Libre   ? TranslationMessages::EngineLibre
+                                                     : TranslationMessages::EngineWeb;
     showResult(translation);
     showNote([source] { return translationText(source); });
     if (live && fallback)
@@ -277,13 +273,13 @@ void TranslationController::translationFinished(const QString& translation, int 
     lookUpEntries(engine, fallback);
 }
 
-void TranslationController::lookUpEntries(int engine, bool fallback) {
+void TranslationController::lookUpEntries(Engine engine, bool fallback) {
     // A disabled panel asks for nothing.
     if (!m_views.dictionary->isEnabled() || !Dictionary::IsQuery(m_sourceText))
         return;
     // From the dictionary of the engine that made the result.
     m_session->LookUp(m_sourceText, m_session->SourceLanguage(), m_session->TargetLanguage(),
-                      fallback ? TranslationSession::Engine::Offline : TranslationSession::Engine(engine));
+                      fallback ? Engine::Offline : engine);
 }
 
 void TranslationController::dictionaryAnswered(const DictionaryAnswer& answer) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "translation/TranslationEngine.h"
+
 #include <QObject>
 #include <QString>
 
@@ -62,10 +64,10 @@ public:
 
 private:
     void translationProgress(int part, int parts);
-    void translationFinished(const QString& translation, int engine, bool fallback);
+    void translationFinished(const QString& translation, Engine engine, bool fallback);
     void translationFailed(const TranslationError& error);
     void showResult(const QString& translation);
-    void lookUpEntries(int engine, bool fallback);
+    void lookUpEntries(Engine engine, bool fallback);
     void dictionaryAnswered(const DictionaryAnswer& answer);
     void endTranslation();
     void showStatus(const QString& text, bool error);

@@ -3,6 +3,8 @@
 #include "settings/SettingKeys.h"
 
 #include <QList>
+#include "translation/TranslationEngine.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,17 +13,25 @@
 #include <utility>
 
 enum class TranslationDirection { EnglishToSpanish, SpanishToEnglish };
-enum class EngineChoice { Web, Offline, Libre };
 
 // The file value of a direction and an engine.
 inline std::int32_t FileValue(TranslationDirection direction) {
     return direction == TranslationDirection::EnglishToSpanish ? 0 : 1;
 }
-inline std::int32_t FileValue(EngineChoice engine) {
-    return engine == EngineChoice::Offline ? 1 : engine == EngineChoice::Libre ? 2 : 0;
+inline std::int32_t FileValue(Engine engine) {
+    return std::int32_t(engine);
 }
-inline EngineChoice EngineOfFileValue(std::int32_t value) {
-    return value == 1 ? EngineChoice::Offline : value == 2 ? EngineChoice::Libre : EngineChoice::Web;
+inline Engine EngineOfFileValue(std::int32_t value) {
+    return value == 1 ? Engine::Offline : value == 2 ? Engine::Libre : Engine::Web;
+}
+// The languages a translation in `direction` goes from and to.
+struct LanguagePair {
+    Language from;
+    Language to;
+};
+inline LanguagePair LanguagesOf(TranslationDirection direction) {
+    return direction == TranslationDirection::EnglishToSpanish ? LanguagePair{Language::English, Language::Spanish}
+                                                               : LanguagePair{Language::Spanish, Language::English};
 }
 
 class Settings;
@@ -54,7 +64,7 @@ private:
 template <class T>
 class SettingValue final : public SettingValueBase {
     static_assert(std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, QString> ||
-                  std::is_same_v<T, TranslationDirection> || std::is_same_v<T, EngineChoice>);
+                  std::is_same_v<T, TranslationDirection> || std::is_same_v<T, Engine>);
 
 public:
     // Starts at the key's default, what a load of a missing file gives.
@@ -101,7 +111,7 @@ public:
         else if constexpr (std::is_same_v<T, TranslationDirection>)
             return number != 0 ? TranslationDirection::SpanishToEnglish
                                : TranslationDirection::EnglishToSpanish;
-        else if constexpr (std::is_same_v<T, EngineChoice>)
+        else if constexpr (std::is_same_v<T, Engine>)
             return EngineOfFileValue(number);
         else
             return number;
@@ -151,8 +161,8 @@ public:
     const QString& displayLanguage() const { return m_displayLanguage.get(); }
     void setDisplayLanguage(const QString& name) { m_displayLanguage.set(name); }
     // File: 1 offline, 2 LibreTranslate, anything else the web.
-    EngineChoice engine() const { return m_engine.get(); }
-    void setEngine(EngineChoice engine) { m_engine.set(engine); }
+    Engine engine() const { return m_engine.get(); }
+    void setEngine(Engine engine) { m_engine.set(engine); }
     // With the web service, translate offline when it cannot be reached.
     bool offlineFallback() const { return m_offlineFallback.get(); }
     void setOfflineFallback(bool on) { m_offlineFallback.set(on); }
@@ -225,7 +235,7 @@ private:
     SettingValue<QString> m_proxyPort{this, SettingKeys::Port};
     SettingValue<QString> m_proxyUserName{this, SettingKeys::UserName};
     SettingValue<QString> m_proxyPassword{this, SettingKeys::Password};
-    SettingValue<EngineChoice> m_engine{this, SettingKeys::Engine};
+    SettingValue<Engine> m_engine{this, SettingKeys::Engine};
     SettingValue<bool> m_liveTranslate{this, SettingKeys::LiveTranslate};
     SettingValue<QString> m_libreUrl{this, SettingKeys::LibreUrl};
     SettingValue<QString> m_libreApiKey{this, SettingKeys::LibreApiKey};

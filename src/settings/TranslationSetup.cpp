@@ -5,9 +5,7 @@
 
 TranslationOptions TranslationOptionsFrom(const Settings& settings) {
     TranslationOptions options;
-    options.engine = settings.engine() == EngineChoice::Offline ? TranslationOptions::Engine::Offline
-                     : settings.engine() == EngineChoice::Libre ? TranslationOptions::Engine::Libre
-                                                                : TranslationOptions::Engine::Web;
+    options.engine = settings.engine();
     options.offlineFallback = settings.offlineFallback();
     if (!settings.noProxy()) {
         options.proxyAddress = settings.proxyAddress();

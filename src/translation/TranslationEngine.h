@@ -5,6 +5,9 @@
 
 enum class Language { English, Spanish };
 
+// The engine that translates; the numbers are what the settings file stores.
+enum class Engine { Web = 0, Offline = 1, Libre = 2 };
+
 struct DictionaryAnswer; // translation/Dictionary.h
 
 // "en" or "es", as the services and the command line name them.

@@ -15,7 +15,7 @@ class WebEngine;
 // What a translation is made with, built from the settings in one place (the windows and the
 // command line alike) and handed to the session.
 struct TranslationOptions {
-    enum class Engine { Web = 0, Offline = 1, Libre = 2 }; // as the settings file stores it
+    using Engine = ::Engine;
     Engine engine = Engine::Web;
     // With the web service or a LibreTranslate server: translate offline when the service cannot
     // be reached, times out or limits requests.

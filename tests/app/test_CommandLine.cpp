@@ -6,6 +6,7 @@
 #include "support/TempAppDir.h"
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -538,6 +539,79 @@ TEST_F(CommandLine, HelpAndVersion) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("parlivo "))) << r.out.toStdString();
     EXPECT_EQ(server.requestCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// key=value lines of each section, comments and blank lines left out.
+QMap<QString, QMap<QString, QString>> languageSections(const QByteArray& content) {
+    QMap<QString, QMap<QString, QString>> sections;
+    QString section;
+    for (const QByteArray& raw : content.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u';'))
+            continue;
+        if (line.startsWith(u'[')) {
+            section = line.mid(1, line.indexOf(u']') - 1);
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0)
+            sections[section].insert(line.first(eq), line.sliced(eq + 1));
+    }
+    return sections;
+}
+
+// A translator starts a new language from what --write-language-file writes: every key the
+// windows and messages read, with the text of the language in force, as the shipped file has it.
+TEST_F(CommandLine, WriteLanguageFileWritesEveryKeyWithTheTextInForce) {
+    // Kept in the shipped files for older versions and read by no window; the history's messages
+    // are written once the windows show the history.
+    const QStringList notWritten{QStringLiteral("strInfomation"), QStringLiteral("strFromHistory"),
+                                 QStringLiteral("strHistoryTooLong"), QStringLiteral("strHistoryBroken"),
+                                 QStringLiteral("strHistoryNewer"), QStringLiteral("strHistoryUnavailable"),
+                                 QStringLiteral("strHistoryWriteFailed"), QStringLiteral("strHistoryImportUnreadable"),
+                                 QStringLiteral("strHistoryExportFailed")};
+    for (const char* language : {"English", "Spanish", "Chinese-Simp"}) {
+        SCOPED_TRACE(language);
+        dir.write(QStringLiteral("Parlivo.ini"), QByteArray("[General]\nDisplayLanguage=") + language + "\n");
+        const QByteArray settingsBefore = dir.read(QStringLiteral("Parlivo.ini"));
+        const QString out = dir.file(QStringLiteral("New.lng"));
+        const Outcome r = run({QStringLiteral("--write-language-file"), out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        auto written = languageSections(dir.read(QStringLiteral("New.lng")));
+        auto shipped = languageSections(
+            dir.read(QStringLiteral("Languages/") + QLatin1String(language) + QStringLiteral(".lng")));
+        for (auto& section : shipped) {
+            for (const QString& key : notWritten)
+                section.remove(key);
+        }
+        EXPECT_EQ(written.keys(), shipped.keys());
+        for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
+            const auto& got = written.value(it.key());
+            for (auto kv = it.value().cbegin(); kv != it.value().cend(); ++kv)
+                EXPECT_EQ(got.value(kv.key(), QStringLiteral("<missing>")), kv.value())
+                    << it.key().toStdString() << " " << kv.key().toStdString();
+            for (auto kv = got.cbegin(); kv != got.cend(); ++kv)
+                EXPECT_TRUE(it.value().contains(kv.key()))
+                    << "not in the shipped file: " << it.key().toStdString() << " " << kv.key().toStdString();
+        }
+        EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), settingsBefore) << "the settings stay as they are";
+    }
+
+    // A file that cannot be written is named on standard error; misuse is a usage error.
+    const Outcome refused = run({QStringLiteral("--write-language-file"), dir.file(QStringLiteral("no/such/x.lng"))});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Unable to write to"))) << refused.err.toStdString();
+    for (const QStringList& misuse :
+         {QStringList{QStringLiteral("--write-language-file")},
+          QStringList{QStringLiteral("--write-language-file"), QStringLiteral("a.lng"), QStringLiteral("b.lng")}}) {
+        const Outcome r = run(misuse);
+        EXPECT_EQ(r.exitCode, 2) << misuse.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("parlivo: "))) << r.err.toStdString();
+    }
 }
 
 } // namespace

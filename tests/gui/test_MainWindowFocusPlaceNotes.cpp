@@ -193,7 +193,7 @@ TEST_F(MainWindowBehaviour, LongOfflineTranslationShowsAsItComes) {
     if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
     MainWindow& w = createAndShow();
-    appSettings.setEngine(EngineChoice::Offline);
+    appSettings.setEngine(Engine::Offline);
     w.dictionary()->setEnabled(false);
     const QString text = QStringLiteral("This License gives no permission to copy it.\n\n").repeated(1500);
     QList<qsizetype> shownWhileRunning;

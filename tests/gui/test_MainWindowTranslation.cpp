@@ -453,7 +453,7 @@ TEST_F(TranslateCommand, AFailurePartWayKeepsWhatWasTranslated) {
 TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {
     if (QStandardPaths::findExecutable(QStringLiteral("apertium")).isEmpty())
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
-    appSettings.setEngine(EngineChoice::Offline);
+    appSettings.setEngine(Engine::Offline);
     // Each line keeps its indentation and the blanks after it.
     translate(QStringLiteral("The house is big.  \n    The dog eats."));
     EXPECT_EQ(shown(), QStringLiteral("La casa es grande.  \n    El perro come."));
@@ -461,7 +461,7 @@ TEST_F(TranslateCommand, OfflineResultsSayWhereTheyCameFrom) {
     EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("La casa es grande.  \n    El perro come."));
     EXPECT_EQ(server.requestCount(), 0);
 
-    appSettings.setEngine(EngineChoice::Web);
+    appSettings.setEngine(Engine::Web);
     appSettings.setOfflineFallback(true);
     qputenv(ServiceAddress::EnvironmentVariable,
             "http://127.0.0.1:" + QByteArray::number(LocalHttpServer::unusedPort()));
@@ -554,7 +554,7 @@ TEST_F(TranslateCommand, TheOfflineEngineIsStartedAheadWhenItMayBeNeeded) {
         GTEST_SKIP() << "apertium is not installed (scripts/deps installs it)";
     OfflineEngine* offline = form->translation()->session()->Offline();
     ASSERT_NE(offline, nullptr);
-    appSettings.setEngine(EngineChoice::Web);
+    appSettings.setEngine(Engine::Web);
     appSettings.setOfflineFallback(false);
     form->translation()->prewarmOffline();
     QTest::qWait(300);

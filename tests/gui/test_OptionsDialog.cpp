@@ -364,7 +364,7 @@ TEST_F(OptionsDialogTest, CheckingARadioButtonFromCodeRunsTheHandler) {
 // the offline engine is installed; choosing it when it is missing says what to install.
 TEST_F(OptionsDialogTest, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere) {
     start();
-    EXPECT_EQ(appSettings.engine(), EngineChoice::Web);
+    EXPECT_EQ(appSettings.engine(), Engine::Web);
     EXPECT_TRUE(appSettings.offlineFallback());
     runOptions([&](OptionsDialog& d) {
         EXPECT_TRUE(child<QRadioButton>(d, "rbEngineWeb")->isChecked());
@@ -381,7 +381,7 @@ TEST_F(OptionsDialogTest, EnginePageSavesTheChoiceAndTellsWhetherApertiumIsThere
     });
     EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("1"));
     EXPECT_EQ(rawSetting(QStringLiteral("OfflineFallback")), QStringLiteral("0"));
-    EXPECT_EQ(appSettings.engine(), EngineChoice::Offline);
+    EXPECT_EQ(appSettings.engine(), Engine::Offline);
     EXPECT_FALSE(appSettings.offlineFallback());
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
 
@@ -485,7 +485,7 @@ TEST_F(OptionsDialogTest, LibreTranslateServerIsSavedWithAProtectedKeyAndTested)
     EXPECT_EQ(rawSetting(QStringLiteral("Engine")), QStringLiteral("2"));
     EXPECT_TRUE(settingsBytes().contains("[LibreTranslate]\nURL=" + url.toUtf8() + "\n")) << settingsBytes().toStdString();
     EXPECT_FALSE(settingsBytes().contains("k3y-s3cret")) << "the key is stored protected";
-    EXPECT_EQ(appSettings.engine(), EngineChoice::Libre);
+    EXPECT_EQ(appSettings.engine(), Engine::Libre);
     EXPECT_EQ(appSettings.libreApiKey(), QStringLiteral("k3y-s3cret"));
     EXPECT_EQ(appSettings.libreUrl(), url);
 }
@@ -627,7 +627,7 @@ TEST_F(OptionsDialogTest, CancelEscAndTheCloseBoxDiscardEveryChange) {
         EXPECT_EQ(settingsBytes(), before);
         EXPECT_TRUE(appSettings.autoPaste());
         EXPECT_FALSE(appSettings.autoCopy());
-        EXPECT_EQ(appSettings.engine(), EngineChoice::Web);
+        EXPECT_EQ(appSettings.engine(), Engine::Web);
         EXPECT_EQ(appSettings.languageFile(), language);
     }
     EXPECT_TRUE(messages.isEmpty());

@@ -318,7 +318,7 @@ TEST(SettingsCopy, ACopyHoldsValuesOfItsOwn) {
         EXPECT_EQ(copy->languageFile(), QStringLiteral("./Languages/Spanish.lng"));
         EXPECT_FALSE(copy->autoPaste());
         EXPECT_TRUE(copy->autoCopy());
-        EXPECT_EQ(copy->engine(), EngineChoice::Libre);
+        EXPECT_EQ(copy->engine(), Engine::Libre);
         EXPECT_EQ(copy->proxyPort(), QStringLiteral("8080"));
         EXPECT_EQ(copy->keys(), original.keys());
 
@@ -327,11 +327,11 @@ TEST(SettingsCopy, ACopyHoldsValuesOfItsOwn) {
         dir.write(QStringLiteral("Parlivo.ini"), "[General]\nAutoPaste=1\nEngine=junk\n");
         copy->load();
         EXPECT_TRUE(copy->autoPaste());
-        EXPECT_EQ(copy->engine(), EngineChoice::Web);
+        EXPECT_EQ(copy->engine(), Engine::Web);
         EXPECT_EQ(copy->unreadable(), QStringList{QStringLiteral("General/Engine")});
         EXPECT_FALSE(original.autoPaste());
         EXPECT_TRUE(original.autoCopy());
-        EXPECT_EQ(original.engine(), EngineChoice::Libre);
+        EXPECT_EQ(original.engine(), Engine::Libre);
         EXPECT_EQ(original.proxyPort(), QStringLiteral("8080"));
         EXPECT_EQ(original.unreadable(), QStringList());
     }

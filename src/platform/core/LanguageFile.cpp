@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Exception.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -10,18 +11,14 @@
 
 LanguageFile LanguageFile::read(const QString& path) {
     LanguageFile file;
-    file.m_path = AppPaths::resolveDataFile(path);
+    file.m_path = QDir::isAbsolutePath(path) ? path : AppPaths::resolveDataFile(path);
     if (std::optional<IniFile::Parsed> parsed = IniFile::Parsed::load(file.m_path))
         file.m_file = std::make_shared<const IniFile::Parsed>(std::move(*parsed));
     return file;
 }
 
 QString LanguageFile::text(const QString& section, const QString& key, const QString& builtIn) const {
-    QString value = m_file ? m_file->value(section, key) : QString();
-    if (value.isEmpty())
-        value = builtIn;
-    else if (value.size() >= 2 && value.front() == u'<' && value.back() == u'>')
-        value = value.sliced(1, value.size() - 2);
+    const QString value = LanguageText::shown(m_file ? m_file->value(section, key) : QString(), builtIn);
     note(section, key, value);
     return value;
 }
@@ -102,32 +99,3 @@ QString MessageCatalog::builtIn(const QString& name) const {
 QString MessageCatalog::text(const LanguageFile& file, const QString& name, const QStringList& args) const {
     return MessageText::fill(file.text(m_section, name, builtIn(name)), args);
 }
-
-namespace MessageText {
-
-QString fill(const QString& text, const QStringList& args) {
-    // One pass, so that a mark an argument brings in is never filled.
-    QString result;
-    result.reserve(text.size());
-    qsizetype next = 0; // the argument the next "%s" takes
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'%' && i + 1 < text.size()) {
-            const QChar mark = text.at(i + 1);
-            if (mark == u's' && next < args.size()) {
-                result += args.at(next++);
-                ++i;
-                continue;
-            }
-            if (mark >= u'1' && mark <= u'9' && mark.unicode() - u'1' < args.size()) {
-                result += args.at(mark.unicode() - u'1');
-                ++i;
-                continue;
-            }
-        }
-        result += c;
-    }
-    return result;
-}
-
-} // namespace MessageText

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/IniFile.h"
+#include "platform/LanguageText.h"
 
 #include <QList>
 #include <QString>
@@ -66,9 +67,3 @@ private:
     QStringList m_names;
     QStringList m_texts;
 };
-
-namespace MessageText {
-// `text` with its marks filled by `args` in order: each "%s", else "%1", "%2"…; a mark inside an
-// argument stays as it is.
-QString fill(const QString& text, const QStringList& args);
-} // namespace MessageText
