@@ -56,9 +56,9 @@ QString writeErrorText(const EIniFileException& error) {
 } // namespace
 
 ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    DesktopServices::KeepQtSettingsInProgramFolder();
+    DesktopServices::keepQtSettingsInProgramFolder();
     // Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in.
-    AppFonts::UseTahoma();
+    AppFonts::useTahoma();
     setStyle(new AppStyle);
     setDesktopFileName(QLatin1String(AppIdentity::DesktopId));
     setWindowIcon(AppIdentity::icon());

@@ -5,7 +5,7 @@
 
 namespace AppFonts {
 
-Tahoma UseTahoma(const QString& folder) {
+Tahoma useTahoma(const QString& folder) {
     if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
         return Tahoma::Installed;
     const QString regular = folder + QStringLiteral("/tahoma.ttf");

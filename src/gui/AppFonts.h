@@ -17,6 +17,6 @@ enum class Tahoma {
 
 // Adds the regular and bold Tahoma of `folder` (fonts-wine's) to the application's fonts where the
 // system lacks Tahoma. Needs the application object.
-Tahoma UseTahoma(const QString& folder = QLatin1String(WineFontFolder));
+Tahoma useTahoma(const QString& folder = QLatin1String(WineFontFolder));
 
 } // namespace AppFonts

@@ -10,13 +10,13 @@ namespace AppIdentity {
 namespace {
 
 // The pictures are PNG renderings of the SVG drawings (scripts/icons) at a few sizes: drawing the
-// SVG files would load QtSvg and its icon engine. Read through ReadPng, not QIcon::addFile, which
+// SVG files would load QtSvg and its icon engine. Read through readPng, not QIcon::addFile, which
 // guesses the format and so loads every image-format plug-in. Each size is read when the icon is
 // made (about 125 instructions a pixel), so only the sizes used are listed.
 QIcon fromPngs(const QString& pathPattern, const QList<int>& sizes) {
     QIcon icon;
     for (const int size : sizes)
-        icon.addPixmap(QPixmap::fromImage(ReadPng(pathPattern.arg(size))));
+        icon.addPixmap(QPixmap::fromImage(readPng(pathPattern.arg(size))));
     return icon;
 }
 

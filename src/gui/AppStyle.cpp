@@ -14,7 +14,7 @@ const QString GroupBoxPicture =
 constexpr int GroupBoxTopMargin = 3; // Fusion's space above the frame, below the title
 
 QPixmap groupBoxPicture() {
-    return QPixmap::fromImage(ReadPng(GroupBoxPicture));
+    return QPixmap::fromImage(readPng(GroupBoxPicture));
 }
 } // namespace
 

@@ -9,7 +9,7 @@
 
 namespace DesktopServices {
 
-bool CanOpen(const QUrl& url) {
+bool canOpen(const QUrl& url) {
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty())
         return false;
     // $BROWSER is what xdg-open falls back on for the web.
@@ -26,7 +26,7 @@ bool CanOpen(const QUrl& url) {
     return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
-void KeepQtSettingsInProgramFolder() {
+void keepQtSettingsInProgramFolder() {
     if (AppPaths::layout() != AppPaths::Layout::Portable)
         return;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, AppPaths::dataDirectory());

@@ -14,12 +14,12 @@ DictionaryPanel::DictionaryPanel(QWidget* parent) : QLabel(parent) {
     setVisible(false);
     connect(this, &QLabel::linkActivated, this, [this](const QString& link) {
         if (const DictionaryTerm* term = termOf(link))
-            Q_EMIT Chosen(term->word);
+            Q_EMIT chosen(term->word);
     });
     connect(this, &QLabel::linkHovered, this, &DictionaryPanel::hovered);
 }
 
-QString DictionaryPanel::Link(qsizetype entry, qsizetype term) {
+QString DictionaryPanel::link(qsizetype entry, qsizetype term) {
     return QStringLiteral("%1:%2").arg(entry).arg(term);
 }
 
@@ -35,7 +35,7 @@ const DictionaryTerm* DictionaryPanel::termOf(const QString& link) const {
     return &m_entries[entry].terms[term];
 }
 
-void DictionaryPanel::ShowEntries(const QList<DictionaryEntry>& entries,
+void DictionaryPanel::showEntries(const QList<DictionaryEntry>& entries,
                                   const TranslationMessages::Lookup& names) {
     m_entries = entries;
     QStringList parts;
@@ -43,7 +43,7 @@ void DictionaryPanel::ShowEntries(const QList<DictionaryEntry>& entries,
         QStringList words;
         for (qsizetype t = 0; t < entries[e].terms.size(); ++t) {
             words.append(QStringLiteral("<a href=\"%1\">%2</a>")
-                             .arg(Link(e, t), entries[e].terms[t].word.toHtmlEscaped()));
+                             .arg(link(e, t), entries[e].terms[t].word.toHtmlEscaped()));
         }
         const QString name = PartOfSpeechNames::Name(entries[e], names);
         parts.append((name.isEmpty() ? QString() : QStringLiteral("<b>%1:</b> ").arg(name.toHtmlEscaped())) +
@@ -54,8 +54,8 @@ void DictionaryPanel::ShowEntries(const QList<DictionaryEntry>& entries,
     setVisible(!entries.isEmpty());
 }
 
-void DictionaryPanel::Clear() {
-    ShowEntries({}, {});
+void DictionaryPanel::clearEntries() {
+    showEntries({}, {});
 }
 
 void DictionaryPanel::hovered(const QString& link) {

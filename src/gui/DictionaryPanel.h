@@ -15,16 +15,16 @@ public:
 
     // Shows `entries`, the parts of speech named through `names`; hides the panel when there are
     // none.
-    void ShowEntries(const QList<DictionaryEntry>& entries, const TranslationMessages::Lookup& names);
+    void showEntries(const QList<DictionaryEntry>& entries, const TranslationMessages::Lookup& names);
     // No entries: the panel hides.
-    void Clear();
-    const QList<DictionaryEntry>& Entries() const { return m_entries; }
+    void clearEntries();
+    const QList<DictionaryEntry>& entries() const { return m_entries; }
     // The link of a word: "<entry>:<term>", both from 0.
-    static QString Link(qsizetype entry, qsizetype term);
+    static QString link(qsizetype entry, qsizetype term);
 
 Q_SIGNALS:
     // The user picked `word`.
-    void Chosen(const QString& word);
+    void chosen(const QString& word);
 
 private:
     const DictionaryTerm* termOf(const QString& link) const;

@@ -46,7 +46,7 @@ std::optional<QByteArray> readResource(const QString& name) {
 
 } // namespace
 
-QString LoadGifResource(QLabel* image, const QString& name) {
+QString loadGifResource(QLabel* image, const QString& name) {
     const QString upper = name.toUpper();
     const std::optional<QByteArray> data = readResource(upper);
     if (!data)
@@ -75,7 +75,7 @@ QString LoadGifResource(QLabel* image, const QString& name) {
         if (stale != movie)
             delete stale;
     }
-    // Once the label shows something else (ClearImage), the animation stops and goes away.
+    // Once the label shows something else (clearImage), the animation stops and goes away.
     QObject::connect(movie, &QMovie::frameChanged, movie, [image, movie] {
         if (image->movie() != movie) {
             movie->stop();
@@ -86,7 +86,7 @@ QString LoadGifResource(QLabel* image, const QString& name) {
     return QString();
 }
 
-void ClearImage(QLabel* image) {
+void clearImage(QLabel* image) {
     if (image)
         image->clear();
 }

@@ -30,7 +30,8 @@ int generation() {
 void use(LanguageFile file) {
     inForce = std::move(file);
     ++languages;
-    QtTranslations::Use(inForce.text(QStringLiteral("TfrmMain"), QStringLiteral("strLocale"), QStringLiteral("en")));
+    QtTranslations::use(
+        inForce.text(QStringLiteral("TfrmMain"), QStringLiteral("strLocale"), QStringLiteral("en")));
     if (!qApp)
         return;
     const QWidgetList windows = QApplication::topLevelWidgets();

@@ -13,7 +13,7 @@ constexpr const char* ServicePackage = "speech-dispatcher";
 constexpr const char* VoicePackage = "speech-dispatcher-espeak-ng";
 } // namespace
 
-QStringList ListenControl::MessageDefaults() {
+QStringList ListenControl::messageDefaults() {
     return {
         QStringLiteral("strListenStop=Stop reading aloud"),
         QStringLiteral("strListenNoEngine=No speech engine is available to read the text aloud. Install "
@@ -37,7 +37,7 @@ QStringList ListenControl::MessageDefaults() {
         QStringLiteral("strListenNoSoundTip=%s: no sound output")};
 }
 
-QString ListenControl::ProblemText(SpeechBackend::State state, const QString& languageName,
+QString ListenControl::problemText(SpeechBackend::State state, const QString& languageName,
                                    const QString& detail,
                                    const std::function<QString(const QString& key)>& message) {
     using State = SpeechBackend::State;
@@ -78,10 +78,10 @@ QString ListenControl::languageName(int pane) const {
 
 std::optional<SpeechVoice> ListenControl::voice(int pane) const {
     const QLocale::Language wanted = m_panes.language(pane);
-    return ChooseVoice(m_backend->Voices(wanted), ReadingLocale(wanted));
+    return chooseVoice(m_backend->voices(wanted), readingLocale(wanted));
 }
 
-void ListenControl::Toggle(int pane) {
+void ListenControl::toggle(int pane) {
     using State = SpeechBackend::State;
     if (pane != 0 && pane != 1)
         return;
@@ -90,34 +90,34 @@ void ListenControl::Toggle(int pane) {
         m_reading = -1;
         m_waiting = false;
         if (m_backend)
-            m_backend->Stop();
-        Refresh();
+            m_backend->stop();
+        refresh();
         return;
     }
     // The button does not stay pressed when nothing is read.
-    if (m_backend && SpeechBackend::Unavailable(m_backend->state())) {
-        Refresh();
+    if (m_backend && SpeechBackend::unavailable(m_backend->state())) {
+        refresh();
         reportUnavailable(pane);
         return;
     }
     if (m_panes.text(pane).trimmed().isEmpty()) {
-        Refresh();
+        refresh();
         return;
     }
     if (!m_backend) {
         m_backend = m_factory ? m_factory() : std::make_unique<SystemSpeech>();
-        connect(m_backend.get(), &SpeechBackend::StateChanged, this, &ListenControl::stateChanged);
+        connect(m_backend.get(), &SpeechBackend::stateChanged, this, &ListenControl::stateChanged);
     }
     m_reading = pane;
     switch (m_backend->state()) {
     case State::Idle:
         m_waiting = true;
-        Refresh();
-        m_backend->Start();
+        refresh();
+        m_backend->start();
         break;
     case State::Starting:
         m_waiting = true;
-        Refresh();
+        refresh();
         break;
     default:
         read(pane);
@@ -129,15 +129,15 @@ void ListenControl::read(int pane) {
     const QString text = m_panes.text(pane);
     if (!chosen || text.trimmed().isEmpty()) {
         m_reading = -1;
-        Refresh();
+        refresh();
         if (!chosen)
             reportUnavailable(pane);
         return;
     }
     m_reading = pane;
     m_heard = false;
-    m_backend->Say(text, *chosen);
-    Refresh();
+    m_backend->say(text, *chosen);
+    refresh();
 }
 
 void ListenControl::stateChanged(SpeechBackend::State state) {
@@ -150,11 +150,11 @@ void ListenControl::stateChanged(SpeechBackend::State state) {
             return;
         }
     }
-    if (SpeechBackend::Unavailable(state)) {
+    if (SpeechBackend::unavailable(state)) {
         // The start, or the reading, failed: the button comes back to rest and the press hears why.
         const int pane = m_reading;
         m_reading = -1;
-        Refresh();
+        refresh();
         if (pane >= 0)
             reportUnavailable(pane);
         return;
@@ -165,16 +165,16 @@ void ListenControl::stateChanged(SpeechBackend::State state) {
     // asked for, comes before the engine is heard reading the new one.
     if (state == State::Ready && m_reading >= 0 && m_heard)
         m_reading = -1;
-    Refresh();
+    refresh();
 }
 
 void ListenControl::reportUnavailable(int pane) {
     const SpeechBackend::State state = m_backend ? m_backend->state() : SpeechBackend::State::Idle;
     Q_EMIT problem(
-        ProblemText(state, languageName(pane), m_backend ? m_backend->Detail() : QString(), m_panes.message));
+        problemText(state, languageName(pane), m_backend ? m_backend->detail() : QString(), m_panes.message));
 }
 
-void ListenControl::Refresh() {
+void ListenControl::refresh() {
     using State = SpeechBackend::State;
     const State state = m_backend ? m_backend->state() : State::Idle;
     for (int pane : {0, 1}) {

@@ -33,23 +33,23 @@ public:
     ListenControl(ListenPanes panes, QObject* parent);
     ~ListenControl() override;
     // The messages for reading aloud, "key=text" in English, the language files' keys.
-    static QStringList MessageDefaults();
+    static QStringList messageDefaults();
     // The message for a press that cannot read the pane in `language` because the engine is in
     // `state` (`detail` as the engine gives it), in the interface language.
-    static QString ProblemText(SpeechBackend::State state, const QString& languageName, const QString& detail,
+    static QString problemText(SpeechBackend::State state, const QString& languageName, const QString& detail,
                                const std::function<QString(const QString& key)>& message);
 
     // What the first press makes: by default the system's speech; the tests give a stand-in.
-    void SetBackendFactory(BackendFactory factory) { m_factory = std::move(factory); }
-    SpeechBackend* Backend() const { return m_backend.get(); }
+    void setBackendFactory(BackendFactory factory) { m_factory = std::move(factory); }
+    SpeechBackend* backend() const { return m_backend.get(); }
 
     // A press of pane `pane`'s button (0 the source, 1 the result).
-    void Toggle(int pane);
+    void toggle(int pane);
     // The pane being read or waiting for the engine to read it, -1 for none.
-    int Reading() const { return m_reading; }
+    int reading() const { return m_reading; }
     // Shows the buttons' state again, in the interface language and for the panes' languages in
     // force: after a change of either.
-    void Refresh();
+    void refresh();
 
 Q_SIGNALS:
     // The text of a press could not be read: `message`, in the interface language, says why.

@@ -39,7 +39,7 @@ QStringList defaults() {
                QStringLiteral("strLiveOff=The service is limiting requests: translating as you type is off until "
                               "Parlivo starts again."),
            } +
-           TranslationMessages::Defaults() + ListenControl::MessageDefaults() + PartOfSpeechNames::Defaults();
+           TranslationMessages::Defaults() + ListenControl::messageDefaults() + PartOfSpeechNames::Defaults();
 }
 
 QString text(const QString& name, const QStringList& args) {

@@ -346,7 +346,7 @@ void MainWindow::connectCommands() {
     for (int pane : {0, 1}) {
         QToolButton* button = pane == 0 ? m_listenSourceButton : m_listenResultButton;
         button->setCheckable(true);
-        connect(button, &QToolButton::clicked, this, [this, pane] { m_listen->Toggle(pane); });
+        connect(button, &QToolButton::clicked, this, [this, pane] { m_listen->toggle(pane); });
     }
 
     // The handler runs whenever the checked button changes, from a click or from code, and not
@@ -631,7 +631,7 @@ void MainWindow::updateAccessibility() {
         b->setAccessibleDescription(toolTipText(b));
     }
     // The speaker buttons' tips follow the language and the panes' languages.
-    m_listen->Refresh();
+    m_listen->refresh();
     m_sourcePane->setAccessibleName(m_fromLabel->text() + u' ' + m_fromLanguageLabel->text());
     m_resultPane->setAccessibleName(m_toLabel->text() + u' ' + m_toLanguageLabel->text());
     m_translateButton->setAccessibleDescription(toolTipText(m_translateButton));
@@ -641,7 +641,7 @@ void MainWindow::updateAccessibility() {
 void MainWindow::openExternally(const QUrl& url) {
     // Without a browser or mail program the click would do nothing visible; the message shows
     // the address so that it can be copied.
-    if (DesktopServices::CanOpen(url) && QDesktopServices::openUrl(url))
+    if (DesktopServices::canOpen(url) && QDesktopServices::openUrl(url))
         return;
     const QString address = url.scheme() == u"mailto" ? url.path() : url.toString();
     Dialogs::showMessage(this, AppIdentity::title(), MainMessages::text(QStringLiteral("strNoProgramToOpen"), {address}),

@@ -9,4 +9,4 @@
 // group-box frame) loads every image-format plug-in installed (WebP, TIFF, JPEG, MNG and their
 // libraries) to ask each about the file before it takes its built-in PNG reader: about 8 ms and
 // 1.3 MB at the first picture of a run.
-QImage ReadPng(const QString& path);
+QImage readPng(const QString& path);

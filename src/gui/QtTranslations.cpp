@@ -11,7 +11,7 @@ QTranslator* installed = nullptr; // owned by the application object
 QString installedLocale;
 } // namespace
 
-bool Use(const QString& locale) {
+bool use(const QString& locale) {
     if (locale == installedLocale)
         return true;
     if (installed) {
@@ -34,7 +34,7 @@ bool Use(const QString& locale) {
     return true;
 }
 
-QString InUse() {
+QString inUse() {
     return installedLocale;
 }
 

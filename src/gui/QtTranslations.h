@@ -8,8 +8,8 @@ namespace QtTranslations {
 
 // Puts Qt's texts for `locale` ("es", "zh_CN"; empty or English: Qt's own) in force in place of
 // the ones before. False when this system has no translation of Qt for it: Qt's English stays.
-bool Use(const QString& locale);
+bool use(const QString& locale);
 // The locale whose translation is in force; empty for Qt's own English.
-QString InUse();
+QString inUse();
 
 } // namespace QtTranslations

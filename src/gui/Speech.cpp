@@ -1,6 +1,6 @@
 #include "gui/Speech.h"
 
-QLocale ReadingLocale(QLocale::Language language, const QLocale& system) {
+QLocale readingLocale(QLocale::Language language, const QLocale& system) {
     if (system.language() == language && system.territory() != QLocale::AnyTerritory)
         return system;
     return QLocale(language);
@@ -17,7 +17,7 @@ bool before(const SpeechVoice& a, const SpeechVoice& b) {
 }
 } // namespace
 
-std::optional<SpeechVoice> ChooseVoice(const QList<SpeechVoice>& voices, const QLocale& wanted) {
+std::optional<SpeechVoice> chooseVoice(const QList<SpeechVoice>& voices, const QLocale& wanted) {
     const SpeechVoice* exact = nullptr;
     const SpeechVoice* sameLanguage = nullptr;
     for (const SpeechVoice& voice : voices) {

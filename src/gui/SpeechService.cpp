@@ -48,7 +48,7 @@ QList<QByteArray> commandLine(qint64 pid) {
 }
 } // namespace
 
-QString RuntimeFolder(const QProcessEnvironment& env) {
+QString runtimeFolder(const QProcessEnvironment& env) {
     QString base = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
     if (base.isEmpty())
         base = env.value(QStringLiteral("XDG_CACHE_HOME"));
@@ -57,27 +57,27 @@ QString RuntimeFolder(const QProcessEnvironment& env) {
     return base + QStringLiteral("/speech-dispatcher");
 }
 
-QString SocketPath(const QProcessEnvironment& env) {
+QString socketPath(const QProcessEnvironment& env) {
     const QString address = env.value(QStringLiteral("SPEECHD_ADDRESS"));
     if (address.isEmpty())
-        return RuntimeFolder(env) + QStringLiteral("/speechd.sock");
+        return runtimeFolder(env) + QStringLiteral("/speechd.sock");
     const QString unixSocket = QStringLiteral("unix_socket");
     if (!address.startsWith(unixSocket))
         return {};
     const QString path = address.mid(unixSocket.size() + 1);
-    return path.isEmpty() ? RuntimeFolder(env) + QStringLiteral("/speechd.sock") : path;
+    return path.isEmpty() ? runtimeFolder(env) + QStringLiteral("/speechd.sock") : path;
 }
 
-QString Program(const QProcessEnvironment& env) {
+QString program(const QProcessEnvironment& env) {
     return env.value(QStringLiteral("SPEECHD_CMD"), QStringLiteral("/usr/bin/speech-dispatcher"));
 }
 
-bool Installed(const QString& program) {
+bool installed(const QString& program) {
     const QFileInfo info(program);
     return info.isFile() && info.isExecutable();
 }
 
-QString UnwritablePlace(const QString& folder) {
+QString unwritablePlace(const QString& folder) {
     QString path = QDir::cleanPath(QDir(folder).absolutePath());
     for (;;) {
         const QFileInfo info(path);
@@ -93,7 +93,7 @@ QString UnwritablePlace(const QString& folder) {
     }
 }
 
-bool AudioOutputFound(const QProcessEnvironment& env, const QString& root) {
+bool audioOutputFound(const QProcessEnvironment& env, const QString& root) {
     if (!env.value(QStringLiteral("PULSE_SERVER")).isEmpty())
         return true;
     QStringList places{root + QStringLiteral("/run/pulse/native"), root + QStringLiteral("/etc/asound.conf"),
@@ -112,7 +112,7 @@ bool AudioOutputFound(const QProcessEnvironment& env, const QString& root) {
                 .isEmpty();
 }
 
-int ReadingLimitMs(const QString& text, bool audioOutput) {
+int readingLimitMs(const QString& text, bool audioOutput) {
     // espeak-ng reads about 15 characters a second at its usual rate; the bound allows a third of
     // that, and the service's start of speaking.
     constexpr int perCharacterMs = 200;
@@ -123,7 +123,7 @@ int ReadingLimitMs(const QString& text, bool audioOutput) {
     return startMs + int(std::min(text.size(), longest)) * perCharacterMs;
 }
 
-std::optional<Daemon> RunningDaemon(const QString& runtimeFolder) {
+std::optional<Daemon> runningDaemon(const QString& runtimeFolder) {
     QFile pidFile(runtimeFolder + QStringLiteral("/pid/speech-dispatcher.pid"));
     if (!pidFile.open(QIODevice::ReadOnly))
         return std::nullopt;
@@ -139,25 +139,25 @@ std::optional<Daemon> RunningDaemon(const QString& runtimeFolder) {
     return Daemon{*process, args.contains("--spawn") || args.contains("-a")};
 }
 
-std::optional<Process> StartedBetween(const std::optional<Daemon>& before, const std::optional<Daemon>& now) {
+std::optional<Process> startedBetween(const std::optional<Daemon>& before, const std::optional<Daemon>& now) {
     if (!now || !now->spawned || (before && before->process == now->process))
         return std::nullopt;
     return now->process;
 }
 
-bool Running(const Process& process) {
+bool running(const Process& process) {
     return alive(process.pid) == process;
 }
 
-void End(const Process& process, int graceMs) {
-    if (process.pid <= 0 || !Running(process))
+void end(const Process& process, int graceMs) {
+    if (process.pid <= 0 || !running(process))
         return;
     ::kill(pid_t(process.pid), SIGTERM);
     QElapsedTimer waited;
     waited.start();
-    while (Running(process) && waited.elapsed() < graceMs)
+    while (running(process) && waited.elapsed() < graceMs)
         QThread::msleep(20);
-    if (Running(process))
+    if (running(process))
         ::kill(pid_t(process.pid), SIGKILL);
 }
 

@@ -13,31 +13,31 @@ namespace SpeechService {
 // The folder libspeechd and the service share: XDG_RUNTIME_DIR, or when it is not set the user's
 // cache folder (XDG_CACHE_HOME, else $HOME/.cache), with "speech-dispatcher" under it. The socket,
 // the pid file and the logs go there.
-QString RuntimeFolder(const QProcessEnvironment& env);
+QString runtimeFolder(const QProcessEnvironment& env);
 // The socket the client connects to: SPEECHD_ADDRESS's path when it names a unix socket, else the
-// one in RuntimeFolder; empty for an address of another kind (a TCP port).
-QString SocketPath(const QProcessEnvironment& env);
+// one in runtimeFolder; empty for an address of another kind (a TCP port).
+QString socketPath(const QProcessEnvironment& env);
 // The program libspeechd starts when no service answers at the socket: SPEECHD_CMD, else the
 // installed speech-dispatcher.
-QString Program(const QProcessEnvironment& env);
+QString program(const QProcessEnvironment& env);
 // Whether `program` is there to be run.
-bool Installed(const QString& program);
+bool installed(const QString& program);
 
 // The place that keeps `folder` from being made or written: `folder` itself when it is there but
 // cannot be written, else its nearest ancestor that is there and is not a writable folder (a file,
 // or a folder without write permission); empty when `folder` can be made and written.
-QString UnwritablePlace(const QString& folder);
+QString unwritablePlace(const QString& folder);
 
 // Whether some sound output is there for the service to play through: a sound server (PULSE_SERVER,
 // a PulseAudio or PipeWire socket in XDG_RUNTIME_DIR or the system's), an ALSA or OSS playback
 // device, or an ALSA configuration of the user's or the system's that may send the sound elsewhere.
 // `root` is prefixed to the system's paths (/dev, /run, /etc).
-bool AudioOutputFound(const QProcessEnvironment& env, const QString& root = QString());
+bool audioOutputFound(const QProcessEnvironment& env, const QString& root = QString());
 
 // How long a reading of `text` may take before it counts as never ending: with a sound output, a
 // generous bound on the time a slow voice takes to read the text; without one, a few seconds, so
 // that the user hears why at once.
-int ReadingLimitMs(const QString& text, bool audioOutput);
+int readingLimitMs(const QString& text, bool audioOutput);
 inline constexpr int NoAudioLimitMs = 4000;
 // How long after a text is handed over the service may take to begin reading it.
 inline constexpr int BeginLimitMs = 8000;
@@ -48,21 +48,21 @@ struct Process {
     quint64 started = 0; // clock ticks after boot, /proc/<pid>/stat's 22nd field
     bool operator==(const Process&) const = default;
 };
-// The service running for RuntimeFolder as its pid file names it, when that process is alive
+// The service running for runtimeFolder as its pid file names it, when that process is alive
 // (not a zombie) and is a speech-dispatcher, with whether libspeechd started it (--spawn).
 struct Daemon {
     Process process;
     bool spawned = false;
 };
-std::optional<Daemon> RunningDaemon(const QString& runtimeFolder);
+std::optional<Daemon> runningDaemon(const QString& runtimeFolder);
 // The daemon a connection started: one running now, started on demand, that was not running
 // before it (`before`).
-std::optional<Process> StartedBetween(const std::optional<Daemon>& before, const std::optional<Daemon>& now);
+std::optional<Process> startedBetween(const std::optional<Daemon>& before, const std::optional<Daemon>& now);
 // Whether `process` still runs (a zombie has ended).
-bool Running(const Process& process);
+bool running(const Process& process);
 // Ends `process`: asks it to end (SIGTERM), and kills it when it has not within `graceMs` (a
 // service wedged on its way out no longer reads signals it handles). Nothing is sent to a process
 // that is no longer the one recorded.
-void End(const Process& process, int graceMs = 1000);
+void end(const Process& process, int graceMs = 1000);
 
 } // namespace SpeechService

@@ -27,31 +27,31 @@ public:
     void start() {
         SpeechStart result;
         const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        result.audioOutput = SpeechService::AudioOutputFound(env);
+        result.audioOutput = SpeechService::audioOutputFound(env);
         if (QTextToSpeech::availableEngines().isEmpty()) {
             result.state = State::NoPlugin;
-            Q_EMIT Started(result);
+            Q_EMIT started(result);
             return;
         }
         // With no service at the socket, connecting starts one: what it needs is looked at
         // first, so that the message names what is missing rather than the failed connection.
-        const QString socket = SpeechService::SocketPath(env);
+        const QString socket = SpeechService::socketPath(env);
         const bool serviceUp = socket.isEmpty() || QFileInfo::exists(socket);
         if (!serviceUp) {
             if (const State missing = cannotStart(env, socket, &result.detail); missing != State::Ready) {
                 result.state = missing;
-                Q_EMIT Started(result);
+                Q_EMIT started(result);
                 return;
             }
         }
-        const QString runtime = SpeechService::RuntimeFolder(env);
-        const std::optional<SpeechService::Daemon> before = SpeechService::RunningDaemon(runtime);
+        const QString runtime = SpeechService::runtimeFolder(env);
+        const std::optional<SpeechService::Daemon> before = SpeechService::runningDaemon(runtime);
         auto engine = std::make_unique<QTextToSpeech>();
-        if (const auto spawned = SpeechService::StartedBetween(before, SpeechService::RunningDaemon(runtime)))
+        if (const auto spawned = SpeechService::startedBetween(before, SpeechService::runningDaemon(runtime)))
             result.spawned = *spawned;
         if (engine->engine().isEmpty()) {
             result.state = State::NoPlugin;
-            Q_EMIT Started(result);
+            Q_EMIT started(result);
             return;
         }
         // A failed connection is an initialisation error. A service without a speech module (or
@@ -61,7 +61,7 @@ public:
             engine->errorReason() == QTextToSpeech::ErrorReason::Initialization) {
             const State missing = serviceUp ? State::Ready : cannotStart(env, socket, &result.detail);
             result.state = missing == State::Ready ? State::NoAnswer : missing;
-            Q_EMIT Started(result);
+            Q_EMIT started(result);
             return;
         }
         for (const QLocale& locale : engine->availableLocales()) {
@@ -73,13 +73,13 @@ public:
         }
         connect(engine.get(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
             if (state == QTextToSpeech::Error)
-                Q_EMIT Failed();
+                Q_EMIT failed();
             else if (state != QTextToSpeech::Paused)
-                Q_EMIT Speaking(state == QTextToSpeech::Speaking);
+                Q_EMIT speaking(state == QTextToSpeech::Speaking);
         });
         m_engine = std::move(engine);
         result.state = State::Ready;
-        Q_EMIT Started(result);
+        Q_EMIT started(result);
     }
     void say(const QString& text, const SpeechVoice& voice) {
         if (!m_engine)
@@ -101,21 +101,21 @@ public:
     // Closes the connection, then ends the service when this program started it.
     void giveUp(const SpeechService::Process& spawned) {
         m_engine.reset();
-        SpeechService::End(spawned);
+        SpeechService::end(spawned);
     }
 
 Q_SIGNALS:
-    void Started(const SpeechStart& start);
-    void Speaking(bool speaking);
-    void Failed();
+    void started(const SpeechStart& start);
+    void speaking(bool now);
+    void failed();
 
 private:
     // Why no service answers at `socket` when libspeechd has to start one: the program is not
     // installed, or it cannot make the folder its socket goes in; Ready when neither.
     static State cannotStart(const QProcessEnvironment& env, const QString& socket, QString* detail) {
-        if (!SpeechService::Installed(SpeechService::Program(env)))
+        if (!SpeechService::installed(SpeechService::program(env)))
             return State::NoService;
-        if (const QString place = SpeechService::UnwritablePlace(QFileInfo(socket).path());
+        if (const QString place = SpeechService::unwritablePlace(QFileInfo(socket).path());
             !place.isEmpty()) {
             *detail = place;
             return State::CannotStart;
@@ -140,10 +140,10 @@ SystemSpeech::~SystemSpeech() {
         m_thread->setParent(nullptr); // deliberately never deleted: it ends with the process
     // A service that failed would stay behind, hung; also when the thread could not end it.
     if (m_failed)
-        SpeechService::End(m_spawned);
+        SpeechService::end(m_spawned);
 }
 
-void SystemSpeech::Start() {
+void SystemSpeech::start() {
     if (m_state != State::Idle)
         return;
     m_thread = new QThread(this);
@@ -152,9 +152,9 @@ void SystemSpeech::Start() {
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_thread, &QThread::started, m_worker, &SpeechWorker::start);
-    connect(m_worker, &SpeechWorker::Started, this, &SystemSpeech::started);
-    connect(m_worker, &SpeechWorker::Speaking, this, &SystemSpeech::speaking);
-    connect(m_worker, &SpeechWorker::Failed, this, [this] {
+    connect(m_worker, &SpeechWorker::started, this, &SystemSpeech::started);
+    connect(m_worker, &SpeechWorker::speaking, this, &SystemSpeech::speaking);
+    connect(m_worker, &SpeechWorker::failed, this, [this] {
         if (m_state == State::Ready || m_state == State::Speaking)
             giveUp(m_saying ? (m_audioOutput ? State::NotPlayed : State::NoAudio) : State::NoAnswer);
     });
@@ -185,7 +185,7 @@ void SystemSpeech::started(const SpeechStart& start) {
     setState(start.state);
 }
 
-QList<SpeechVoice> SystemSpeech::Voices(QLocale::Language language) const {
+QList<SpeechVoice> SystemSpeech::voices(QLocale::Language language) const {
     QList<SpeechVoice> voices;
     for (const SpeechVoice& voice : m_voices)
         if (voice.locale.language() == language)
@@ -193,17 +193,17 @@ QList<SpeechVoice> SystemSpeech::Voices(QLocale::Language language) const {
     return voices;
 }
 
-void SystemSpeech::Say(const QString& text, const SpeechVoice& voice) {
+void SystemSpeech::say(const QString& text, const SpeechVoice& voice) {
     if (m_state != State::Ready && m_state != State::Speaking)
         return;
     m_saying = true;
     m_begun = false;
-    m_limitMs = SpeechService::ReadingLimitMs(text, m_audioOutput);
+    m_limitMs = SpeechService::readingLimitMs(text, m_audioOutput);
     m_readingTimer->start(SpeechService::BeginLimitMs);
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, text, voice] { worker->say(text, voice); });
 }
 
-void SystemSpeech::Stop() {
+void SystemSpeech::stop() {
     if (m_state != State::Ready && m_state != State::Speaking)
         return;
     m_saying = false;
@@ -239,7 +239,7 @@ void SystemSpeech::setState(State state) {
     if (state == m_state)
         return;
     m_state = state;
-    Q_EMIT StateChanged(state);
+    Q_EMIT stateChanged(state);
 }
 
 #include "SystemSpeech.moc"

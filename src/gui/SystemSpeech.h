@@ -11,7 +11,7 @@ struct SpeechStart;
 // The system's speech engine through Qt TextToSpeech (on Debian its speech-dispatcher plug-in). The
 // engine lives on a thread of its own: connecting to speech-dispatcher starts the service when it
 // is not running (seconds), and a service that hangs would hold whatever thread asked it. Nothing
-// is loaded or made before Start(), so the program's start-up never pays for it.
+// is loaded or made before start(), so the program's start-up never pays for it.
 //
 // A reading is watched: when the service does not begin it within seconds, or does not end it
 // within the time a slow voice would take (a few seconds when no sound output was found), the
@@ -28,13 +28,13 @@ public:
     ~SystemSpeech() override;
 
     State state() const override { return m_state; }
-    void Start() override;
-    QList<SpeechVoice> Voices(QLocale::Language language) const override;
-    void Say(const QString& text, const SpeechVoice& voice) override;
-    void Stop() override;
-    QString Detail() const override { return m_detail; }
+    void start() override;
+    QList<SpeechVoice> voices(QLocale::Language language) const override;
+    void say(const QString& text, const SpeechVoice& voice) override;
+    void stop() override;
+    QString detail() const override { return m_detail; }
     // The service the first connection started, while it is known (pid 0 for none).
-    SpeechService::Process Spawned() const { return m_spawned; }
+    SpeechService::Process spawned() const { return m_spawned; }
 
 private:
     void setState(State state);

@@ -86,11 +86,11 @@ TranslationController::TranslationController(Settings& settings, ClipboardBridge
 
     // The entries of a word or a short phrase under its translation, until the source changes.
     connect(m_session, &TranslationSession::LookedUp, this, &TranslationController::dictionaryAnswered);
-    connect(m_views.dictionary, &DictionaryPanel::Chosen, this, &TranslationController::chooseAlternative);
+    connect(m_views.dictionary, &DictionaryPanel::chosen, this, &TranslationController::chooseAlternative);
     connect(m_views.source, &QTextEdit::textChanged, this, [this] {
-        if (!m_views.dictionary->Entries().isEmpty() &&
+        if (!m_views.dictionary->entries().isEmpty() &&
             TrimControls(m_views.source->toPlainText()) != m_sourceText)
-            m_views.dictionary->Clear();
+            m_views.dictionary->clearEntries();
     });
 }
 
@@ -174,14 +174,14 @@ void TranslationController::translate() {
     }
     clearNote();
     // A damaged installation: the user is told, and nothing is sent.
-    if (const QString error = LoadGifResource(m_views.busyImage, QStringLiteral("bar")); !error.isEmpty()) {
+    if (const QString error = loadGifResource(m_views.busyImage, QStringLiteral("bar")); !error.isEmpty()) {
         m_liveRun = false;
         Dialogs::showMessage(m_views.window, AppIdentity::title(), error);
         return;
     }
 
     m_session->CancelLookUp();
-    m_views.dictionary->Clear();
+    m_views.dictionary->clearEntries();
     m_translateCaption = m_views.translateButton->text();
     m_views.translateButton->setText(translationText(TranslationMessages::Cancel));
     configure();
@@ -201,8 +201,8 @@ void TranslationController::retranslate(const QString& translateCaption) {
     } else {
         m_views.translateButton->setText(translateCaption);
     }
-    if (!m_views.dictionary->Entries().isEmpty())
-        m_views.dictionary->ShowEntries(m_views.dictionary->Entries(), MainMessages::lookup());
+    if (!m_views.dictionary->entries().isEmpty())
+        m_views.dictionary->showEntries(m_views.dictionary->entries(), MainMessages::lookup());
     if (m_noteText)
         showStatus(m_noteText(), m_noteError);
 }
@@ -211,7 +211,7 @@ void TranslationController::endTranslation() {
     m_streaming = false;
     // The animation goes with its movie; the button reads "Translate" again.
     QMovie* movie = m_views.busyImage->movie();
-    ClearImage(m_views.busyImage);
+    clearImage(m_views.busyImage);
     delete movie;
     m_views.translateButton->setText(m_translateCaption);
     clearNote();
@@ -285,10 +285,10 @@ void TranslationController::lookUpEntries(Engine engine, bool fallback) {
 void TranslationController::dictionaryAnswered(const DictionaryAnswer& answer) {
     // A source changed meanwhile has entries of its own to come, or none.
     if (answer.text != m_sourceText || TrimControls(m_views.source->toPlainText()) != m_sourceText) {
-        m_views.dictionary->Clear();
+        m_views.dictionary->clearEntries();
         return;
     }
-    m_views.dictionary->ShowEntries(answer.entries, MainMessages::lookup());
+    m_views.dictionary->showEntries(answer.entries, MainMessages::lookup());
 }
 
 void TranslationController::chooseAlternative(const QString& word) {

@@ -63,10 +63,10 @@ TEST_F(Startup, ImagePluginsComeWithTheBusyAnimationOnly) {
     EXPECT_FALSE(imagePluginLoaded());
     auto* busy = w.findChild<QLabel*>(QStringLiteral("ImgLoad"));
     ASSERT_NE(busy, nullptr);
-    EXPECT_EQ(LoadGifResource(busy, QStringLiteral("bar")), QString());
+    EXPECT_EQ(loadGifResource(busy, QStringLiteral("bar")), QString());
     EXPECT_TRUE(
         loaded(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/imageformats/libqgif.so")));
-    ClearImage(busy);
+    clearImage(busy);
 }
 
 // The windows are laid out for Tahoma; where the system lacks it, the application object (the

@@ -20,12 +20,12 @@ protected:
         if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
             GTEST_SKIP() << "the system has Tahoma of its own";
     }
-    void TearDown() override { AppFonts::UseTahoma(); }
+    void TearDown() override { AppFonts::useTahoma(); }
 };
 
 // Both faces come from fonts-wine, and a second call finds them there.
 TEST_F(AppFontsTest, TahomaComesFromFontsWine) {
-    ASSERT_EQ(AppFonts::UseTahoma(), AppFonts::Tahoma::FromWine);
+    ASSERT_EQ(AppFonts::useTahoma(), AppFonts::Tahoma::FromWine);
     for (const bool bold : {false, true}) {
         QFont font(QStringLiteral("Tahoma"));
         font.setBold(bold);
@@ -34,13 +34,13 @@ TEST_F(AppFontsTest, TahomaComesFromFontsWine) {
         EXPECT_EQ(face.familyName(), QStringLiteral("Tahoma")) << bold;
         EXPECT_EQ(face.weight() >= QFont::Bold, bold);
     }
-    EXPECT_EQ(AppFonts::UseTahoma(), AppFonts::Tahoma::Installed);
+    EXPECT_EQ(AppFonts::useTahoma(), AppFonts::Tahoma::Installed);
 }
 
 // Without fonts-wine's files the system's stand-in stays.
 TEST_F(AppFontsTest, WithoutTheFilesTahomaIsMissing) {
     QTemporaryDir empty;
-    EXPECT_EQ(AppFonts::UseTahoma(empty.path()), AppFonts::Tahoma::Missing);
+    EXPECT_EQ(AppFonts::useTahoma(empty.path()), AppFonts::Tahoma::Missing);
     EXPECT_FALSE(QFontDatabase::hasFamily(QStringLiteral("Tahoma")));
 }
 

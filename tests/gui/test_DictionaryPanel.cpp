@@ -76,7 +76,7 @@ TEST_F(DictionaryPanelTest, AWordShowsItsEntriesUnderTheResult) {
     translate(QStringLiteral("house"));
     EXPECT_EQ(shown(), QStringLiteral("casa"));
     ASSERT_TRUE(panel->isVisible());
-    EXPECT_EQ(DictionaryTest::describe(panel->Entries()), QString::fromUtf8(HouseEntries));
+    EXPECT_EQ(DictionaryTest::describe(panel->entries()), QString::fromUtf8(HouseEntries));
     EXPECT_TRUE(panel->text().startsWith(QStringLiteral("<b>noun:</b> <a href=\"0:0\">casa</a>, ")))
         << qPrintable(panel->text());
     EXPECT_TRUE(panel->text().contains(QStringLiteral("; <b>verb:</b> <a href=\"1:0\">alojar</a>")));
@@ -92,9 +92,9 @@ TEST_F(DictionaryPanelTest, AWordShowsItsEntriesUnderTheResult) {
     EXPECT_EQ(below.width(), pane.width());
 
     // A word's tip: its translations back into English.
-    Q_EMIT panel->linkHovered(DictionaryPanel::Link(0, 2));
+    Q_EMIT panel->linkHovered(DictionaryPanel::link(0, 2));
     EXPECT_EQ(panel->toolTip(), QStringLiteral("camera, chamber, house, room"));
-    Q_EMIT panel->linkHovered(DictionaryPanel::Link(1, 2)); // "hospedar" has none
+    Q_EMIT panel->linkHovered(DictionaryPanel::link(1, 2)); // "hospedar" has none
     EXPECT_EQ(panel->toolTip(), QString());
 }
 
@@ -113,7 +113,7 @@ TEST_F(DictionaryPanelTest, AChosenWordReplacesTheResultAsOneUndoStepAndIsCopied
     EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("cámara"));
     EXPECT_EQ(form->clipboard()->lastTranslation(), QStringLiteral("cámara"));
 
-    Q_EMIT panel->linkActivated(DictionaryPanel::Link(1, 1));
+    Q_EMIT panel->linkActivated(DictionaryPanel::link(1, 1));
     EXPECT_EQ(shown(), QStringLiteral("albergar"));
     form->resultPane()->document()->undo();
     EXPECT_EQ(shown(), QStringLiteral("cámara"));
@@ -123,7 +123,7 @@ TEST_F(DictionaryPanelTest, AChosenWordReplacesTheResultAsOneUndoStepAndIsCopied
 
     // Without automatic copy the copy texts stay.
     appSettings.setAutoCopy(false);
-    Q_EMIT panel->linkActivated(DictionaryPanel::Link(0, 3));
+    Q_EMIT panel->linkActivated(DictionaryPanel::link(0, 3));
     EXPECT_EQ(shown(), QStringLiteral("hogar"));
     EXPECT_EQ(form->clipboard()->copyBuffer(), QStringLiteral("albergar"));
 }

@@ -69,7 +69,7 @@ TEST(VoiceChoice, ByTheLocaleThenTheLanguage) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.wanted);
-        const std::optional<SpeechVoice> chosen = ChooseVoice(row.voices, QLocale(QLatin1String(row.wanted)));
+        const std::optional<SpeechVoice> chosen = chooseVoice(row.voices, QLocale(QLatin1String(row.wanted)));
         ASSERT_EQ(chosen.has_value(), row.chosen != nullptr);
         if (chosen) {
             EXPECT_EQ(chosen->name, QLatin1String(row.chosen));
@@ -89,44 +89,44 @@ TEST(VoiceChoice, ReadingLocaleIsTheUsersCountryForTheirLanguage) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.system);
-        EXPECT_EQ(ReadingLocale(row.language, QLocale(QLatin1String(row.system))).name(),
+        EXPECT_EQ(readingLocale(row.language, QLocale(QLatin1String(row.system))).name(),
                   QLatin1String(row.reading));
     }
 }
 
-// A speech engine the test drives: Start() leaves it starting until the test says how it ends.
+// A speech engine the test drives: start() leaves it starting until the test says how it ends.
 class FakeSpeech : public SpeechBackend {
 public:
-    QList<SpeechVoice> voices = EspeakVoices;
+    QList<SpeechVoice> offered = EspeakVoices; // the voices the engine has once up
     int starts = 0;
     int stops = 0;
     QStringList said;
     QList<SpeechVoice> saidWith;
-    QString detail;
+    QString problemDetail; // what detail() reports
 
     State state() const override { return m_state; }
-    void Start() override {
+    void start() override {
         ++starts;
         set(State::Starting);
     }
-    QList<SpeechVoice> Voices(QLocale::Language language) const override {
+    QList<SpeechVoice> voices(QLocale::Language language) const override {
         if (m_state != State::Ready && m_state != State::Speaking)
             return {};
         QList<SpeechVoice> of;
-        for (const SpeechVoice& v : voices)
+        for (const SpeechVoice& v : offered)
             if (v.locale.language() == language)
                 of.append(v);
         return of;
     }
-    void Say(const QString& text, const SpeechVoice& with) override {
+    void say(const QString& text, const SpeechVoice& with) override {
         said.append(text);
         saidWith.append(with);
     }
-    void Stop() override { ++stops; }
-    QString Detail() const override { return detail; }
+    void stop() override { ++stops; }
+    QString detail() const override { return problemDetail; }
     void set(State state) {
         m_state = state;
-        Q_EMIT StateChanged(state);
+        Q_EMIT stateChanged(state);
     }
 
 private:
@@ -138,7 +138,7 @@ protected:
     MainWindow& start(const QByteArray& settingsText = "[General]\nDisplayLanguage=English\n") {
         dir.write(QStringLiteral("Parlivo.ini"), settingsText);
         MainWindow& w = createAndShow();
-        w.listening()->SetBackendFactory([this] {
+        w.listening()->setBackendFactory([this] {
             auto made = std::make_unique<FakeSpeech>();
             fake = made.get();
             return made;
@@ -157,10 +157,10 @@ protected:
 
 TEST_F(Listen, TheEngineIsMadeByTheFirstPressNotWithTheWindow) {
     MainWindow& w = start();
-    EXPECT_EQ(w.listening()->Backend(), nullptr);
+    EXPECT_EQ(w.listening()->backend(), nullptr);
     w.sourcePane()->showPlainText(QStringLiteral("  \n"));
     click(child<QToolButton>(w, "btnListen"));
-    EXPECT_EQ(w.listening()->Backend(), nullptr) << "nothing to read";
+    EXPECT_EQ(w.listening()->backend(), nullptr) << "nothing to read";
     EXPECT_FALSE(child<QToolButton>(w, "btnListen")->isChecked());
     w.sourcePane()->showPlainText(QStringLiteral("Good morning"));
     click(child<QToolButton>(w, "btnListen"));
@@ -199,7 +199,7 @@ TEST_F(Listen, EachPaneIsReadInAVoiceOfItsLanguage) {
         fake->set(State::Speaking);
         fake->set(State::Ready);
         EXPECT_FALSE(button->isChecked()) << "read to the end";
-        EXPECT_EQ(w.listening()->Reading(), -1);
+        EXPECT_EQ(w.listening()->reading(), -1);
         EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
         window.reset();
         fake = nullptr;
@@ -335,9 +335,9 @@ TEST_F(Listen, WhatKeepsTheTextFromBeingReadIsInTheNote) {
         messages.clear();
         click(child<QToolButton>(w, "btnListen2"));
         ASSERT_NE(fake, nullptr);
-        fake->detail = QStringLiteral("/home/ann");
+        fake->problemDetail = QStringLiteral("/home/ann");
         if (!row.spanishVoices)
-            fake->voices.removeIf(
+            fake->offered.removeIf(
                 [](const SpeechVoice& v) { return v.locale.language() == QLocale::Spanish; });
         if (row.duringReading) {
             fake->set(State::Ready);
@@ -352,7 +352,7 @@ TEST_F(Listen, WhatKeepsTheTextFromBeingReadIsInTheNote) {
         for (QWidget* top : QApplication::topLevelWidgets())
             EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << "a message box is up";
         EXPECT_FALSE(child<QToolButton>(w, "btnListen2")->isChecked());
-        EXPECT_EQ(w.listening()->Reading(), -1);
+        EXPECT_EQ(w.listening()->reading(), -1);
         // The key as Qt names it in the interface language ("Control" in Spanish).
         const std::string tip =
             row.tip +
@@ -377,7 +377,7 @@ TEST_F(Listen, WhatKeepsTheTextFromBeingReadIsInTheNote) {
 TEST_F(Listen, TheTipsFollowTheDirection) {
     MainWindow& w = start();
     click(child<QToolButton>(w, "btnListen"));
-    fake->voices.removeIf([](const SpeechVoice& v) { return v.locale.language() == QLocale::Spanish; });
+    fake->offered.removeIf([](const SpeechVoice& v) { return v.locale.language() == QLocale::Spanish; });
     fake->set(State::Ready);
     fake->set(State::Speaking);
     fake->set(State::Ready);
@@ -394,7 +394,7 @@ TEST_F(Listen, TheTipsFollowTheDirection) {
 class SystemSpeechWithout : public ::testing::Test {
 protected:
     static State startAndWait(SystemSpeech& speech) {
-        speech.Start();
+        speech.start();
         EXPECT_EQ(speech.state(), State::Starting);
         EXPECT_TRUE(QTest::qWaitFor([&] { return speech.state() != State::Starting; }, 60000));
         return speech.state();
@@ -411,7 +411,7 @@ TEST_F(SystemSpeechWithout, TheQtPlugin) {
     {
         SystemSpeech speech;
         EXPECT_EQ(startAndWait(speech), State::NoPlugin);
-        EXPECT_TRUE(speech.Voices(QLocale::English).isEmpty());
+        EXPECT_TRUE(speech.voices(QLocale::English).isEmpty());
     }
     QCoreApplication::setLibraryPaths(paths);
 }
@@ -426,8 +426,8 @@ TEST_F(SystemSpeechWithout, TheSpeechService) {
     ScopedEnv command("SPEECHD_CMD", QFile::encodeName(tmp.filePath(QStringLiteral("no-speech-dispatcher"))));
     SystemSpeech speech;
     EXPECT_EQ(startAndWait(speech), State::NoService);
-    speech.Stop();
-    speech.Say(QStringLiteral("nothing"), {});
+    speech.stop();
+    speech.say(QStringLiteral("nothing"), {});
 }
 
 TEST_F(SystemSpeechWithout, AnAnswerFromTheService) {
@@ -453,7 +453,7 @@ TEST_F(SystemSpeechWithout, AFolderTheServiceCanWrite) {
     if (pluginLookup == PluginLookup::WithoutPlugins)
         GTEST_SKIP() << "an earlier test in this process hid the speech plug-ins";
     pluginLookup = PluginLookup::WithPlugins;
-    if (!SpeechService::Installed(SpeechService::Program(QProcessEnvironment::systemEnvironment())))
+    if (!SpeechService::installed(SpeechService::program(QProcessEnvironment::systemEnvironment())))
         GTEST_SKIP() << "speech-dispatcher is not installed";
     const QString file = tmp.filePath(QStringLiteral("file"));
     ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
@@ -481,7 +481,7 @@ TEST_F(SystemSpeechWithout, AFolderTheServiceCanWrite) {
         ScopedEnv home("HOME", QFile::encodeName(tmp.filePath(QLatin1String(row.home))));
         SystemSpeech speech;
         EXPECT_EQ(startAndWait(speech), State::CannotStart);
-        EXPECT_EQ(speech.Detail(), tmp.filePath(QLatin1String(row.blocked)));
+        EXPECT_EQ(speech.detail(), tmp.filePath(QLatin1String(row.blocked)));
     }
 }
 
@@ -528,16 +528,16 @@ TEST_F(Listen, WithoutSoundTheSystemsEngineSaysSoAndLeavesNoService) {
     ScopedEnv noCache("XDG_CACHE_HOME");
     ScopedEnv noPulse("PULSE_SERVER");
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!SpeechService::Installed(SpeechService::Program(env)))
+    if (!SpeechService::installed(SpeechService::program(env)))
         GTEST_SKIP() << "speech-dispatcher is not installed";
-    if (SpeechService::AudioOutputFound(env))
+    if (SpeechService::audioOutputFound(env))
         GTEST_SKIP() << "this machine has a sound output";
     const QByteArray marker = "XDG_RUNTIME_DIR=" + QFile::encodeName(run);
     ASSERT_TRUE(processesWith(marker).isEmpty());
 
     MainWindow& w = start();
     // The real engine, given all the time a loaded machine takes to start the service.
-    w.listening()->SetBackendFactory([] { return std::make_unique<SystemSpeech>(180000); });
+    w.listening()->setBackendFactory([] { return std::make_unique<SystemSpeech>(180000); });
     click(child<QToolButton>(w, "btnListen"));
     EXPECT_TRUE(showsStop(child<QToolButton>(w, "btnListen")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !child<QLabel>(w, "labStatus")->toolTip().isEmpty(); }, 240000));
@@ -547,11 +547,11 @@ TEST_F(Listen, WithoutSoundTheSystemsEngineSaysSoAndLeavesNoService) {
                        "be read aloud. Connect a sound device or start the sound server, then start "
                        "Parlivo again."));
     EXPECT_FALSE(child<QToolButton>(w, "btnListen")->isChecked());
-    EXPECT_EQ(w.listening()->Reading(), -1);
+    EXPECT_EQ(w.listening()->reading(), -1);
     EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
-    const auto* speech = qobject_cast<SystemSpeech*>(w.listening()->Backend());
+    const auto* speech = qobject_cast<SystemSpeech*>(w.listening()->backend());
     ASSERT_NE(speech, nullptr);
-    EXPECT_NE(speech->Spawned().pid, 0) << "the press started the service";
+    EXPECT_NE(speech->spawned().pid, 0) << "the press started the service";
 
     window.reset();
     const bool gone = QTest::qWaitFor([&] { return processesWith(marker).isEmpty(); }, 30000);

@@ -114,7 +114,7 @@ TEST_F(MenuCommands, WithoutABrowserTheAddressIsShown) {
 // A portable program keeps Qt's own state file in its folder, not in the user's home.
 TEST(DesktopServices, PortableQtSettingsStayInTheProgramFolder) {
     ASSERT_EQ(AppPaths::layout(), AppPaths::Layout::Portable);
-    DesktopServices::KeepQtSettingsInProgramFolder();
+    DesktopServices::keepQtSettingsInProgramFolder();
     const QString file = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName();
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);

@@ -25,7 +25,7 @@ TEST(PngImage, ReadsWithoutImagePlugins) {
     files << QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png");
     ASSERT_GT(files.size(), 30);
     for (const QString& file : files) {
-        const QImage image = ReadPng(file);
+        const QImage image = readPng(file);
         EXPECT_FALSE(image.isNull()) << file.toStdString();
         // copy-16.png: a square of 16 pixels.
         const QString side = file.section(u'-', -1).section(u'.', 0, 0);
@@ -46,7 +46,7 @@ TEST(PngImage, MissingOrBrokenFilesGiveNoImage) {
     out.write(png.readAll().left(60)); // the header, then the data cut off
     out.close();
     for (const QString& path : {dir.filePath(QStringLiteral("none.png")), broken, dir.path()})
-        EXPECT_TRUE(ReadPng(path).isNull()) << path.toStdString();
+        EXPECT_TRUE(readPng(path).isNull()) << path.toStdString();
 }
 
 } // namespace

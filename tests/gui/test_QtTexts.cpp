@@ -14,7 +14,7 @@ class QtTexts : public MainWindowFixture {
 protected:
     void TearDown() override {
         MainWindowFixture::TearDown();
-        QtTranslations::Use(QString());
+        QtTranslations::use(QString());
     }
     // The OK button of a message box, as the user would see it now.
     static QString okButton() {
@@ -46,8 +46,8 @@ TEST_F(QtTexts, FollowTheInterfaceLanguage) {
 
 // A language file that names no locale, or one Qt has no translation for, leaves Qt's English.
 TEST_F(QtTexts, AnUnknownLocaleLeavesQtsEnglish) {
-    EXPECT_FALSE(QtTranslations::Use(QStringLiteral("tlh")));
-    EXPECT_EQ(QtTranslations::InUse(), QString());
+    EXPECT_FALSE(QtTranslations::use(QStringLiteral("tlh")));
+    EXPECT_EQ(QtTranslations::inUse(), QString());
     EXPECT_EQ(okButton(), QStringLiteral("OK"));
 }
 

@@ -36,10 +36,10 @@ TEST(SpeechService, TheSocketIsInTheRuntimeFolderOrWhereTheAddressSays) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.socket);
-        EXPECT_EQ(SpeechService::SocketPath(row.env), QLatin1String(row.socket));
+        EXPECT_EQ(SpeechService::socketPath(row.env), QLatin1String(row.socket));
     }
-    EXPECT_EQ(SpeechService::Program(environment({})), QStringLiteral("/usr/bin/speech-dispatcher"));
-    EXPECT_EQ(SpeechService::Program(environment({{"SPEECHD_CMD", "/opt/sd"}})), QStringLiteral("/opt/sd"));
+    EXPECT_EQ(SpeechService::program(environment({})), QStringLiteral("/usr/bin/speech-dispatcher"));
+    EXPECT_EQ(SpeechService::program(environment({{"SPEECHD_CMD", "/opt/sd"}})), QStringLiteral("/opt/sd"));
 }
 
 TEST(SpeechService, TheUnwritablePlaceIsTheNearestThatBlocks) {
@@ -57,10 +57,10 @@ TEST(SpeechService, TheUnwritablePlaceIsTheNearestThatBlocks) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.folder);
-        const QString blocked = SpeechService::UnwritablePlace(tmp.filePath(QLatin1String(row.folder)));
+        const QString blocked = SpeechService::unwritablePlace(tmp.filePath(QLatin1String(row.folder)));
         EXPECT_EQ(blocked, *row.blocked ? tmp.filePath(QLatin1String(row.blocked)) : QString());
     }
-    EXPECT_EQ(SpeechService::UnwritablePlace(QStringLiteral("/proc/1/none/speech-dispatcher")),
+    EXPECT_EQ(SpeechService::unwritablePlace(QStringLiteral("/proc/1/none/speech-dispatcher")),
               QStringLiteral("/proc/1"));
 }
 
@@ -95,19 +95,19 @@ TEST(SpeechService, ASoundOutputIsAServerADeviceOrARouting) {
             value = root.path() + value.mid(1);
         QProcessEnvironment env;
         env.insert(QLatin1String(row.variable), value);
-        EXPECT_EQ(SpeechService::AudioOutputFound(env, root.path()), row.found);
+        EXPECT_EQ(SpeechService::audioOutputFound(env, root.path()), row.found);
     }
 }
 
 TEST(SpeechService, AReadingMayTakeLongerForALongerTextWhenThereIsSound) {
     const QString shortText = QStringLiteral("Good morning");
     const QString longText = shortText.repeated(100);
-    EXPECT_EQ(SpeechService::ReadingLimitMs(shortText, false), SpeechService::NoAudioLimitMs);
-    EXPECT_EQ(SpeechService::ReadingLimitMs(longText, false), SpeechService::NoAudioLimitMs);
-    EXPECT_GE(SpeechService::ReadingLimitMs(shortText, true), 5000);
+    EXPECT_EQ(SpeechService::readingLimitMs(shortText, false), SpeechService::NoAudioLimitMs);
+    EXPECT_EQ(SpeechService::readingLimitMs(longText, false), SpeechService::NoAudioLimitMs);
+    EXPECT_GE(SpeechService::readingLimitMs(shortText, true), 5000);
     // A slow voice reads at least five characters a second.
-    EXPECT_GE(SpeechService::ReadingLimitMs(longText, true), longText.size() * 1000 / 5);
-    EXPECT_GT(SpeechService::ReadingLimitMs(QString(1 << 26, u'a'), true), 0) << "no overflow";
+    EXPECT_GE(SpeechService::readingLimitMs(longText, true), longText.size() * 1000 / 5);
+    EXPECT_GT(SpeechService::readingLimitMs(QString(1 << 26, u'a'), true), 0) << "no overflow";
 }
 
 TEST(SpeechService, TheDaemonAPressStartedIsOneThatWasNotRunningBefore) {
@@ -124,7 +124,7 @@ TEST(SpeechService, TheDaemonAPressStartedIsOneThatWasNotRunningBefore) {
     };
     for (const auto& row : rows) {
         const std::optional<SpeechService::Process> started =
-            SpeechService::StartedBetween(row.before, row.now);
+            SpeechService::startedBetween(row.before, row.now);
         EXPECT_EQ(started ? started->pid : 0, row.started);
     }
 }
@@ -133,13 +133,13 @@ TEST(SpeechService, APidFileNamesADaemonOnlyWhenASpeechDispatcherRuns) {
     QTemporaryDir tmp;
     ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("pid")));
     QFile pidFile(tmp.filePath(QStringLiteral("pid/speech-dispatcher.pid")));
-    EXPECT_FALSE(SpeechService::RunningDaemon(tmp.path())) << "no pid file";
+    EXPECT_FALSE(SpeechService::runningDaemon(tmp.path())) << "no pid file";
     for (const QByteArray& text :
          {QByteArray("x\n"), QByteArray::number(QCoreApplication::applicationPid())}) {
         ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
         pidFile.write(text);
         pidFile.close();
-        EXPECT_FALSE(SpeechService::RunningDaemon(tmp.path())) << text.constData();
+        EXPECT_FALSE(SpeechService::runningDaemon(tmp.path())) << text.constData();
     }
 }
 
@@ -168,16 +168,16 @@ TEST(SpeechService, EndingAsksFirstThenKills) {
     for (const char* script : {"echo up; exec sleep 60", "trap '' TERM; echo up; exec sleep 60"}) {
         SCOPED_TRACE(script);
         Child child{QLatin1String(script)};
-        ASSERT_TRUE(SpeechService::Running(child.recorded));
-        SpeechService::End(child.recorded, 300);
+        ASSERT_TRUE(SpeechService::running(child.recorded));
+        SpeechService::end(child.recorded, 300);
         EXPECT_TRUE(child.process.waitForFinished(10000));
-        EXPECT_FALSE(SpeechService::Running(child.recorded));
+        EXPECT_FALSE(SpeechService::running(child.recorded));
     }
     // A process that only has the recorded number is not the one recorded: it is left alone.
     Child other{QStringLiteral("echo up; exec sleep 60")};
-    SpeechService::End({other.recorded.pid, other.recorded.started + 1}, 300);
+    SpeechService::end({other.recorded.pid, other.recorded.started + 1}, 300);
     EXPECT_FALSE(other.process.waitForFinished(500));
-    EXPECT_TRUE(SpeechService::Running(other.recorded));
+    EXPECT_TRUE(SpeechService::running(other.recorded));
 }
 
 } // namespace

@@ -268,7 +268,7 @@ TEST_F(InstalledMainWindow, FirstStartWritesUnderTheUsersConfigFolderOnly) {
         EXPECT_EQ(settings.file(), installed.config() + QStringLiteral("Parlivo.ini"));
         EXPECT_EQ(displayLanguage(), QStringLiteral("English"));
         EXPECT_EQ(child<QLabel>(window, "labFrom")->text(), QStringLiteral("Translate from :"));
-        EXPECT_EQ(LoadGifResource(child<QLabel>(window, "ImgLoad"), QStringLiteral("bar")),
+        EXPECT_EQ(loadGifResource(child<QLabel>(window, "ImgLoad"), QStringLiteral("bar")),
                   QString()); // the bundle in share/parlivo
         EXPECT_NE(child<QLabel>(window, "ImgLoad")->movie(), nullptr);
         child<QRadioButton>(window, "rbChnToEng")->click(); // a write of a setting

@@ -13,7 +13,7 @@
 namespace {
 
 QString failureOf(QLabel* label, const QString& name) {
-    return LoadGifResource(label, name);
+    return loadGifResource(label, name);
 }
 
 // Builds a bundle whose "GIF/BAR" holds `content` with rcc, as the build does for the real one.
@@ -33,7 +33,7 @@ bool writeBundle(const TempAppDir& dir, const QByteArray& content) {
 TEST(LoadGifResource, ShowsTheAnimationAndReleasesTheBundle) {
     TempAppDir dir(true);
     QLabel label;
-    ASSERT_EQ(LoadGifResource(&label, QStringLiteral("bar")), QString());
+    ASSERT_EQ(loadGifResource(&label, QStringLiteral("bar")), QString());
     QMovie* movie = label.movie();
     ASSERT_NE(movie, nullptr);
     EXPECT_EQ(movie->state(), QMovie::Running);
@@ -48,10 +48,10 @@ TEST(LoadGifResource, ShowsTheAnimationAndReleasesTheBundle) {
         EXPECT_FALSE(movie->currentPixmap().isNull()) << frame;
     }
 
-    ClearImage(&label);
+    clearImage(&label);
     EXPECT_EQ(label.movie(), nullptr);
     // A second showing leaves no animation of the first one behind.
-    ASSERT_EQ(LoadGifResource(&label, QStringLiteral("BAR")), QString());
+    ASSERT_EQ(loadGifResource(&label, QStringLiteral("BAR")), QString());
     EXPECT_EQ(label.findChildren<QMovie*>().size(), 1);
 }
 
