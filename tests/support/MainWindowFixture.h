@@ -24,8 +24,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    MainWindow& create();        // FormCreate only
-    MainWindow& createAndShow(); // FormCreate, FormShow, FormActivate
+    MainWindow& create();        // made as the application makes it, not shown
+    MainWindow& createAndShow(); // made, shown and activated
     QByteArray settings() const { return dir.read(QStringLiteral("Parlivo.ini")); }
 
     TempAppDir dir{true};
