@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/OptionsParts.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "translation/LibreTranslate.h"
@@ -10,34 +11,33 @@
 
 #include <functional>
 
-class LibreServerCheck;
+class OptionsConnectionPage;
+class OptionsGeneralPage;
+class OptionsTranslationPage;
 class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class TranslationSession;
 
-// The Options dialog: automatic paste and copy, the interface language, the proxy and the
-// translation engine. OK checks (a manual proxy needs an address and a port from 1 to 65535, a
-// LibreTranslate address must be one a server can be asked at) and saves into the settings file;
-// Cancel, Esc and the close box discard every change. A picked language is in force at once and
-// goes back on Cancel. A save the file refuses is shown once and the dialog closes all the same.
+// The Options dialog: its pages (General, Connection, Translation) in tabs, and Default, Cancel
+// and OK. OK checks (a manual proxy needs an address and a port from 1 to 65535, a LibreTranslate
+// address must be one a server can be asked at) and saves into the settings file; Cancel, Esc and
+// the close box discard every change. A picked language is in force at once and goes back on
+// Cancel. A save the file refuses is shown once and the dialog closes all the same.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    // `settings` and `session` outlive the dialog: the engine page asks the session's offline
+    // `settings` and `session` outlive the dialog: the Translation page asks the session's offline
     // engine whether it is installed, and Test asks a LibreTranslate server through the proxy in
     // force.
     OptionsDialog(Settings& settings, TranslationSession& session, QWidget* parent = nullptr);
     ~OptionsDialog() override;
 
-    static constexpr char LanguageSection[] = "TfrmOptions"; // in the language files
+    static constexpr auto& LanguageSection = OptionsParts::LanguageSection; // in the language files
     // The built-in English messages of the section.
-    static QStringList messageDefaults();
+    static QStringList messageDefaults() { return OptionsParts::messageDefaults(); }
 
     void retranslate();
     // Shows the saved settings in the controls.
@@ -55,9 +55,9 @@ public:
     // Base names of the language files in the Languages folders, by name.
     static QStringList listLanguages();
 
-    // Whether the offline engine is installed, as the engine page shows it.
+    // Whether the offline engine is installed, as the Translation page shows it.
     void showOfflineState(OfflineEngine::Availability state);
-    OfflineEngine::Availability offlineState() const { return m_offlineState; }
+    OfflineEngine::Availability offlineState() const;
     void showLibreTestResult(LibreServerCheck::Result result, const QString& detail);
 
     void resetToDefaults();
@@ -72,11 +72,7 @@ protected:
 
 private:
     void createControls();
-    void proxyChoiceChanged();
-    void offlineEngineChosen();
-    void languagePicked();
-    QString message(const char* name, const QStringList& args = {}) const;
-    void setProxyEditsReadOnly(bool readOnly);
+    void languagePicked(const QString& name);
     // A control bound to one value of Settings: shows the loaded value, saves the control's value
     // under the value's key, copies it into a Settings, and (where the key has a default) resets
     // to it.
@@ -90,55 +86,22 @@ private:
     void bindSettings();
     void bindCheck(QCheckBox* box, SettingValue<bool> Settings::*value);
     void bindText(QLineEdit* edit, SettingValue<QString> Settings::*value, Blanks blanks = Blanks::Kept);
-    template <class T>
-    void bindChoice(const QList<QRadioButton*>& buttons, SettingValue<T> Settings::*value);
-    int languageIndex(const QString& name) const;
+    template <class T> void bindChoice(const QList<QRadioButton*>& buttons, SettingValue<T> Settings::*value);
+    void bindLanguage(OptionsGeneralPage* page, SettingValue<QString> Settings::*value);
     void saveReporting(); // saveSettings; a refusal is shown and noted in m_unsaved
 
     QTabWidget* m_pages = nullptr;
-    QWidget* m_generalPage = nullptr;
-    QCheckBox* m_autoPasteBox = nullptr;
-    QCheckBox* m_autoCopyBox = nullptr;
-    QCheckBox* m_systemClipboardBox = nullptr;
-    QGroupBox* m_languageBox = nullptr;
-    QLabel* m_languageLabel = nullptr;
-    QComboBox* m_languageList = nullptr;
-    QWidget* m_connectionPage = nullptr;
-    QGroupBox* m_proxyBox = nullptr;
-    QRadioButton* m_noProxyButton = nullptr;
-    QRadioButton* m_manualProxyButton = nullptr;
-    QLabel* m_addressLabel = nullptr;
-    QLineEdit* m_addressEdit = nullptr;
-    QLabel* m_portLabel = nullptr;
-    QLineEdit* m_portEdit = nullptr;
-    QLabel* m_userNameLabel = nullptr;
-    QLineEdit* m_userNameEdit = nullptr;
-    QLabel* m_passwordLabel = nullptr;
-    QLineEdit* m_passwordEdit = nullptr;
-    QWidget* m_enginePage = nullptr;
-    QGroupBox* m_engineBox = nullptr;
-    QRadioButton* m_webEngineButton = nullptr;
-    QRadioButton* m_offlineEngineButton = nullptr;
-    QRadioButton* m_libreEngineButton = nullptr;
-    QLabel* m_libreUrlLabel = nullptr;
-    QLineEdit* m_libreUrlEdit = nullptr;
-    QPushButton* m_libreTestButton = nullptr;
-    QLabel* m_libreKeyLabel = nullptr;
-    QLineEdit* m_libreKeyEdit = nullptr;
-    QCheckBox* m_offlineFallbackBox = nullptr;
-    QCheckBox* m_liveTranslateBox = nullptr;
-    QLabel* m_offlineStateLabel = nullptr;
+    OptionsGeneralPage* m_generalPage = nullptr;
+    OptionsConnectionPage* m_connectionPage = nullptr;
+    OptionsTranslationPage* m_translationPage = nullptr;
     QPushButton* m_defaultButton = nullptr;
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_okButton = nullptr;
 
     QList<Binding> m_bindings; // in the order the file is written
     Settings& m_settings;
-    TranslationSession& m_session;
-    LibreServerCheck* m_libreCheck = nullptr;
     bool m_placed = false;
     bool m_unsaved = false;
-    OfflineEngine::Availability m_offlineState = OfflineEngine::Availability::Checking;
     QString m_languageAtOpen; // in force again when the dialog is cancelled
     bool m_accepted = false;
     int m_language = -1; // the language the texts are in (InterfaceLanguage::generation)
