@@ -1,4 +1,5 @@
 #include "desktop/DesktopMessages.h"
+#include "platform/LanguageText.h"
 
 namespace DesktopMessages {
 
@@ -42,7 +43,7 @@ QString Text(const TranslationMessages::Lookup& lookup, const char* name, const 
                 text = QString::fromUtf8(message.english);
         }
     }
-    return TranslationMessages::Fill(text, args);
+    return MessageText::fill(text, args);
 }
 
 } // namespace DesktopMessages

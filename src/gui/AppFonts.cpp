@@ -6,7 +6,9 @@
 namespace AppFonts {
 
 Tahoma useTahoma(const QString& folder) {
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+    // The list of families, not hasFamily(): for a family the system lacks, hasFamily() also asks
+    // fontconfig to resolve it as an alias, about 1 M instructions of a start.
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
         return Tahoma::Installed;
     const QString regular = folder + QStringLiteral("/tahoma.ttf");
     if (!QFileInfo::exists(regular))

@@ -1,4 +1,5 @@
 #include "gui/ListenControl.h"
+#include "platform/LanguageText.h"
 
 #include "gui/SystemSpeech.h"
 #include "gui/AppIdentity.h"
@@ -44,19 +45,19 @@ QString ListenControl::problemText(SpeechBackend::State state, const QString& la
     switch (state) {
     case State::NoPlugin:
     case State::NoService:
-        return TranslationMessages::Fill(
+        return MessageText::fill(
             message(QStringLiteral("strListenNoEngine")),
             {QLatin1String(state == State::NoPlugin ? PluginPackage : ServicePackage)});
     case State::NoAnswer:
         return message(QStringLiteral("strListenNoAnswer"));
     case State::CannotStart:
-        return TranslationMessages::Fill(message(QStringLiteral("strListenCannotStart")), {detail});
+        return MessageText::fill(message(QStringLiteral("strListenCannotStart")), {detail});
     case State::NoAudio:
         return message(QStringLiteral("strListenNoAudio"));
     case State::NotPlayed:
         return message(QStringLiteral("strListenNotPlayed"));
     default:
-        return TranslationMessages::Fill(message(QStringLiteral("strListenNoVoice")),
+        return MessageText::fill(message(QStringLiteral("strListenNoVoice")),
                                          {languageName, QLatin1String(VoicePackage)});
     }
 }
@@ -193,7 +194,7 @@ void ListenControl::refresh() {
         // language file's, and so does the accessible name.
         const auto tip = [&](const char* key, QStringList values) {
             values.prepend(b->toolTip());
-            return TranslationMessages::Fill(m_panes.message(QLatin1String(key)), values);
+            return MessageText::fill(m_panes.message(QLatin1String(key)), values);
         };
         QString note;
         if (reading)

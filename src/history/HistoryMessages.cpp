@@ -1,5 +1,5 @@
 #include "history/HistoryMessages.h"
-#include "platform/LanguageFile.h"
+#include "platform/LanguageText.h"
 
 namespace HistoryMessages {
 
@@ -37,10 +37,6 @@ QString English(const char* name) {
             return QString::fromUtf8(message.english);
     }
     return {};
-}
-
-QString Fill(QString text, const QStringList& args) {
-    return MessageText::fill(std::move(text), args);
 }
 
 } // namespace HistoryMessages

@@ -27,7 +27,5 @@ inline constexpr const char* ExportFailed = "strHistoryExportFailed";
 QStringList Defaults();
 // The English text of a message (empty for an unknown name).
 QString English(const char* name);
-// `text` with each "%s" replaced by `args` in order.
-QString Fill(QString text, const QStringList& args);
 
 } // namespace HistoryMessages

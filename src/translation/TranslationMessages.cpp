@@ -1,5 +1,5 @@
 #include "translation/TranslationMessages.h"
-#include "platform/LanguageFile.h"
+#include "platform/LanguageText.h"
 
 #include <utility>
 
@@ -104,10 +104,6 @@ QString Text(const Lookup& lookup, const char* name) {
     return QString();
 }
 
-QString Fill(QString text, const QStringList& args) {
-    return MessageText::fill(std::move(text), args);
-}
-
 const char* FallbackNote(const TranslationError& cause) {
     switch (cause.kind) {
     case TranslationError::Kind::RateLimited:
@@ -142,14 +138,14 @@ QString ErrorText(const TranslationError& error, const Lookup& lookup) {
     const QString text = Text(lookup, nameOf(error.kind));
     switch (error.kind) {
     case TranslationError::Kind::ServiceError:
-        return Fill(text, {QStringLiteral("HTTP %1").arg(error.status)});
+        return MessageText::fill(text, {QStringLiteral("HTTP %1").arg(error.status)});
     case TranslationError::Kind::ServerError:
-        return Fill(text, {QStringLiteral("HTTP %1").arg(error.status), error.detail.trimmed()});
+        return MessageText::fill(text, {QStringLiteral("HTTP %1").arg(error.status), error.detail.trimmed()});
     case TranslationError::Kind::EngineFailed:
     case TranslationError::Kind::BadServerAddress:
     case TranslationError::Kind::ServerRefused:
     case TranslationError::Kind::ServerLimited:
-        return Fill(text, {error.detail.trimmed()});
+        return MessageText::fill(text, {error.detail.trimmed()});
     default:
         return text;
     }

@@ -20,8 +20,6 @@ QString Text(const Lookup& lookup, const char* name);
 // What the user is told about `error`; "%s" in a text takes the status or the engine's words.
 QString ErrorText(const TranslationError& error, const Lookup& lookup);
 
-// "%s" replaced by `args` in order.
-QString Fill(QString text, const QStringList& args);
 
 inline constexpr const char* Cancel = "strCancel";
 inline constexpr const char* PartOf = "strPartOf";

@@ -2,6 +2,7 @@
 // their dictionary entries, the source text and the retention cutoff.
 
 #include "history/HistoryFormats.h"
+#include "platform/LanguageText.h"
 #include "history/HistoryMessages.h"
 #include "platform/IniFile.h"
 #include "support/QStringPrinter.h"
@@ -207,7 +208,7 @@ TEST(HistoryMessages, EnglishFileCarriesTheBuiltInTexts) {
                   line.section(u'=', 1))
             << name.toStdString();
     }
-    EXPECT_EQ(HistoryMessages::Fill(HistoryMessages::English(HistoryMessages::FromHistory),
+    EXPECT_EQ(MessageText::fill(HistoryMessages::English(HistoryMessages::FromHistory),
                                     {QStringLiteral("3/1/26")}),
               QStringLiteral("From history (3/1/26)"));
 }

@@ -2,6 +2,7 @@
 // notices, export and import, retention) and the paged model of the panel.
 
 #include "HistoryTestSupport.h"
+#include "platform/LanguageText.h"
 
 #include "history/HistoryMessages.h"
 #include "history/HistoryModel.h"
@@ -76,7 +77,7 @@ TEST(HistoryStore, TextsLongerThanTheLimitAreRefusedAtOnce) {
     EXPECT_EQ(store.add(entry(limit, limit)), HistoryStore::AddResult::Queued);
     EXPECT_EQ(countOf(store), 1);
     EXPECT_EQ(
-        HistoryMessages::Fill(HistoryMessages::English(HistoryMessages::TooLong),
+        MessageText::fill(HistoryMessages::English(HistoryMessages::TooLong),
                               {QString::number(HistoryFormats::MaxTextLength)}),
         QStringLiteral("This translation is not kept in the history: it is longer than 1048576 characters."));
 }
