@@ -4,9 +4,9 @@
 #include "gui/AboutDialog.h"
 #include "gui/AppIdentity.h"
 #include "gui/ClipboardBridge.h"
-#include "gui/DesktopServices.h"
 #include "gui/Dialogs.h"
 #include "gui/DictionaryPanel.h"
+#include "gui/HelpMenu.h"
 #include "gui/InterfaceLanguage.h"
 #include "gui/ListenControl.h"
 #include "gui/MainMessages.h"
@@ -27,7 +27,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -47,23 +46,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 using WindowLook::named;
 
 namespace {
 
-// The desktop theme's picture where it has one, else the program's own. Without a desktop icon
-// theme Qt names "hicolor", the theme every other one falls back on, which holds application icons
-// only: looking an action up there reads its index and tries each of its folders to find nothing
-// (on an X server without a desktop, two thirds of the instructions that make the main window).
-QIcon picture(const char* themeName, const char* fallback) {
-    const QString theme = QIcon::themeName();
-    if (theme.isEmpty() || theme == QIcon::fallbackThemeName())
-        return AppIdentity::picture(fallback);
-    return QIcon::fromTheme(QLatin1String(themeName), AppIdentity::picture(fallback));
-}
 
 // Labels are bold maroon and fit their caption.
 QLabel* makeLabel(QWidget* parent, const char* name) {
@@ -127,7 +115,7 @@ QToolButton* MainWindow::createPaneButton(const char* name, const char* theme, c
     button->setShortcut(shortcut);
     button->installEventFilter(this);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIcon(picture(theme, fallback));
+    button->setIcon(WindowLook::picture(theme, fallback));
     return button;
 }
 
@@ -172,9 +160,9 @@ void MainWindow::createControls() {
     m_englishToSpanish = named(new QRadioButton(m_directionBox), "rbEngToChn");
     m_englishToSpanish->setChecked(true);
     m_spanishToEnglish = named(new QRadioButton(m_directionBox), "rbChnToEng");
-    m_helpButton = named(new QPushButton(picture("help-contents", "help"), QString(), this), "btnHelp");
+    m_helpButton = named(new QPushButton(WindowLook::picture("help-contents", "help"), QString(), this), "btnHelp");
     m_helpButton->setAutoDefault(false);
-    m_translateButton = named(new QPushButton(picture("go-next", "translate"), QString(), this), "btnTranslate");
+    m_translateButton = named(new QPushButton(WindowLook::picture("go-next", "translate"), QString(), this), "btnTranslate");
     m_translateButton->setDefault(true);
 
     QStatusBar* bar = statusBar();
@@ -305,16 +293,9 @@ void MainWindow::createLayout() {
 }
 
 void MainWindow::createMenu() {
-    m_helpMenu = named(new QMenu(this), "pmHelp");
-    const auto addItem = [this](const char* name, const char* theme, const char* fallback) {
-        return named(m_helpMenu->addAction(picture(theme, fallback), QString()), name);
-    };
-    m_optionsAction = addItem("miOptions", "preferences-system", "options");
-    m_helpMenu->addSeparator();
-    m_homePageAction = addItem("miWebSite", "go-home", "website");
-    m_contactAction = addItem("miContactUs", "mail-message-new", "contact");
-    m_helpMenu->addSeparator();
-    m_aboutAction = addItem("miAbout", "help-about", "about");
+    m_helpMenu = new HelpMenu(this);
+    connect(m_helpMenu, &HelpMenu::optionsRequested, this, &MainWindow::showOptions);
+    connect(m_helpMenu, &HelpMenu::aboutRequested, this, &MainWindow::showAbout);
 }
 
 void MainWindow::connectCommands() {
@@ -367,10 +348,6 @@ void MainWindow::connectCommands() {
     auto* helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(helpKey, &QShortcut::activated, this, &MainWindow::showHelpMenu);
 
-    connect(m_optionsAction, &QAction::triggered, this, &MainWindow::showOptions);
-    connect(m_homePageAction, &QAction::triggered, this, &MainWindow::openHomePage);
-    connect(m_contactAction, &QAction::triggered, this, &MainWindow::writeToSupport);
-    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
 void MainWindow::retranslate() {
@@ -417,10 +394,7 @@ void MainWindow::retranslate() {
     texts.hint(m_translateButton);
     m_translation->retranslate(translateCaption);
     texts.hint(statusBar());
-    texts.caption(m_optionsAction, QStringLiteral("Options"));
-    texts.caption(m_homePageAction, QStringLiteral("Visit Home"));
-    texts.caption(m_contactAction, QStringLiteral("Contact Us"));
-    texts.caption(m_aboutAction, QStringLiteral("About"));
+    m_helpMenu->retranslate(texts);
 
     m_copyrightLabel->setText(AppIdentity::copyrightLine(MainMessages::text(QStringLiteral("strCopyright"))));
     showDirection();
@@ -580,21 +554,8 @@ void MainWindow::translateText(const QString& text, std::optional<Language> lang
     m_translateButton->click();
 }
 
-QPoint MainWindow::helpMenuPosition() const {
-    // Below the button; above it when the screen has no room below (a window that fills the
-    // screen's height at a large scale factor).
-    const QPoint below = m_helpButton->mapToGlobal(QPoint(0, m_helpButton->height() + 2));
-    const QScreen* screen = m_helpButton->screen();
-    const int height = m_helpMenu->sizeHint().height();
-    if (screen && below.y() + height > screen->availableGeometry().bottom() + 1)
-        return m_helpButton->mapToGlobal(QPoint(0, -2 - height));
-    return below;
-}
-
 void MainWindow::showHelpMenu() {
-    // The first item is highlighted, so Enter runs it straight away (Alt+H, Enter).
-    m_helpMenu->popup(helpMenuPosition());
-    m_helpMenu->setActiveAction(m_optionsAction);
+    m_helpMenu->popUpAt(m_helpButton);
 }
 
 QString MainWindow::toolTipText(const QWidget* control) {
@@ -638,33 +599,6 @@ void MainWindow::updateAccessibility() {
     m_dictionary->setAccessibleName(MainMessages::text(QLatin1String(PartOfSpeechNames::PanelName)));
 }
 
-void MainWindow::openExternally(const QUrl& url) {
-    // Without a browser or mail program the click would do nothing visible; the message shows
-    // the address so that it can be copied.
-    if (DesktopServices::canOpen(url) && QDesktopServices::openUrl(url))
-        return;
-    const QString address = url.scheme() == u"mailto" ? url.path() : url.toString();
-    Dialogs::showMessage(this, AppIdentity::title(), MainMessages::text(QStringLiteral("strNoProgramToOpen"), {address}),
-                         Dialogs::MessageKind::Warning);
-}
-
-void MainWindow::openHomePage() {
-    openExternally(QUrl(QLatin1String(BuildConfig::HomePageUrl)));
-}
-
-QUrl MainWindow::contactUrl() {
-    QUrl url;
-    url.setScheme(QStringLiteral("mailto"));
-    url.setPath(QLatin1String(BuildConfig::SupportMail));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("subject"), QStringLiteral("Question for Parlivo"));
-    url.setQuery(query);
-    return url;
-}
-
-void MainWindow::writeToSupport() {
-    openExternally(contactUrl());
-}
 
 void MainWindow::showOptions() {
     // The dialog is destroyed when this handler ends, also when a step fails.

@@ -13,10 +13,9 @@
 class ClipboardBridge;
 class DictionaryPanel;
 class ListenControl;
-class QAction;
 class QGroupBox;
 class QLabel;
-class QMenu;
+class HelpMenu;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
@@ -58,17 +57,13 @@ public:
     void retranslate();
     // Puts `text` into the source pane and translates it, from `language` when it is known.
     void translateText(const QString& text, std::optional<Language> language);
-    // Where the Help menu pops up, in screen coordinates.
-    QPoint helpMenuPosition() const;
+    HelpMenu* helpMenu() const { return m_helpMenu; }
     // A control's tip as shown: its hint from the language file and its key ("Open (Ctrl+O)").
     static QString toolTipText(const QWidget* control);
-    static QUrl contactUrl();
 
     void showOptions();
     void showAbout();
     void showHelpMenu();
-    void openHomePage();
-    void writeToSupport();
     // The automatic paste, when the user comes back to the program from another one.
     void pasteAutomatically();
     // Follows the program going to the background and coming back (QGuiApplication's state).
@@ -95,7 +90,6 @@ private:
     void swapPanes();
     void updateAccessibility();
     void cameBack();
-    void openExternally(const QUrl& url);
 
     Settings& m_settings;
     QLabel* m_fromLabel = nullptr;         // "Translate from :"
@@ -126,11 +120,7 @@ private:
     QPushButton* m_helpButton = nullptr;
     QPushButton* m_translateButton = nullptr;
     QLabel* m_copyrightLabel = nullptr; // in the status bar
-    QMenu* m_helpMenu = nullptr;
-    QAction* m_optionsAction = nullptr;
-    QAction* m_homePageAction = nullptr;
-    QAction* m_contactAction = nullptr;
-    QAction* m_aboutAction = nullptr;
+    HelpMenu* m_helpMenu = nullptr;
     QSplitter* m_splitter = nullptr;
 
     ClipboardBridge* m_clipboard = nullptr;

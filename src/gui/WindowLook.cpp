@@ -48,4 +48,15 @@ bool pressFocusedButton(QDialog* dialog, QKeyEvent* event) {
     return true;
 }
 
+// The desktop theme's picture where it has one, else the program's own. Without a desktop icon
+// theme Qt names "hicolor", the theme every other one falls back on, which holds application icons
+// only: looking an action up there reads its index and tries each of its folders to find nothing
+// (on an X server without a desktop, two thirds of the instructions that make the main window).
+QIcon picture(const char* themeName, const char* fallback) {
+    const QString theme = QIcon::themeName();
+    if (theme.isEmpty() || theme == QIcon::fallbackThemeName())
+        return AppIdentity::picture(fallback);
+    return QIcon::fromTheme(QLatin1String(themeName), AppIdentity::picture(fallback));
+}
+
 } // namespace WindowLook

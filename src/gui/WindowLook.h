@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 #include <QString>
 
 class QDialog;
@@ -19,6 +20,9 @@ void centre(QWidget* window);
 // Enter and the keypad's Enter press the push button that has the focus, when one has it. True
 // when `event` was such a key and a button took it.
 bool pressFocusedButton(QDialog* dialog, QKeyEvent* event);
+
+// The desktop theme's picture `themeName` where it has one, else the program's own `fallback`.
+QIcon picture(const char* themeName, const char* fallback);
 
 // `widget` with its object name set: the name its keys in the language files start with, which
 // tests and accessibility tools find it by too.

@@ -1,4 +1,5 @@
 #include "BuildConfig.h"
+#include "gui/HelpMenu.h"
 #include "gui/MainWindow.h"
 #include "gui/Dialogs.h"
 #include "platform/Exception.h"
@@ -162,7 +163,7 @@ TEST_F(MainWindowTest, HelpMenuEntriesAndPosition) {
             EXPECT_FALSE(actions[i]->icon().isNull()) << names[i];
         }
     }
-    EXPECT_EQ(w.helpMenuPosition(), w.mapToGlobal(QPoint(13, 515)));
+    EXPECT_EQ(w.helpMenu()->positionFor(child<QPushButton>(w, "btnHelp")), w.mapToGlobal(QPoint(13, 515)));
     w.showHelpMenu();
     EXPECT_TRUE(child<QMenu>(w, "pmHelp")->isVisible());
     child<QMenu>(w, "pmHelp")->hide();
@@ -171,7 +172,7 @@ TEST_F(MainWindowTest, HelpMenuEntriesAndPosition) {
     const QRect screen = w.screen()->availableGeometry();
     w.move(w.x(), screen.bottom() - w.frameGeometry().height() + 1 + (w.y() - w.frameGeometry().y()) - 5);
     SettleLayouts();
-    const QPoint above = w.helpMenuPosition();
+    const QPoint above = w.helpMenu()->positionFor(child<QPushButton>(w, "btnHelp"));
     EXPECT_EQ(above.y() + child<QMenu>(w, "pmHelp")->sizeHint().height() + 2, child<QPushButton>(w, "btnHelp")->mapToGlobal(QPoint()).y());
     w.showHelpMenu();
     EXPECT_TRUE(child<QMenu>(w, "pmHelp")->isVisible());

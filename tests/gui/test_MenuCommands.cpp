@@ -1,3 +1,4 @@
+#include "gui/HelpMenu.h"
 #include "gui/MainWindow.h"
 #include "platform/AppPaths.h"
 #include "gui/DesktopServices.h"
@@ -103,8 +104,8 @@ TEST_F(MenuCommands, WithoutABrowserTheAddressIsShown) {
     window->retranslate();
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.path()).constData()); // no xdg-open
-    window->openHomePage();
-    window->writeToSupport();
+    window->helpMenu()->openHomePage();
+    window->helpMenu()->writeToSupport();
     qputenv("PATH", path);
     EXPECT_EQ(messages,
               (QStringList{QStringLiteral("Parlivo: No hay programa para abrir https://www.parlivo.net/."),
