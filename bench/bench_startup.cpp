@@ -3,6 +3,7 @@
 // main window, and building the main window.
 #include "BenchSupport.h"
 #include "app/ParlivoApplication.h"
+#include "gui/InterfaceLanguage.h"
 #include "gui/MainWindow.h"
 #include "platform/AppDirectory.h"
 #include "platform/IniFile.h"
@@ -85,11 +86,12 @@ void BM_MainWindowLanguagePass(benchmark::State& state) {
     Settings settings;
     MainWindow window(settings);
     settings.setLanguageFile(QStringLiteral("./Languages/English.lng"));
+    QLabel* from = window.findChild<QLabel*>(QStringLiteral("labFrom"));
     for (auto _ : state) {
-        window.ApplyLanguage();
-        benchmark::DoNotOptimize(window.labFrom);
+        InterfaceLanguage::use(settings.languageFile());
+        benchmark::DoNotOptimize(from);
     }
-    if (window.labFrom->text() != QStringLiteral("Translate from :"))
+    if (from->text() != QStringLiteral("Translate from :"))
         state.SkipWithError("the language file was not applied");
 }
 BENCHMARK(BM_MainWindowLanguagePass)->Unit(benchmark::kMicrosecond);
@@ -102,7 +104,7 @@ void BM_MainWindowShown(benchmark::State& state) {
         MainWindow window(settings);
         window.show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.labFrom);
+        benchmark::DoNotOptimize(window.sourcePane());
     }
 }
 BENCHMARK(BM_MainWindowShown)->Unit(benchmark::kMillisecond);

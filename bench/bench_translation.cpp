@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 #include "app/ParlivoApplication.h"
 #include "gui/MainWindow.h"
+#include "gui/TranslationController.h"
 #include "platform/HttpClient.h"
 #include "gui/TranslationPane.h"
 #include "translation/FormEncode.h"
@@ -289,11 +290,11 @@ void BM_ShowResult(benchmark::State& state) {
         QCoreApplication::processEvents();
         const QString translation = bigTranslation();
         for (auto _ : state) {
-            form.ShowResult(translation);
+            form.resultPane()->showPlainText(translation); // what the controller does with a result
             QCoreApplication::processEvents(); // the one redraw
-            layOutWhole(form.e2);
+            layOutWhole(form.resultPane());
         }
-        if (form.e2->toPlainText() != translation)
+        if (form.resultPane()->toPlainText() != translation)
             state.SkipWithError("not the result");
         state.counters["characters"] = double(translation.size());
     }
@@ -316,16 +317,16 @@ void BM_TranslateBigAnswer(benchmark::State& state) {
         ThrowAwayMainWindow window;
         MainWindow& form = *window;
         form.show();
-        form.E1->showPlainText(QStringLiteral("Hello world"));
+        form.sourcePane()->showPlainText(QStringLiteral("Hello world"));
         QCoreApplication::processEvents();
         for (auto _ : state) {
-            form.Translate();
-            while (form.Translating())
+            form.translation()->translate();
+            while (form.translation()->isRunning())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             QCoreApplication::processEvents(); // the one redraw
-            layOutWhole(form.e2);
+            layOutWhole(form.resultPane());
         }
-        const QString shown = form.e2->toPlainText();
+        const QString shown = form.resultPane()->toPlainText();
         if (shown.contains(QStringLiteral("\\u00")) || !shown.contains(QStringLiteral("<b>")))
             state.SkipWithError("not the decoded translation");
         state.counters["answer_bytes"] = double(answer.size());
@@ -340,11 +341,11 @@ void BM_BareSetHtml(benchmark::State& state) {
     QString html;
     {
         ThrowAwayMainWindow form;
-        form->ShowResult(bigTranslation());
-        html = form->e2->toHtml();
+        form->resultPane()->showPlainText(bigTranslation());
+        html = form->resultPane()->toHtml();
         if (state.range(0) != 0) {
             html = QStringLiteral("<div>") +
-                   form->e2->toPlainText().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
+                   form->resultPane()->toPlainText().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")) +
                    QStringLiteral("</div>");
         }
     }
