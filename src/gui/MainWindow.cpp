@@ -101,7 +101,9 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QMainWindow(parent
         if (InterfaceLanguage::file().path() != AppPaths::resolveDataFile(m_settings.languageFile()))
             InterfaceLanguage::use(m_settings.languageFile());
     });
-    retranslate();
+    // Putting the language in force retranslated the window already.
+    if (m_language != InterfaceLanguage::generation())
+        retranslate();
 }
 
 MainWindow::~MainWindow() = default;
