@@ -10,6 +10,7 @@
 #include "platform/AppPaths.h"
 #include "gui/AppStyle.h"
 #include "gui/DesktopServices.h"
+#include "gui/TrayIcon.h"
 #include "gui/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
@@ -113,6 +114,20 @@ int ParlivoApplication::runMainWindow(SingleInstance::Verb verb) {
     // keyboard.
     window.activateWindow();
     StartupTrace::mark("window shown");
+    // The tray's items do what the D-Bus service's calls do; Options and Quit are the window's.
+    TrayIcon* tray = window.trayIcon();
+    connect(tray, &TrayIcon::translateSelectionRequested, &desktop,
+            [&desktop] { desktop.Perform(SingleInstance::Verb::Selection); });
+    connect(tray, &TrayIcon::translateClipboardRequested, &desktop,
+            [&desktop] { desktop.Perform(SingleInstance::Verb::Clipboard); });
+    connect(tray, &TrayIcon::showRequested, &desktop,
+            [&desktop] { desktop.Perform(SingleInstance::Verb::Show); });
+    connect(tray, &TrayIcon::optionsRequested, &window, [&desktop, &window] {
+        desktop.Perform(SingleInstance::Verb::Show);
+        window.showOptions();
+    });
+    connect(tray, &TrayIcon::quitRequested, &window, &MainWindow::quit);
+    tray->show();
     if (verb != SingleInstance::Verb::Show)
         desktop.Perform(verb);
     const int result = exec();

@@ -38,6 +38,11 @@ QStringList defaults() {
                               "yourself."),
                QStringLiteral("strLiveOff=The service is limiting requests: translating as you type is off until "
                               "Parlivo starts again."),
+               QStringLiteral("strTrayTranslateSelection=Translate selection"),
+               QStringLiteral("strTrayTranslateClipboard=Translate clipboard"),
+               QStringLiteral("strTrayShow=Show Parlivo"),
+               QStringLiteral("strTrayOptions=Options"),
+               QStringLiteral("strTrayQuit=Quit"),
            } +
            TranslationMessages::Defaults() + ListenControl::messageDefaults() + PartOfSpeechNames::Defaults();
 }

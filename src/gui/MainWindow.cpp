@@ -13,6 +13,7 @@
 #include "gui/OptionsDialog.h"
 #include "gui/TranslationController.h"
 #include "gui/TranslationPane.h"
+#include "gui/TrayIcon.h"
 #include "gui/WindowLook.h"
 #include "gui/WindowPlacement.h"
 #include "platform/AppPaths.h"
@@ -298,6 +299,7 @@ void MainWindow::createMenu() {
     m_helpMenu = new HelpMenu(this);
     connect(m_helpMenu, &HelpMenu::optionsRequested, this, &MainWindow::showOptions);
     connect(m_helpMenu, &HelpMenu::aboutRequested, this, &MainWindow::showAbout);
+    m_tray = new TrayIcon(this);
 }
 
 void MainWindow::connectCommands() {
@@ -397,6 +399,7 @@ void MainWindow::retranslate() {
     m_translation->retranslate(translateCaption);
     texts.hint(statusBar());
     m_helpMenu->retranslate(texts);
+    m_tray->retranslate();
 
     m_copyrightLabel->setText(AppIdentity::copyrightLine(MainMessages::text(QStringLiteral("strCopyright"))));
     showDirection();
@@ -456,6 +459,10 @@ bool MainWindow::event(QEvent* e) {
 }
 
 void MainWindow::showEvent(QShowEvent* e) {
+    if (m_hiddenInTray) {
+        m_hiddenInTray = false;
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+    }
     // A window the placement has not placed opens in the middle of the screen.
     if (!m_shown)
         WindowLook::centre(this);
@@ -476,11 +483,33 @@ void MainWindow::keyPressEvent(QKeyEvent* e) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
+    m_placement->save();
+    if (!m_quitting && m_settings.keepInTray() && TrayIcon::available()) {
+        // The program keeps running in the tray, its D-Bus service and shortcut with it. While
+        // the window is hidden, closing some other window must not end it.
+        e->ignore();
+        hide();
+        if (!m_hiddenInTray && QGuiApplication::quitOnLastWindowClosed()) {
+            m_hiddenInTray = true;
+            QGuiApplication::setQuitOnLastWindowClosed(false);
+        }
+        return;
+    }
     // Nothing arrives for a window that is going away.
     if (m_translation->isRunning())
         m_translation->cancel();
-    m_placement->save();
     QMainWindow::closeEvent(e);
+}
+
+void MainWindow::quit() {
+    m_quitting = true;
+    close();
+    if (m_hiddenInTray) {
+        m_hiddenInTray = false;
+        QGuiApplication::setQuitOnLastWindowClosed(true);
+    }
+    // Also when the window was hidden in the tray, or a dialog's loop is running.
+    QCoreApplication::quit();
 }
 
 void MainWindow::loadSettings() {

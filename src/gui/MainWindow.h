@@ -23,6 +23,7 @@ class QToolButton;
 class Settings;
 class TranslationController;
 class TranslationPane;
+class TrayIcon;
 class WindowPlacement;
 
 // The main window: the source pane above, the result pane below, each with its commands, the
@@ -58,12 +59,17 @@ public:
     // Puts `text` into the source pane and translates it, from `language` when it is known.
     void translateText(const QString& text, std::optional<Language> language);
     HelpMenu* helpMenu() const { return m_helpMenu; }
+    // The system tray's icon and menu; the application puts it in the tray and wires its items.
+    TrayIcon* trayIcon() const { return m_tray; }
     // A control's tip as shown: its hint from the language file and its key ("Open (Ctrl+O)").
     static QString toolTipText(const QWidget* control);
 
     void showOptions();
     void showAbout();
     void showHelpMenu();
+    // Closes the window for good, its placement saved also when it is hidden in the tray, and
+    // ends the program.
+    void quit();
     // The automatic paste, when the user comes back to the program from another one.
     void pasteAutomatically();
     // Follows the program going to the background and coming back (QGuiApplication's state).
@@ -121,6 +127,7 @@ private:
     QPushButton* m_translateButton = nullptr;
     QLabel* m_copyrightLabel = nullptr; // in the status bar
     HelpMenu* m_helpMenu = nullptr;
+    TrayIcon* m_tray = nullptr;
     QSplitter* m_splitter = nullptr;
 
     ClipboardBridge* m_clipboard = nullptr;
@@ -133,6 +140,8 @@ private:
 
     int m_language = -1; // the language the texts are in (InterfaceLanguage::generation)
     bool m_shown = false;
+    bool m_quitting = false;     // quit(): the window closes even when it would stay in the tray
+    bool m_hiddenInTray = false; // closed into the tray; the program must not quit without it
     bool m_activating = false;
     bool m_awayFromProgram = true; // the start counts as coming to the program
     QStringList m_reportedSettings; // unreadable settings already reported

@@ -111,6 +111,7 @@ void OptionsDialog::bindSettings() {
     bindChoice(m_translationPage->engineButtons(), &Settings::m_engine);
     bindCheck(m_translationPage->offlineFallbackBox(), &Settings::m_offlineFallback);
     bindCheck(m_translationPage->liveTranslateBox(), &Settings::m_liveTranslate);
+    bindCheck(m_generalPage->keepInTrayBox(), &Settings::m_keepInTray);
     bindText(m_translationPage->libreUrlEdit(), &Settings::m_libreUrl, Blanks::Trimmed);
     bindText(m_translationPage->libreKeyEdit(), &Settings::m_libreApiKey);
 }

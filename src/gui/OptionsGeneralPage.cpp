@@ -2,6 +2,7 @@
 
 #include "gui/InterfaceLanguage.h"
 #include "gui/OptionsParts.h"
+#include "gui/TrayIcon.h"
 #include "gui/WindowLook.h"
 #include "platform/AppPaths.h"
 
@@ -35,6 +36,9 @@ OptionsGeneralPage::OptionsGeneralPage(QWidget* parent) : QWidget(parent) {
     // Only a pick by the user is a change; selecting from code writes nothing.
     connect(m_languageList, &QComboBox::activated, this,
             [this] { Q_EMIT languagePicked(m_languageList->currentText()); });
+    m_keepInTrayBox = named(new QCheckBox(this), "chkKeepInTray");
+    // Without a tray, closing the window can only quit: the box still shows the saved choice.
+    m_keepInTrayBox->setEnabled(TrayIcon::available());
 
     auto* language = new QHBoxLayout(m_languageBox);
     language->setContentsMargins(9, 4, 18, 8);
@@ -51,6 +55,8 @@ OptionsGeneralPage::OptionsGeneralPage(QWidget* parent) : QWidget(parent) {
     page->addWidget(m_systemClipboardBox);
     page->addSpacing(9);
     page->addWidget(m_languageBox);
+    page->addSpacing(4);
+    page->addWidget(m_keepInTrayBox);
     page->addStretch(1);
 }
 
@@ -60,10 +66,13 @@ void OptionsGeneralPage::retranslate(const WindowTexts& texts) {
     texts.caption(m_systemClipboardBox, QStringLiteral("Copy and paste through the system clipboard."));
     texts.caption(m_languageBox, QStringLiteral("Interface language setting"));
     texts.caption(m_languageLabel, QStringLiteral("Please select a default Language :"));
+    texts.caption(m_keepInTrayBox, QStringLiteral("Keep running in the tray when the window is closed"));
+    m_keepInTrayBox->setToolTip(m_keepInTrayBox->isEnabled() ? QString()
+                                                             : OptionsParts::message("strNoTray"));
 }
 
 QList<QWidget*> OptionsGeneralPage::focusOrder() const {
-    return {m_autoPasteBox, m_autoCopyBox, m_systemClipboardBox, m_languageList};
+    return {m_autoPasteBox, m_autoCopyBox, m_systemClipboardBox, m_languageList, m_keepInTrayBox};
 }
 
 void OptionsGeneralPage::selectLanguage(const QString& name) {

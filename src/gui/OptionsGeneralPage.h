@@ -12,9 +12,9 @@ class QGroupBox;
 class QLabel;
 class WindowTexts;
 
-// The General page of the Options dialog: automatic paste and copy, the system clipboard, and the
-// list of interface languages (the language files found). A pick from the list is reported by
-// languagePicked(); putting it in force is the dialog's business.
+// The General page of the Options dialog: automatic paste and copy, the system clipboard, the
+// list of interface languages (the language files found) and staying in the system tray. A pick
+// from the list is reported by languagePicked(); putting it in force is the dialog's business.
 class OptionsGeneralPage : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +27,8 @@ public:
     QCheckBox* autoPasteBox() const { return m_autoPasteBox; }
     QCheckBox* autoCopyBox() const { return m_autoCopyBox; }
     QCheckBox* systemClipboardBox() const { return m_systemClipboardBox; }
+    // Disabled, with a tip that says why, where the desktop has no system tray.
+    QCheckBox* keepInTrayBox() const { return m_keepInTrayBox; }
 
     // Selects the entry named `name`, whatever its case; none when no entry has that name.
     void selectLanguage(const QString& name);
@@ -46,4 +48,5 @@ private:
     QGroupBox* m_languageBox = nullptr;
     QLabel* m_languageLabel = nullptr;
     QComboBox* m_languageList = nullptr;
+    QCheckBox* m_keepInTrayBox = nullptr;
 };

@@ -29,6 +29,7 @@ QStringList messageDefaults() {
             "strLibreBadUrl=%s is not a valid LibreTranslate address. Enter an address that starts "
             "with http:// or https://, such as http://localhost:5000."),
         QStringLiteral("strLibreKeyRefused=The server answers, but refused the API key: %s"),
+        QStringLiteral("strNoTray=This desktop has no system tray."),
     };
 }
 

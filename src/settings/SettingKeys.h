@@ -51,6 +51,8 @@ struct Key {
         .defaultNumber = 1)                                                                                  \
     KEY(LiveTranslate, .section = "General", .name = "LiveTranslate", .type = Type::Bool,                    \
         .writtenWhenSet = true)                                                                              \
+    /* Closing the main window leaves the program running in the system tray, where there is one. */         \
+    KEY(KeepInTray, .section = "General", .name = "KeepInTray", .type = Type::Bool, .writtenWhenSet = true)  \
     /* The main window's place: "x,y,width,height", "source,result" heights, and whether maximized. */       \
     KEY(WindowGeometry, .section = "General", .name = "WindowGeometry", .type = Type::String)                \
     KEY(PaneHeights, .section = "General", .name = "PaneHeights", .type = Type::String)                      \

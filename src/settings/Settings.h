@@ -169,6 +169,9 @@ public:
     // The result follows the source pane as the user types.
     bool liveTranslate() const { return m_liveTranslate.get(); }
     void setLiveTranslate(bool on) { m_liveTranslate.set(on); }
+    // Closing the main window hides it in the system tray (where there is one) instead of quitting.
+    bool keepInTray() const { return m_keepInTray.get(); }
+    void setKeepInTray(bool on) { m_keepInTray.set(on); }
     // [Connection]
     bool noProxy() const { return m_noProxy.get(); }
     void setNoProxy(bool on) { m_noProxy.set(on); }
@@ -240,6 +243,7 @@ private:
     SettingValue<QString> m_libreUrl{this, SettingKeys::LibreUrl};
     SettingValue<QString> m_libreApiKey{this, SettingKeys::LibreApiKey};
     SettingValue<bool> m_offlineFallback{this, SettingKeys::OfflineFallback};
+    SettingValue<bool> m_keepInTray{this, SettingKeys::KeepInTray};
 };
 
 // "./Languages/<name>.lng" when that file is there (beside the program, or in the installed

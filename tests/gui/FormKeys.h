@@ -90,6 +90,11 @@ inline QStringList mainWindowKeys() {
                              "strFallbackProxy",
                              "strFallbackClosed",
                              "strLiveOff",
+                             "strTrayTranslateSelection",
+                             "strTrayTranslateClipboard",
+                             "strTrayShow",
+                             "strTrayOptions",
+                             "strTrayQuit",
                              "strUnreadableSettings",
                              "strBinaryFile"})
         keys.append(QLatin1String(name));
@@ -140,6 +145,7 @@ inline Texts optionsTexts() {
         {"chkSystemClipboard_Caption", "Copy and paste through the system clipboard."},
         {"rgLang_Caption", "Interface language setting"},
         {"labLang_Caption", "Please select a default Language :"},
+        {"chkKeepInTray_Caption", "Keep running in the tray when the window is closed"},
         {"rgProxySettings_Caption", "Proxy Settings"},
         {"labAddress_Caption", "Address :"},
         {"labPort_Caption", "Port :"},
@@ -175,6 +181,7 @@ inline Texts optionsTexts() {
         {"strNoProxyAddress", "Enter the address of the proxy server, or choose No Proxy."},
         {"strNoProxyPort", "Enter the port of the proxy server, a number from 1 to 65535."},
         {"strLibreKeyRefused", "The server answers, but refused the API key: %s"},
+        {"strNoTray", "This desktop has no system tray."},
         {"strLibreBadUrl", "%s is not a valid LibreTranslate address. Enter an address that starts with "
                            "http:// or https://, such as http://localhost:5000."},
     };

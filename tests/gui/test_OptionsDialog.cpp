@@ -2,6 +2,7 @@
 #include "gui/Dialogs.h"
 #include "gui/MainWindow.h"
 #include "gui/OptionsDialog.h"
+#include "gui/TrayIcon.h"
 #include "platform/DataProtection.h"
 #include "platform/Exception.h"
 #include "platform/HttpClient.h"
@@ -165,6 +166,8 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"rgLang", "tsGeneral", "Interface language setting", QRect(10, 90, 407, 55)},
         {"labLang", "rgLang", "Please select a default Language :", QRect(12, 27, 187, 14)},
         {"cmbLang", "rgLang", nullptr, QRect(253, 23, 136, 22)},
+        {"chkKeepInTray", "tsGeneral", "Keep running in the tray when the window is closed",
+         QRect(10, 154, 407, 17)},
         {"tsConnection", nullptr, nullptr, QRect()},
         {"rgProxySettings", "tsConnection", "Proxy Settings", QRect(10, 7, 407, 178)},
         {"rbNoProxy", "rgProxySettings", "No Proxy (direct connection)", QRect(29, 32, 218, 17)},
@@ -863,8 +866,8 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
     for (const QString& file : c.files)
         writeLanguage(file);
     writeSettings("[General]\nAutoPaste=1\nAutoCopy=1\nSystemClipboard=0\nDisplayLanguage=Deutsch\n"
-                  "LiveTranslate=1\nEngine=2\nOfflineFallback=0\n[Connection]\nNoProxy=0\nAddress=proxy\n"
-                  "Port=81\n[LibreTranslate]\nURL=https://lt.lan\n");
+                  "LiveTranslate=1\nKeepInTray=1\nEngine=2\nOfflineFallback=0\n[Connection]\nNoProxy=0\n"
+                  "Address=proxy\nPort=81\n[LibreTranslate]\nURL=https://lt.lan\n");
     start();
     const QString languageBefore = appSettings.languageFile();
     runOptions([&](OptionsDialog& d) {
@@ -875,6 +878,7 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
         EXPECT_FALSE(child<QCheckBox>(d, "chkAutoCopy")->isChecked());
         EXPECT_TRUE(child<QCheckBox>(d, "chkSystemClipboard")->isChecked()) << "its default is on";
         EXPECT_FALSE(child<QCheckBox>(d, "chkLiveTranslate")->isChecked());
+        EXPECT_FALSE(child<QCheckBox>(d, "chkKeepInTray")->isChecked());
         if (c.selected) {
             EXPECT_EQ(child<QComboBox>(d, "cmbLang")->currentText(), QLatin1String(c.selected));
         } else {
@@ -893,6 +897,7 @@ TEST_P(OptionsDefault, ResetsTheControlsWithoutWriting) {
         EXPECT_EQ(shown.autoCopy(), defaults.autoCopy());
         EXPECT_EQ(shown.systemClipboard(), defaults.systemClipboard());
         EXPECT_EQ(shown.liveTranslate(), defaults.liveTranslate());
+        EXPECT_EQ(shown.keepInTray(), defaults.keepInTray());
         EXPECT_EQ(shown.engine(), defaults.engine());
         EXPECT_EQ(shown.offlineFallback(), defaults.offlineFallback());
         EXPECT_EQ(shown.noProxy(), defaults.noProxy());
@@ -918,6 +923,69 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DefaultCase{"english_listed", {"Deutsch.lng", "english.lng"}, "english"},
                       DefaultCase{"english_missing", {"Deutsch.lng"}, nullptr}),
     [](const ::testing::TestParamInfo<DefaultCase>& row) { return std::string(row.param.name); });
+
+// Keep running in the tray: shown and saved like the other boxes; where the desktop has no tray
+// it cannot be changed and its tip says why.
+struct KeepInTrayCase {
+    const char* name;
+    bool trayAvailable;
+    const char* inFile; // nullptr: not in the file
+    bool click;
+    bool shown;
+    const char* saved; // nullptr: still not in the file
+};
+
+class OptionsKeepInTray : public OptionsDialogTest, public ::testing::WithParamInterface<KeepInTrayCase> {};
+
+TEST_P(OptionsKeepInTray, ShowsAndSavesTheChoiceAndIsDisabledWithoutATray) {
+    const KeepInTrayCase& c = GetParam();
+    struct Fake {
+        explicit Fake(bool available) { TrayIcon::setAvailableForTesting(available); }
+        ~Fake() { TrayIcon::setAvailableForTesting(std::nullopt); }
+    } fake(c.trayAvailable);
+    writeSettings(QByteArray("[General]\n") + (c.inFile ? QByteArray("KeepInTray=") + c.inFile + "\n" : ""));
+    start();
+    runOptions([&](OptionsDialog& d) {
+        QCheckBox* box = child<QCheckBox>(d, "chkKeepInTray");
+        EXPECT_EQ(box->isEnabled(), c.trayAvailable);
+        EXPECT_EQ(box->toolTip(),
+                  c.trayAvailable ? QString() : QStringLiteral("This desktop has no system tray."));
+        EXPECT_EQ(box->isChecked(), c.shown);
+        if (c.click)
+            clickOnPage(d, 0, box);
+        click(child<QPushButton>(d, "btnOk"));
+    });
+    EXPECT_EQ(rawSetting(QStringLiteral("KeepInTray")),
+              c.saved ? std::optional<QString>(QLatin1String(c.saved)) : std::nullopt);
+    EXPECT_EQ(appSettings.keepInTray(), c.saved && QLatin1String(c.saved) == u"1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionsKeepInTray,
+    ::testing::Values(KeepInTrayCase{"no_tray_untouched", false, nullptr, false, false, nullptr},
+                      KeepInTrayCase{"no_tray_kept_on", false, "1", false, true, "1"},
+                      KeepInTrayCase{"no_tray_click_ignored", false, nullptr, true, false, nullptr},
+                      KeepInTrayCase{"tray_turned_on", true, nullptr, true, false, "1"},
+                      KeepInTrayCase{"tray_turned_off", true, "1", true, true, "0"},
+                      KeepInTrayCase{"tray_left_off", true, "0", false, false, "0"}),
+    [](const ::testing::TestParamInfo<KeepInTrayCase>& row) { return std::string(row.param.name); });
+
+// Without a tray, the tip is read in the interface language.
+TEST_F(OptionsDialogTest, TheNoTrayTipIsInTheInterfaceLanguage) {
+    QFile spanish(TempAppDir::buildDirectory() + QStringLiteral("/Languages/Spanish.lng"));
+    ASSERT_TRUE(spanish.open(QIODevice::ReadOnly));
+    writeLanguage(QStringLiteral("Spanish.lng"), spanish.readAll());
+    writeSettings("[General]\nDisplayLanguage=Spanish\n");
+    start();
+    runOptions([&](OptionsDialog& d) {
+        EXPECT_FALSE(child<QCheckBox>(d, "chkKeepInTray")->isEnabled());
+        EXPECT_EQ(child<QCheckBox>(d, "chkKeepInTray")->toolTip(),
+                  QStringLiteral("Este escritorio no tiene bandeja del sistema."));
+        EXPECT_EQ(child<QCheckBox>(d, "chkKeepInTray")->text(),
+                  QStringLiteral("Seguir en la bandeja del sistema al cerrar la ventana"));
+        d.close();
+    });
+}
 
 TEST_F(OptionsDialogTest, PickingALanguageShowsItAndOkSavesIt) {
     writeLanguage(QStringLiteral("English.lng"));
