@@ -78,7 +78,6 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void AboutDialog::retranslate() {
-    m_language = InterfaceLanguage::generation();
     const WindowTexts texts(LanguageSection);
     texts.font(this);
     texts.caption(this, QStringLiteral("About"));
@@ -92,10 +91,14 @@ void AboutDialog::retranslate() {
         AppIdentity::copyrightLine(messages.text(InterfaceLanguage::file(), QStringLiteral("strCopyright"))));
 }
 
-void AboutDialog::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && m_language != InterfaceLanguage::generation())
+bool AboutDialog::event(QEvent* event) {
+    // After the controls have taken the event: the button box puts Qt's own texts on its buttons
+    // at every language change (Qt's translations bring one of their own), which the language
+    // file's texts then replace.
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::LanguageChange)
         retranslate();
-    QDialog::changeEvent(event);
+    return handled;
 }
 
 void AboutDialog::keyPressEvent(QKeyEvent* event) {

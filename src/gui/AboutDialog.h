@@ -20,7 +20,7 @@ public:
     void retranslate();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -29,5 +29,4 @@ private:
     QLabel* m_productLabel = nullptr;
     QLabel* m_versionLabel = nullptr;
     QLabel* m_copyrightLabel = nullptr;
-    int m_language = -1; // the language the texts are in (InterfaceLanguage::generation)
 };

@@ -34,8 +34,11 @@ void use(LanguageFile file) {
         inForce.text(QStringLiteral("TfrmMain"), QStringLiteral("strLocale"), QStringLiteral("en")));
     if (!qApp)
         return;
+    // A window with a parent (a dialog) hears of it from its parent.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
+        if (window->parentWidget())
+            continue;
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(window, &change);
     }

@@ -183,7 +183,6 @@ void OptionsDialog::bindLanguage(OptionsGeneralPage* page, SettingValue<QString>
 }
 
 void OptionsDialog::retranslate() {
-    m_language = InterfaceLanguage::generation();
     const WindowTexts texts(LanguageSection);
     texts.font(this);
     // The keys are read in the order the language files list them.
@@ -200,10 +199,14 @@ void OptionsDialog::retranslate() {
     showOfflineState(offlineState());
 }
 
-void OptionsDialog::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && m_language != InterfaceLanguage::generation())
+bool OptionsDialog::event(QEvent* event) {
+    // After the controls have taken the event: the button box puts Qt's own texts on its buttons
+    // at every language change (Qt's translations bring one of their own), which the language
+    // file's texts then replace.
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::LanguageChange)
         retranslate();
-    QDialog::changeEvent(event);
+    return handled;
 }
 
 void OptionsDialog::showOfflineState(OfflineEngine::Availability state) {

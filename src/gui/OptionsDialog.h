@@ -65,7 +65,7 @@ public:
     void testLibreServer();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -104,5 +104,4 @@ private:
     bool m_unsaved = false;
     QString m_languageAtOpen; // in force again when the dialog is cancelled
     bool m_accepted = false;
-    int m_language = -1; // the language the texts are in (InterfaceLanguage::generation)
 };

@@ -1,4 +1,5 @@
 #include "BuildConfig.h"
+#include "gui/InterfaceLanguage.h"
 #include "gui/MainWindow.h"
 #include "gui/Dialogs.h"
 #include "settings/Settings.h"
@@ -165,6 +166,11 @@ TEST_F(AboutDialogTest, TheLanguageFileChangesButtonTitleAndCopyrightButNotTheTh
                                          .arg(QLatin1String(BuildConfig::CopyrightYear),
                                               QLatin1String(BuildConfig::CopyrightHolder)));
         EXPECT_EQ(d.windowTitle(), u"Ueber");
+        // Another language put in force while the box is open: its texts, not the button box's own.
+        InterfaceLanguage::use(QStringLiteral("./Languages/English.lng"));
+        EXPECT_EQ(child<QPushButton>(d, "btnOk")->text(), u"OK");
+        InterfaceLanguage::use(appSettings.languageFile());
+        EXPECT_EQ(child<QPushButton>(d, "btnOk")->text(), u"Schliessen");
         d.close();
     });
 }

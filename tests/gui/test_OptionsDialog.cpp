@@ -1063,6 +1063,9 @@ TEST_F(OptionsDialogTest, PickedLanguageAppliesAtOnceEverywhereAndCancelTakesItB
         EXPECT_EQ(child<QCheckBox>(d, "chkAutoPaste")->text(), u"Auto paste");
         pickLanguage(d, QStringLiteral("Deutsch"));
         EXPECT_EQ(child<QCheckBox>(d, "chkAutoPaste")->text(), u"Automatisch einfuegen");
+        // Texts the file lacks are the built-in ones, never the button box's own.
+        EXPECT_EQ(child<QPushButton>(d, "btnDefault")->text(), u"Default");
+        EXPECT_EQ(child<QPushButton>(d, "btnOk")->text(), u"&OK");
         EXPECT_EQ(child<QTabWidget>(d, "PageControl1")->tabText(1), u"Verbindung");
         // Longer captions widen their labels, each still right before its edit, and the dialog
         // grows when the page needs more room.
@@ -1086,6 +1089,26 @@ TEST_F(OptionsDialogTest, PickedLanguageAppliesAtOnceEverywhereAndCancelTakesItB
         click(child<QPushButton>(d, "btnOk"));
     });
     EXPECT_EQ(child<QLabel>(*window, "labFrom")->text(), u"Uebersetzen aus :");
+}
+
+// Qt's own translations, which a language with a locale brings, reach the dialog too: its buttons
+// keep the language file's texts, not Qt's.
+TEST_F(OptionsDialogTest, ButtonsKeepTheLanguageFilesTextsWhenQtsTranslationsComeIn) {
+    writeLanguage(QStringLiteral("English.lng"));
+    writeLanguage(QStringLiteral("Spanish.lng"), "[TfrmMain]\nstrLocale=es\n"
+                                                 "[TfrmOptions]\nbtnDefault_Caption=Restablecer\n"
+                                                 "btnCancel_Caption=Cancelar\nbtnOk_Caption=&Aceptar\n");
+    writeSettings("[General]\nDisplayLanguage=English\n");
+    start();
+    runOptions([&](OptionsDialog& d) {
+        pickLanguage(d, QStringLiteral("Spanish"));
+        QCoreApplication::processEvents(); // the language change Qt posts for its translations
+        EXPECT_EQ(child<QPushButton>(d, "btnDefault")->text(), u"Restablecer");
+        EXPECT_EQ(child<QPushButton>(d, "btnCancel")->text(), u"Cancelar");
+        EXPECT_EQ(child<QPushButton>(d, "btnOk")->text(), u"&Aceptar");
+        d.close();
+    });
+    EXPECT_EQ(child<QPushButton>(*window, "btnTranslate")->text(), u"&Translate") << "Cancel brings English back";
 }
 
 TEST_F(OptionsDialogTest, OpeningResolvesTheLanguageFile) {
