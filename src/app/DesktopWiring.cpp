@@ -20,7 +20,10 @@ DesktopWiring::DesktopWiring(MainWindow& window, QObject* parent)
     auto messages = [](const QString& name) {
         return InterfaceLanguage::file().text(QLatin1String(MainWindow::LanguageSection), name);
     };
-    m_service = std::make_unique<ParlivoService>(SessionBackend(*m_session), messages);
+    // Each call takes the settings in force then: the window reads them after it is shown, and
+    // Options changes them while the program runs.
+    m_service = std::make_unique<ParlivoService>(
+        SessionBackend(*m_session, [&window] { return TranslationOptionsFrom(window.settings()); }), messages);
     connect(m_service.get(), &ParlivoService::showRequested, this, [this] { Perform(SingleInstance::Verb::Show); });
     connect(m_service.get(), &ParlivoService::selectionRequested, this,
             [this] { Perform(SingleInstance::Verb::Selection); });
@@ -31,7 +34,6 @@ DesktopWiring::DesktopWiring(MainWindow& window, QObject* parent)
 DesktopWiring::~DesktopWiring() = default;
 
 bool DesktopWiring::Start(SingleInstance::Verb verb) {
-    m_session->Configure(TranslationOptionsFrom(m_window.settings()));
     const QDBusConnection bus = QDBusConnection::sessionBus();
     const std::optional<QString> error = m_service->Register(bus);
     if (!error)

@@ -153,10 +153,15 @@ BusDirection ParseBusDirection(const QString& text, const QString& from, const Q
     return direction;
 }
 
-ServiceBackend SessionBackend(TranslationSession& session) {
+ServiceBackend SessionBackend(TranslationSession& session, std::function<TranslationOptions()> options) {
     ServiceBackend backend;
-    backend.translate = [&session](const QString& text, Language from, Language to,
-                                   ServiceBackend::Translated done) {
+    const auto configure = [&session, options = std::move(options)] {
+        if (options)
+            session.Configure(options());
+    };
+    backend.translate = [&session, configure](const QString& text, Language from, Language to,
+                                              ServiceBackend::Translated done) {
+        configure();
         auto shared = std::make_shared<ServiceBackend::Translated>(std::move(done));
         auto connections = std::make_shared<QList<QMetaObject::Connection>>();
         auto disconnectAll = [connections] {
@@ -176,7 +181,9 @@ ServiceBackend SessionBackend(TranslationSession& session) {
                                          });
         session.Start(text, from, to);
     };
-    backend.lookUp = [&session](const QString& word, Language from, Language to, ServiceBackend::LookedUp done) {
+    backend.lookUp = [&session, configure](const QString& word, Language from, Language to,
+                                           ServiceBackend::LookedUp done) {
+        configure();
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(&session, &TranslationSession::LookedUp, &session,
                                        [connection, done = std::move(done)](const DictionaryAnswer& answer) {

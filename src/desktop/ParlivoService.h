@@ -38,9 +38,12 @@ struct ServiceBackend {
 };
 
 // A ServiceBackend over a TranslationSession (its engine, fallback and dictionaries). The session
-// must outlive the backend's calls and do nothing else meanwhile.
+// must outlive the backend's calls and do nothing else meanwhile. `options`, when given, is asked
+// before each call, so a call follows the settings in force then (the engine, the proxy, the
+// server the user chose after the program started).
 class TranslationSession;
-ServiceBackend SessionBackend(TranslationSession& session);
+struct TranslationOptions;
+ServiceBackend SessionBackend(TranslationSession& session, std::function<TranslationOptions()> options = {});
 
 // The languages of a Translate() call: "en" or "es" (any case); an empty `from` or "auto" is
 // recognised from the text, an empty `to` is the other language. On a refusal `errorName` and

@@ -3,8 +3,12 @@
 #include "desktop/ParlivoService.h"
 
 #include "desktop/PrivateBus.h"
+#include "support/LocalHttpServer.h"
+#include "translation/TranslationSession.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -246,3 +250,43 @@ TEST_F(ParlivoServiceTest, TheProgramGoesOnWhenTheBusGoesAway) {
                     .has_value());
     QDBusConnection::disconnectFromBus(QStringLiteral("gone"));
 }
+
+namespace {
+
+// The backend over the program's session asks for the settings at each call: a server the user
+// chose after the program started is the one asked.
+TEST(SessionBackendTest, EachCallTakesTheOptionsInForceThen) {
+    const auto server = [](const char* answer) {
+        return std::make_unique<LocalHttpServer>([answer](const LocalHttpServer::Request&) {
+            return LocalHttpServer::Reply::json(QByteArray(R"({"translatedText":")") + answer + "\"}");
+        });
+    };
+    const auto stale = server("viejo");
+    const auto first = server("uno");
+    const auto second = server("dos");
+    TranslationOptions options;
+    options.engine = Engine::Libre;
+    options.offlineFallback = false;
+    options.libreUrl = QString::fromLatin1(stale->baseUrl());
+    TranslationSession session;
+    session.Configure(options); // as the program started
+    options.libreUrl = QString::fromLatin1(first->baseUrl());
+    const ServiceBackend backend = SessionBackend(session, [&options] { return options; });
+
+    QStringList answers;
+    const auto translate = [&] {
+        bool done = false;
+        backend.translate(QStringLiteral("one"), Language::English, Language::Spanish,
+                          [&](const QString& translation, const std::optional<TranslationError>& error) {
+                              answers << (error ? QStringLiteral("error") : translation);
+                              done = true;
+                          });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+    };
+    translate();
+    options.libreUrl = QString::fromLatin1(second->baseUrl());
+    translate();
+    EXPECT_EQ(answers, (QStringList{QStringLiteral("uno"), QStringLiteral("dos")}));
+}
+
+} // namespace
