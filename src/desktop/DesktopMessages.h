@@ -5,10 +5,10 @@
 #include <QStringList>
 
 // The texts the desktop services report (D-Bus errors, global shortcuts), as named messages of the
-// main window's message resource: the language files translate them, the English text is built in.
+// main window's section of the language files ([TfrmMain]), with the English text built in.
 namespace DesktopMessages {
 
-// "name=English text" lines, the defaults of the message resource.
+// "name=English text" lines: the built-in texts of the messages.
 QStringList Defaults();
 
 // The message's text through `lookup` (English where it has none), "%s" taking `args` in order.

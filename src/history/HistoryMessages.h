@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-// The history's messages, named messages of the main window's message resource: the language
-// files translate them, the English texts are built in. "%s" takes the notice's texts in order.
+// The history's messages, in the main window's section of the language files ([TfrmMain]),
+// with the English texts built in. "%s" takes the notice's texts in order.
 namespace HistoryMessages {
 
 // The note beside a result taken from the history; "%s" is its date.
@@ -23,7 +23,7 @@ inline constexpr const char* ImportUnreadable = "strHistoryImportUnreadable";
 // An export that cannot be written; "%s" is its path.
 inline constexpr const char* ExportFailed = "strHistoryExportFailed";
 
-// "name=English text" lines, the defaults of the message resource.
+// "name=English text" lines: the built-in texts of the messages.
 QStringList Defaults();
 // The English text of a message (empty for an unknown name).
 QString English(const char* name);

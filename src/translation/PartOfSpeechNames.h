@@ -9,7 +9,7 @@
 // resource ("strPosNoun" and so on), with the English names built in.
 namespace PartOfSpeechNames {
 
-// "name=English name" lines, the defaults of the message resource; also the accessible name of
+// "name=English name" lines, the built-in texts of the messages; also the accessible name of
 // the dictionary panel ("strDictionary").
 QStringList Defaults();
 

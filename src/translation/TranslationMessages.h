@@ -7,10 +7,10 @@
 #include <functional>
 
 // The texts a translation shows besides its result, as named messages of the main window's
-// message resource: the language files translate them, the English text is built in.
+// section of the language files ([TfrmMain]), with the English text built in.
 namespace TranslationMessages {
 
-// "name=English text" lines, the defaults of the message resource.
+// "name=English text" lines: the built-in texts of the messages.
 QStringList Defaults();
 
 // The message's text through `lookup` (name to text; empty falls back to English).
