@@ -5,8 +5,8 @@
 
 #include <QStringList>
 
-// The parts of speech by name in the interface language: messages of the main window's message
-// resource ("strPosNoun" and so on), with the English names built in.
+// The parts of speech by name in the interface language: messages of the main window's section
+// of the language files ("strPosNoun" and so on), with the English names built in.
 namespace PartOfSpeechNames {
 
 // "name=English name" lines, the built-in texts of the messages; also the accessible name of
