@@ -2,6 +2,8 @@
 
 #include "gui/QtTranslations.h"
 #include "gui/WindowLook.h"
+#include "platform/AppPaths.h"
+#include "settings/Settings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -42,6 +44,12 @@ void use(LanguageFile file) {
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(window, &change);
     }
+}
+
+void useChosen(Settings& settings) {
+    settings.resolveLanguageFile();
+    if (inForce.path() != AppPaths::resolveDataFile(settings.languageFile()))
+        use(settings.languageFile());
 }
 
 } // namespace InterfaceLanguage

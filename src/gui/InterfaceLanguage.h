@@ -5,6 +5,7 @@
 #include <QString>
 
 class QObject;
+class Settings;
 class QWidget;
 
 // The interface language in force: one language file shared by every window.
@@ -17,6 +18,9 @@ void use(LanguageFile file);
 inline void use(const QString& path) {
     use(LanguageFile::read(path));
 }
+// Puts the language the settings choose in force (Settings::resolveLanguageFile), unless its
+// file is the one in force already.
+void useChosen(Settings& settings);
 // Counts the languages put in force, so that a window retranslates once for each.
 int generation();
 

@@ -97,11 +97,7 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QMainWindow(parent
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &MainWindow::applicationStateChanged);
 
     // The interface language: the saved choice, else the system's.
-    ErrorReport::tryOrShow([this] {
-        m_settings.resolveLanguageFile();
-        if (InterfaceLanguage::file().path() != AppPaths::resolveDataFile(m_settings.languageFile()))
-            InterfaceLanguage::use(m_settings.languageFile());
-    });
+    ErrorReport::tryOrShow([this] { InterfaceLanguage::useChosen(m_settings); });
     // Putting the language in force retranslated the window already.
     if (m_language != InterfaceLanguage::generation())
         retranslate();

@@ -7,7 +7,6 @@
 #include "gui/OptionsGeneralPage.h"
 #include "gui/OptionsTranslationPage.h"
 #include "gui/WindowLook.h"
-#include "platform/AppPaths.h"
 #include "platform/ErrorReport.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
@@ -40,9 +39,7 @@ OptionsDialog::OptionsDialog(Settings& settings, TranslationSession& session, QW
     m_pages->setCurrentIndex(0);
     connect(m_generalPage, &OptionsGeneralPage::languagePicked, this, &OptionsDialog::languagePicked);
     // A language chosen behind the program's back (another copy, an edit of the file) is taken up.
-    m_settings.resolveLanguageFile();
-    if (InterfaceLanguage::file().path() != AppPaths::resolveDataFile(m_settings.languageFile()))
-        InterfaceLanguage::use(m_settings.languageFile());
+    InterfaceLanguage::useChosen(m_settings);
     m_languageAtOpen = m_settings.languageFile();
     // The Translation page says whether Apertium is installed; the check runs in the background.
     m_translationPage->checkOfflineEngine();
