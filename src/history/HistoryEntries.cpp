@@ -58,7 +58,8 @@ struct Filter {
         // full-text query once for each entry the other conditions let through.
         QString tables = QStringLiteral(" FROM entries_fts");
         if (flags)
-            tables += QLatin1String(" CROSS JOIN entries f INDEXED BY entries_flags ON f.id = entries_fts.rowid");
+            tables +=
+                QLatin1String(" CROSS JOIN entries f INDEXED BY entries_flags ON f.id = entries_fts.rowid");
         if (rows)
             tables += QLatin1String(" CROSS JOIN entries e ON e.id = entries_fts.rowid");
         return tables;
