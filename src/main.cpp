@@ -36,7 +36,7 @@ int runProgram(int argc, char** argv, SingleInstance::Verb verb, const QByteArra
     void* module = nullptr;
     for (const char* place : {"/libparlivo-app.so", PARLIVO_INSTALLED_MODULE}) {
         const std::string path = folder + place;
-        module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         if (module)
             break;
         if (::access(path.c_str(), F_OK) == 0 || tried.empty())
