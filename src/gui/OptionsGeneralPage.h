@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class ShortcutOptions;
 class WindowTexts;
 
 // The General page of the Options dialog: automatic paste and copy, the system clipboard, the
@@ -29,6 +30,8 @@ public:
     QCheckBox* systemClipboardBox() const { return m_systemClipboardBox; }
     // Disabled, with a tip that says why, where the desktop has no system tray.
     QCheckBox* keepInTrayBox() const { return m_keepInTrayBox; }
+    // The global shortcut that translates the selection.
+    ShortcutOptions* shortcutOptions() const { return m_shortcut; }
 
     // Selects the entry named `name`, whatever its case; none when no entry has that name.
     void selectLanguage(const QString& name);
@@ -49,4 +52,5 @@ private:
     QLabel* m_languageLabel = nullptr;
     QComboBox* m_languageList = nullptr;
     QCheckBox* m_keepInTrayBox = nullptr;
+    ShortcutOptions* m_shortcut = nullptr;
 };

@@ -39,6 +39,7 @@ public:
     QLineEdit* libreKeyEdit() const { return m_libreKeyEdit; }
     QCheckBox* offlineFallbackBox() const { return m_offlineFallbackBox; }
     QCheckBox* liveTranslateBox() const { return m_liveTranslateBox; }
+    QCheckBox* recogniseDirectionBox() const { return m_recogniseDirectionBox; }
 
     // Asks the session's offline engine, in the background, whether it is installed.
     void checkOfflineEngine();
@@ -63,6 +64,7 @@ private:
     QLineEdit* m_libreKeyEdit = nullptr;
     QCheckBox* m_offlineFallbackBox = nullptr;
     QCheckBox* m_liveTranslateBox = nullptr;
+    QCheckBox* m_recogniseDirectionBox = nullptr;
     QLabel* m_offlineStateLabel = nullptr;
 
     const Settings& m_settings;

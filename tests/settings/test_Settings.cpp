@@ -102,6 +102,13 @@ TEST(LoadSettingsFile, EverySettingThroughTheSameValues) {
         {SettingKeys::KeepInTray,
          [](const Settings& s) { return onOff(s.keepInTray()); },
          {"off", "off", "off", "on", "off", "on"}},
+        {SettingKeys::RecogniseDirection,
+         [](const Settings& s) { return onOff(s.recogniseDirection()); },
+         {"on", "on", "off", "on", "on", "on"}},
+        // Missing: the default shortcut; an empty value: no shortcut.
+        {SettingKeys::SelectionShortcut,
+         [](const Settings& s) { return s.selectionShortcut(); },
+         {"Ctrl+Alt+T", "", "0", "1", "junk", "70000"}},
         {SettingKeys::NoProxy,
          [](const Settings& s) { return onOff(s.noProxy()); },
          {"on", "on", "off", "on", "on", "on"}},
