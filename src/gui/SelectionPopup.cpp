@@ -394,10 +394,10 @@ void SelectionPopup::showNote() {
     if (m_cut && !m_source.isEmpty())
         lines << popupText(QStringLiteral("strSelectionCut"), {QLocale().toString(MaxLength)}).toHtmlEscaped();
     if (m_turnedFrom && !m_translation.isEmpty()) {
-        const int width = PopupWidth - 24;
+        // The label wraps its lines: nothing is cut.
         lines << RecognisedDirection::linkText(RecognisedDirection::note(m_direction),
                                                RecognisedDirection::keepCaption(*m_turnedFrom),
-                                               m_noteLabel->fontMetrics(), width);
+                                               m_noteLabel->fontMetrics(), QWIDGETSIZE_MAX);
     } else if (m_note) {
         lines << m_note().toHtmlEscaped();
     }

@@ -292,12 +292,13 @@ void TranslationController::showStatus(const QString& text, bool error) {
         note->setTextFormat(Qt::RichText);
         note->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         note->setText(RecognisedDirection::linkText(text, m_noteLink(), note->fontMetrics(), note->width()));
+        note->setToolTip(text + QStringLiteral(" \u2013 ") + m_noteLink());
     } else {
         note->setTextFormat(Qt::PlainText);
         note->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
         note->setText(note->fontMetrics().elidedText(text, Qt::ElideRight, note->width()));
+        note->setToolTip(text);
     }
-    note->setToolTip(text);
     QPalette palette;
     if (error)
         palette.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
