@@ -246,6 +246,26 @@ void SelectionPopup::popUp(const QString& text) {
     activateWindow();
 }
 
+void SelectionPopup::showTranslation(const QString& source, const QString& translation) {
+    m_closeTimer->stop();
+    if (m_session->Busy())
+        m_session->Cancel();
+    m_pointer = QCursor::pos();
+    m_cut = false;
+    m_turnedFrom.reset();
+    m_source = TrimControls(firstCharacters(source, MaxLength));
+    m_direction = m_settings.direction();
+    m_dictionary->clearEntries();
+    m_sourceLabel->setText(m_sourceLabel->fontMetrics().elidedText(firstLine(m_source), Qt::ElideRight,
+                                                                   PopupWidth - 24));
+    m_note = nullptr;
+    showResult(translation);
+    showNote();
+    show();
+    raise();
+    activateWindow();
+}
+
 void SelectionPopup::take(const QString& text) {
     // 20 MB of selection is cut before anything looks at it.
     m_cut = text.size() > MaxLength;

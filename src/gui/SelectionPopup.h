@@ -55,6 +55,9 @@ public:
     // Wayland the selection is given to the focused window only: it is read once the popup has
     // the focus.
     void popUpFor(QClipboard::Mode mode);
+    // Shows the popup by the pointer with a translation made before, in the saved direction,
+    // translating nothing.
+    void showTranslation(const QString& source, const QString& translation);
 
     void retranslate();
     TranslationSession* session() const { return m_session; }
