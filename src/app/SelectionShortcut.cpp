@@ -30,8 +30,9 @@ std::optional<QString> runTool(const QStringList& arguments, QString* output = n
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        return error.isEmpty() ? QStringLiteral("%1 exited with status %2").arg(arguments.first()).arg(process.exitCode())
-                               : error;
+        return error.isEmpty()
+                   ? QStringLiteral("%1 exited with status %2").arg(arguments.first()).arg(process.exitCode())
+                   : error;
     }
     if (output)
         *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
@@ -136,12 +137,13 @@ std::optional<QString> SelectionShortcut::addToDesktop(const QString& sequence) 
         return DesktopMessages::Text(MainMessages::lookup(), DesktopMessages::ShortcutInvalid, {sequence});
     const QString schema = QStringLiteral("org.gnome.settings-daemon.plugins.media-keys");
     QString existing;
-    if (std::optional<QString> error =
-            runTool({QStringLiteral("gsettings"), QStringLiteral("get"), schema, QStringLiteral("custom-keybindings")},
-                    &existing))
+    if (std::optional<QString> error = runTool({QStringLiteral("gsettings"), QStringLiteral("get"), schema,
+                                                QStringLiteral("custom-keybindings")},
+                                               &existing))
         return error;
     const QList<QStringList> calls = GnomeKeybindingCommands(
-        existing, MainMessages::text(QStringLiteral("strTrayTranslateSelection")) + QStringLiteral(" (Parlivo)"),
+        existing,
+        MainMessages::text(QStringLiteral("strTrayTranslateSelection")) + QStringLiteral(" (Parlivo)"),
         command(), GnomeAccelerator(*chord));
     for (const QStringList& call : calls) {
         if (std::optional<QString> error = runTool(call))

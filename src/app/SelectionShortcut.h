@@ -26,7 +26,8 @@ public:
 
     // `display` names the X display for the X11 back-end (empty: $DISPLAY); `bus` is the portal's.
     explicit SelectionShortcut(Backend backend, const QString& display = QString(),
-                               const QDBusConnection& bus = QDBusConnection::sessionBus(), QObject* parent = nullptr);
+                               const QDBusConnection& bus = QDBusConnection::sessionBus(),
+                               QObject* parent = nullptr);
     ~SelectionShortcut() override;
 
     Backend backend() const { return m_backend; }

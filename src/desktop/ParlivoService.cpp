@@ -133,7 +133,8 @@ BusDirection ParseBusDirection(const QString& text, const QString& from, const Q
     const QString fromCode = from.trimmed().toLower();
     std::optional<Language> source;
     if (fromCode.isEmpty() || fromCode == u"auto") {
-        source = recognise ? recognise(text) : LanguageRecognition::LanguageOf(LanguageRecognition::Recognise(text));
+        source = recognise ? recognise(text)
+                           : LanguageRecognition::LanguageOf(LanguageRecognition::Recognise(text));
         if (!source)
             return refuse(ParlivoBus::ErrorLanguageUnclear, DesktopMessages::LanguageUnclear, QString());
     } else {

@@ -30,13 +30,15 @@ std::optional<TranslationDirection> turnedFor(const QString& text, TranslationDi
 }
 
 QString note(TranslationDirection turned) {
-    return MainMessages::text(turned == TranslationDirection::SpanishToEnglish ? QStringLiteral("strRecognisedSpanish")
-                                                                               : QStringLiteral("strRecognisedEnglish"));
+    return MainMessages::text(turned == TranslationDirection::SpanishToEnglish
+                                  ? QStringLiteral("strRecognisedSpanish")
+                                  : QStringLiteral("strRecognisedEnglish"));
 }
 
 QString keepCaption(TranslationDirection chosen) {
-    return MainMessages::text(chosen == TranslationDirection::EnglishToSpanish ? QStringLiteral("strKeepEnglish")
-                                                                               : QStringLiteral("strKeepSpanish"));
+    return MainMessages::text(chosen == TranslationDirection::EnglishToSpanish
+                                  ? QStringLiteral("strKeepEnglish")
+                                  : QStringLiteral("strKeepSpanish"));
 }
 
 QString linkText(const QString& note, const QString& keep, const QFontMetrics& metrics, int width) {

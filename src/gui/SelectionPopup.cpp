@@ -30,8 +30,8 @@ using WindowLook::named;
 
 namespace {
 
-constexpr int PopupWidth = 420;        // logical pixels; never wider than the screen
-constexpr int ResultMaxHeight = 220;   // a longer translation scrolls
+constexpr int PopupWidth = 420;      // logical pixels; never wider than the screen
+constexpr int ResultMaxHeight = 220; // a longer translation scrolls
 constexpr int ResultMinHeight = 36;
 
 QString popupText(const QString& name, const QStringList& args = {}) {
@@ -153,17 +153,18 @@ void SelectionPopup::createControls() {
         close();
         Q_EMIT openRequested(source, translation, direction);
     });
-    m_listen = new ListenControl(
-        {{m_listenSourceButton, m_listenButton},
-         [this](int pane) { return pane == 0 ? m_source : m_translation; },
-         [this](int pane) {
-             const LanguagePair languages = LanguagesOf(m_direction);
-             return (pane == 0 ? languages.from : languages.to) == Language::English ? QLocale::English
-                                                                                     : QLocale::Spanish;
-         },
-         [](const QString& key) { return MainMessages::text(key); },
-         [](const QWidget* control) { return control ? control->toolTip() : QString(); }},
-        this);
+    m_listen =
+        new ListenControl({{m_listenSourceButton, m_listenButton},
+                           [this](int pane) { return pane == 0 ? m_source : m_translation; },
+                           [this](int pane) {
+                               const LanguagePair languages = LanguagesOf(m_direction);
+                               return (pane == 0 ? languages.from : languages.to) == Language::English
+                                          ? QLocale::English
+                                          : QLocale::Spanish;
+                           },
+                           [](const QString& key) { return MainMessages::text(key); },
+                           [](const QWidget* control) { return control ? control->toolTip() : QString(); }},
+                          this);
     connect(m_listenButton, &QToolButton::clicked, this, [this] { m_listen->toggle(1); });
     connect(m_listen, &ListenControl::problem, this, [this](const QString& text) {
         m_note = [text] { return text; };
@@ -256,8 +257,8 @@ void SelectionPopup::showTranslation(const QString& source, const QString& trans
     m_source = TrimControls(firstCharacters(source, MaxLength));
     m_direction = m_settings.direction();
     m_dictionary->clearEntries();
-    m_sourceLabel->setText(m_sourceLabel->fontMetrics().elidedText(firstLine(m_source), Qt::ElideRight,
-                                                                   PopupWidth - 24));
+    m_sourceLabel->setText(
+        m_sourceLabel->fontMetrics().elidedText(firstLine(m_source), Qt::ElideRight, PopupWidth - 24));
     m_note = nullptr;
     showResult(translation);
     showNote();
@@ -275,8 +276,8 @@ void SelectionPopup::take(const QString& text) {
     m_turnedFrom.reset();
     m_dictionary->clearEntries();
     m_resultView->clear();
-    m_sourceLabel->setText(m_sourceLabel->fontMetrics().elidedText(firstLine(m_source), Qt::ElideRight,
-                                                                   PopupWidth - 24));
+    m_sourceLabel->setText(
+        m_sourceLabel->fontMetrics().elidedText(firstLine(m_source), Qt::ElideRight, PopupWidth - 24));
     if (m_waitingForFocus) {
         m_note = [] { return popupText(QStringLiteral("strTranslating")); };
         m_noteError = false;
@@ -308,7 +309,8 @@ void SelectionPopup::start(TranslationDirection direction, bool recognise) {
     m_direction = direction;
     m_turnedFrom.reset();
     if (recognise && m_settings.recogniseDirection()) {
-        if (const std::optional<TranslationDirection> turned = RecognisedDirection::turnedFor(m_source, direction)) {
+        if (const std::optional<TranslationDirection> turned =
+                RecognisedDirection::turnedFor(m_source, direction)) {
             m_turnedFrom = direction;
             m_direction = *turned;
         }
@@ -400,7 +402,8 @@ void SelectionPopup::showDirection() {
         return MainMessages::text(language == Language::English ? QStringLiteral("strEnglish")
                                                                 : QStringLiteral("strSpanish"));
     };
-    m_directionLabel->setText(popupText(QStringLiteral("strDirection"), {name(languages.from), name(languages.to)}));
+    m_directionLabel->setText(
+        popupText(QStringLiteral("strDirection"), {name(languages.from), name(languages.to)}));
     m_listen->refresh();
     const bool translated = !m_translation.isEmpty();
     m_copyButton->setEnabled(translated);
@@ -412,7 +415,8 @@ void SelectionPopup::showDirection() {
 void SelectionPopup::showNote() {
     QStringList lines;
     if (m_cut && !m_source.isEmpty())
-        lines << popupText(QStringLiteral("strSelectionCut"), {QLocale().toString(MaxLength)}).toHtmlEscaped();
+        lines
+            << popupText(QStringLiteral("strSelectionCut"), {QLocale().toString(MaxLength)}).toHtmlEscaped();
     if (m_turnedFrom && !m_translation.isEmpty()) {
         // The label wraps its lines: nothing is cut.
         lines << RecognisedDirection::linkText(RecognisedDirection::note(m_direction),

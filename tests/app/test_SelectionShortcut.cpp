@@ -57,7 +57,8 @@ protected:
     // Waits for the popup's translation.
     QString popupResult() {
         SelectionPopup* popup = wiring->popup();
-        EXPECT_TRUE(QTest::qWaitFor([popup] { return popup->isVisible() && !popup->isTranslating(); }, 30000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([popup] { return popup->isVisible() && !popup->isTranslating(); }, 30000));
         return child<QTextEdit>(*popup, "memResult")->toPlainText();
     }
 
@@ -91,9 +92,9 @@ class GlobalShortcut : public PopupWiring {
 protected:
     void SetUp() override {
         m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("640x480x24"), QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-noreset"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_server.waitForStarted(5000) || !m_server.waitForReadyRead(10000))
             GTEST_SKIP() << "Xvfb did not start";
         display = u':' + QString::fromUtf8(m_server.readLine()).trimmed();
@@ -157,7 +158,8 @@ TEST_F(GlobalShortcut, TheShortcutChosenInOptionsIsGrabbedAtOnceAndOpensThePopup
     // the Options page.
     chooseShortcut(QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_T));
     EXPECT_FALSE(wiring->shortcut()->held());
-    const QString taken = QStringLiteral("The shortcut Ctrl+Alt+T is already used by another program; choose another.");
+    const QString taken =
+        QStringLiteral("The shortcut Ctrl+Alt+T is already used by another program; choose another.");
     EXPECT_EQ(window->statusBar()->currentMessage(), taken);
     QString shown;
     chooseShortcut(std::nullopt, &shown);
@@ -191,25 +193,26 @@ TEST_F(PopupWiring, WithoutThePortalOptionsShowsTheCommandAndAddsTheGnomeKeybind
     ScopedEnv desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
 
     wiring->StartShortcut(std::make_unique<SelectionShortcut>(SelectionShortcut::Backend::Portal, QString(),
-                                                               bus.Connect(QStringLiteral("portal-test"))));
+                                                              bus.Connect(QStringLiteral("portal-test"))));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !wiring->shortcut()->problem().isEmpty(); }, 10000));
     const QString command = wiring->shortcut()->manualCommand();
     EXPECT_TRUE(command.endsWith(QLatin1String(" --selection"))) << command.toStdString();
-    runModal<OptionsDialog>([this] { window->showOptions(); },
-                            [&](OptionsDialog& d) {
-                                QLabel* state = child<QLabel>(d, "labShortcutState");
-                                EXPECT_TRUE(state->text().startsWith(QStringLiteral("Global shortcuts are unavailable: ")))
-                                    << state->text().toStdString();
-                                EXPECT_TRUE(state->text().contains(
-                                    QStringLiteral("Bind this command in the desktop's keyboard settings: ") + command));
-                                QPushButton* gnome = child<QPushButton>(d, "btnGnomeShortcut");
-                                EXPECT_FALSE(gnome->isHidden());
-                                gnome->click();
-                                EXPECT_TRUE(state->text().contains(
-                                    QStringLiteral("Ctrl+Alt+T now runs the command (GNOME's keyboard shortcuts).")))
-                                    << state->text().toStdString();
-                                d.close();
-                            });
+    runModal<OptionsDialog>(
+        [this] { window->showOptions(); },
+        [&](OptionsDialog& d) {
+            QLabel* state = child<QLabel>(d, "labShortcutState");
+            EXPECT_TRUE(state->text().startsWith(QStringLiteral("Global shortcuts are unavailable: ")))
+                << state->text().toStdString();
+            EXPECT_TRUE(state->text().contains(
+                QStringLiteral("Bind this command in the desktop's keyboard settings: ") + command));
+            QPushButton* gnome = child<QPushButton>(d, "btnGnomeShortcut");
+            EXPECT_FALSE(gnome->isHidden());
+            gnome->click();
+            EXPECT_TRUE(state->text().contains(
+                QStringLiteral("Ctrl+Alt+T now runs the command (GNOME's keyboard shortcuts).")))
+                << state->text().toStdString();
+            d.close();
+        });
     QFile recorded(log);
     ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
     const QStringList calls = QString::fromUtf8(recorded.readAll()).split(u'\n', Qt::SkipEmptyParts);

@@ -38,27 +38,40 @@ TEST(PopupPlacement, StaysOnTheScreenBesideThePointer) {
         const char* name;
         QRect screenPixels; // the screen's available area in device pixels
         qreal scale;
-        QSize popup; // logical
+        QSize popup;    // logical
         QPoint pointer; // logical
         bool centred;
         QPoint expected; // the popup's top-left, logical
         QSize expectedSize;
     } rows[] = {
-        {"middle", QRect(0, 0, 1920, 1040), 1, QSize(420, 200), QPoint(600, 400), false, QPoint(600 + Gap, 400 + Gap), QSize(420, 200)},
-        {"right edge", QRect(0, 0, 1920, 1040), 1, QSize(420, 200), QPoint(1900, 400), false, QPoint(1900 - Gap - 420, 400 + Gap), QSize(420, 200)},
-        {"bottom edge", QRect(0, 0, 1920, 1040), 1, QSize(420, 200), QPoint(600, 1030), false, QPoint(600 + Gap, 1030 - Gap - 200), QSize(420, 200)},
-        {"bottom right corner", QRect(0, 0, 1920, 1040), 1, QSize(420, 200), QPoint(1919, 1039), false, QPoint(1919 - Gap - 420, 1039 - Gap - 200), QSize(420, 200)},
-        {"top left corner", QRect(0, 0, 1920, 1040), 1, QSize(420, 200), QPoint(0, 0), false, QPoint(Gap, Gap), QSize(420, 200)},
-        {"left edge of a second screen", QRect(1920, 0, 1280, 1024), 1, QSize(420, 200), QPoint(1920, 500), false, QPoint(1920 + Gap, 500 + Gap), QSize(420, 200)},
-        {"scale 2 on 1280x1024, right edge", QRect(0, 0, 1280, 1024), 2, QSize(420, 200), QPoint(630, 100), false, QPoint(630 - Gap - 420, 100 + Gap), QSize(420, 200)},
-        {"scale 2, bottom right", QRect(0, 0, 1280, 1024), 2, QSize(420, 300), QPoint(639, 511), false, QPoint(639 - Gap - 420, 511 - Gap - 300), QSize(420, 300)},
+        {"middle", QRect(0, 0, 1920, 1040), 1, QSize(420, 200), QPoint(600, 400), false,
+         QPoint(600 + Gap, 400 + Gap), QSize(420, 200)},
+        {"right edge", QRect(0, 0, 1920, 1040), 1, QSize(420, 200), QPoint(1900, 400), false,
+         QPoint(1900 - Gap - 420, 400 + Gap), QSize(420, 200)},
+        {"bottom edge", QRect(0, 0, 1920, 1040), 1, QSize(420, 200), QPoint(600, 1030), false,
+         QPoint(600 + Gap, 1030 - Gap - 200), QSize(420, 200)},
+        {"bottom right corner", QRect(0, 0, 1920, 1040), 1, QSize(420, 200), QPoint(1919, 1039), false,
+         QPoint(1919 - Gap - 420, 1039 - Gap - 200), QSize(420, 200)},
+        {"top left corner", QRect(0, 0, 1920, 1040), 1, QSize(420, 200), QPoint(0, 0), false,
+         QPoint(Gap, Gap), QSize(420, 200)},
+        {"left edge of a second screen", QRect(1920, 0, 1280, 1024), 1, QSize(420, 200), QPoint(1920, 500),
+         false, QPoint(1920 + Gap, 500 + Gap), QSize(420, 200)},
+        {"scale 2 on 1280x1024, right edge", QRect(0, 0, 1280, 1024), 2, QSize(420, 200), QPoint(630, 100),
+         false, QPoint(630 - Gap - 420, 100 + Gap), QSize(420, 200)},
+        {"scale 2, bottom right", QRect(0, 0, 1280, 1024), 2, QSize(420, 300), QPoint(639, 511), false,
+         QPoint(639 - Gap - 420, 511 - Gap - 300), QSize(420, 300)},
         // Neither side has room: against the area's start, never off it.
-        {"scale 3 on 1280x1024: no room either side", QRect(0, 0, 1280, 1024), 3, QSize(420, 300), QPoint(200, 150), false, QPoint(0, 0), QSize(420, 300)},
+        {"scale 3 on 1280x1024: no room either side", QRect(0, 0, 1280, 1024), 3, QSize(420, 300),
+         QPoint(200, 150), false, QPoint(0, 0), QSize(420, 300)},
         // Larger than the screen: as large as the screen.
-        {"scale 4: larger than the screen", QRect(0, 0, 1280, 1024), 4, QSize(420, 300), QPoint(100, 100), false, QPoint(0, 0), QSize(320, 256)},
-        {"panel at the top", QRect(0, 32, 1920, 1048), 1, QSize(420, 200), QPoint(10, 0), false, QPoint(10 + Gap, 32), QSize(420, 200)},
-        {"centred (Wayland)", QRect(0, 0, 1920, 1080), 1, QSize(420, 200), QPoint(5, 5), true, QPoint(750, 440), QSize(420, 200)},
-        {"centred on a scaled second screen", QRect(2560, 0, 2560, 1440), 2, QSize(420, 200), QPoint(0, 0), true, QPoint(1280 + 430, 260), QSize(420, 200)},
+        {"scale 4: larger than the screen", QRect(0, 0, 1280, 1024), 4, QSize(420, 300), QPoint(100, 100),
+         false, QPoint(0, 0), QSize(320, 256)},
+        {"panel at the top", QRect(0, 32, 1920, 1048), 1, QSize(420, 200), QPoint(10, 0), false,
+         QPoint(10 + Gap, 32), QSize(420, 200)},
+        {"centred (Wayland)", QRect(0, 0, 1920, 1080), 1, QSize(420, 200), QPoint(5, 5), true,
+         QPoint(750, 440), QSize(420, 200)},
+        {"centred on a scaled second screen", QRect(2560, 0, 2560, 1440), 2, QSize(420, 200), QPoint(0, 0),
+         true, QPoint(1280 + 430, 260), QSize(420, 200)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -82,7 +95,8 @@ protected:
         const QByteArray languages = target.contains("sl=en") ? "en>es" : "es>en";
         const QByteArray text = QByteArray::fromPercentEncoding(
             target.mid(target.indexOf("text=") + 5).split('&').first().replace('+', ' '));
-        QByteArray json = "{\"sentences\":[{\"trans\":\"[" + languages + "] " + text.left(40) + "\",\"orig\":\"x\"}]}";
+        QByteArray json =
+            "{\"sentences\":[{\"trans\":\"[" + languages + "] " + text.left(40) + "\",\"orig\":\"x\"}]}";
         return Reply::json(json);
     }};
 
@@ -163,14 +177,16 @@ TEST_F(PopupTest, OpenPutsBothTextsIntoTheMainWindowsPanes) {
     MainWindow& main = createAndShow();
     main.sourcePane()->showPlainText(QStringLiteral("the user's own text"));
     // As the desktop wiring connects it.
-    QObject::connect(popup.get(), &SelectionPopup::openRequested, &main,
-                     [&main](const QString& source, const QString& translation, TranslationDirection direction) {
-                         main.translation()->showTranslation(source, translation, direction);
-                     });
+    QObject::connect(
+        popup.get(), &SelectionPopup::openRequested, &main,
+        [&main](const QString& source, const QString& translation, TranslationDirection direction) {
+            main.translation()->showTranslation(source, translation, direction);
+        });
     popUp(QStringLiteral("Good night"));
     child<QToolButton>(*popup, "btnSwap")->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return !popup->isTranslating(); }, 30000));
-    EXPECT_EQ(main.sourcePane()->toPlainText(), QStringLiteral("the user's own text")) << "untouched until Open";
+    EXPECT_EQ(main.sourcePane()->toPlainText(), QStringLiteral("the user's own text"))
+        << "untouched until Open";
     child<QToolButton>(*popup, "btnOpen")->click();
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(main.sourcePane()->toPlainText(), QStringLiteral("Good night"));
@@ -202,11 +218,13 @@ TEST_F(PopupTest, ALongSelectionIsCutWithANote) {
     popUp(huge);
     EXPECT_EQ(popup->sourceText().size(), SelectionPopup::MaxLength - 1) << "cut, its last blank trimmed";
     EXPECT_TRUE(huge.startsWith(popup->sourceText()));
-    EXPECT_TRUE(note().contains(QStringLiteral("Only the first 5,000 characters of the selection were translated.")))
+    EXPECT_TRUE(
+        note().contains(QStringLiteral("Only the first 5,000 characters of the selection were translated.")))
         << note().toStdString();
     EXPECT_EQ(server.requestCount() > 0, true);
     // A surrogate pair at the cut is never split.
-    const QString emoji = QString(SelectionPopup::MaxLength - 1, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80") + u'b';
+    const QString emoji =
+        QString(SelectionPopup::MaxLength - 1, u'a') + QString::fromUtf8("\xF0\x9F\x98\x80") + u'b';
     popUp(emoji);
     EXPECT_EQ(popup->sourceText(), QString(SelectionPopup::MaxLength - 1, u'a'));
 }
@@ -240,7 +258,8 @@ bool clickLink(QLabel* label) {
     return false;
 }
 
-const QString SpanishSentence = QStringLiteral("¿Dónde está la estación de tren? Necesito comprar un billete.");
+const QString SpanishSentence =
+    QStringLiteral("¿Dónde está la estación de tren? Necesito comprar un billete.");
 const QString EnglishSentence = QStringLiteral("Where is the train station? I need to buy a ticket.");
 
 TEST_F(PopupTest, TheDirectionRecognisedFromTheTextAndKept) {
@@ -248,7 +267,8 @@ TEST_F(PopupTest, TheDirectionRecognisedFromTheTextAndKept) {
     popUp(SpanishSentence);
     EXPECT_EQ(direction(), QStringLiteral("Spanish → English"));
     EXPECT_TRUE(shown().startsWith(QStringLiteral("[es>en]"))) << shown().toStdString();
-    EXPECT_TRUE(note().contains(QStringLiteral("Spanish recognised: translated into English"))) << note().toStdString();
+    EXPECT_TRUE(note().contains(QStringLiteral("Spanish recognised: translated into English")))
+        << note().toStdString();
     EXPECT_TRUE(note().contains(QStringLiteral("Translate from English instead"))) << note().toStdString();
     EXPECT_EQ(appSettings.direction(), TranslationDirection::EnglishToSpanish) << "the saved one stays";
     // One click keeps the chosen direction for this text.
