@@ -1,13 +1,13 @@
 #include "app/DesktopWiring.h"
 
 #include "app/SelectionShortcut.h"
-#include "settings/TranslationSetup.h"
-#include "gui/MainWindow.h"
 #include "desktop/ParlivoService.h"
 #include "gui/InterfaceLanguage.h"
+#include "gui/MainWindow.h"
 #include "gui/SelectionPopup.h"
 #include "gui/TranslationController.h"
 #include "settings/Settings.h"
+#include "settings/TranslationSetup.h"
 #include "translation/LanguageRecognition.h"
 #include "translation/TranslationSession.h"
 
@@ -80,7 +80,8 @@ void DesktopWiring::StartShortcut(std::unique_ptr<SelectionShortcut> shortcut) {
     m_shortcut = shortcut ? std::move(shortcut)
                           : std::make_unique<SelectionShortcut>(
                                 SelectionShortcut::backendFor(QGuiApplication::platformName()));
-    connect(m_shortcut.get(), &SelectionShortcut::activated, this, [this] { Perform(SingleInstance::Verb::Selection); });
+    connect(m_shortcut.get(), &SelectionShortcut::activated, this,
+            [this] { Perform(SingleInstance::Verb::Selection); });
     connect(m_shortcut.get(), &SelectionShortcut::stateChanged, this, [this] {
         const QString problem = m_shortcut->problem();
         if (problem.isEmpty())

@@ -84,11 +84,11 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QMainWindow(parent
     m_paneShared = std::make_unique<PaneActions::Shared>(*m_clipboard, this, m_sourcePane);
     m_sourceActions = new PaneActions(m_sourcePane, PaneActions::Role::Source, *m_paneShared);
     m_resultActions = new PaneActions(m_resultPane, PaneActions::Role::Result, *m_paneShared);
-    m_translation = new TranslationController(
-        m_settings, *m_clipboard,
-        {m_sourcePane, m_resultPane, m_dictionary, m_busyImage, m_noteLabel, m_translateButton, this,
-         m_englishToSpanish, m_spanishToEnglish},
-        this);
+    m_translation =
+        new TranslationController(m_settings, *m_clipboard,
+                                  {m_sourcePane, m_resultPane, m_dictionary, m_busyImage, m_noteLabel,
+                                   m_translateButton, this, m_englishToSpanish, m_spanishToEnglish},
+                                  this);
     m_placement = new WindowPlacement(this, m_splitter, m_settings.file());
     connectCommands();
 

@@ -203,7 +203,8 @@ void TranslationController::translate() {
 
 void TranslationController::chooseDirection(TranslationDirection direction) {
     // The window follows its buttons: the captions change and the direction is saved.
-    (direction == TranslationDirection::EnglishToSpanish ? m_views.englishToSpanish : m_views.spanishToEnglish)
+    (direction == TranslationDirection::EnglishToSpanish ? m_views.englishToSpanish
+                                                         : m_views.spanishToEnglish)
         ->setChecked(true);
 }
 
@@ -214,7 +215,8 @@ void TranslationController::recogniseDirection() {
     if (!m_settings.recogniseDirection() || !m_keptText.isEmpty())
         return;
     const TranslationDirection chosen = m_settings.direction();
-    if (const std::optional<TranslationDirection> turned = RecognisedDirection::turnedFor(m_sourceText, chosen)) {
+    if (const std::optional<TranslationDirection> turned =
+            RecognisedDirection::turnedFor(m_sourceText, chosen)) {
         chooseDirection(*turned);
         m_turnedFrom = chosen;
     }
@@ -278,7 +280,8 @@ bool TranslationController::endLiveRun() {
     return live;
 }
 
-void TranslationController::showNote(std::function<QString()> text, bool error, std::function<QString()> link) {
+void TranslationController::showNote(std::function<QString()> text, bool error,
+                                     std::function<QString()> link) {
     m_noteText = std::move(text);
     m_noteError = error;
     m_noteLink = std::move(link);

@@ -111,7 +111,7 @@ private:
     // The direction chosen before the recognition turned it for the translation under way or
     // last made; none when it was not turned.
     std::optional<TranslationDirection> m_turnedFrom;
-    QString m_keptText; // the text the user kept the direction for (its start)
+    QString m_keptText;       // the text the user kept the direction for (its start)
     int m_resultChanges = 0;  // the controller is changing the result pane itself
     bool m_streaming = false; // the result pane shows a translation as it comes
 };

@@ -82,7 +82,8 @@ void writeText(const QString& file, const Key& key, const QString& value) {
     if (key.writtenWhenSet && value.isEmpty() && before.isEmpty() && !key.defaultText)
         return;
     // A key with a default text: its default is not written while the file lacks the key.
-    if (key.writtenWhenSet && key.defaultText && value == QString::fromUtf8(key.defaultText) && !present(file, key))
+    if (key.writtenWhenSet && key.defaultText && value == QString::fromUtf8(key.defaultText) &&
+        !present(file, key))
         return;
     QString text = value;
     if (key.type == Type::Secret && !value.isEmpty()) {

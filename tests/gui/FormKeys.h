@@ -117,7 +117,8 @@ inline QStringList mainWindowKeys() {
           "strListenNoAudio", "strListenNotPlayed", "strListenCannotStartTip", "strListenNoSoundTip"})
         keys.append(QLatin1String(name));
     // The direction recognised from the text.
-    for (const char* name : {"strRecognisedSpanish", "strRecognisedEnglish", "strKeepEnglish", "strKeepSpanish"})
+    for (const char* name :
+         {"strRecognisedSpanish", "strRecognisedEnglish", "strKeepEnglish", "strKeepSpanish"})
         keys.append(QLatin1String(name));
     for (const char* name :
          {"strErrBadServer", "strErrServerError", "strLookupFallback", "strLookupFallbackLimited",

@@ -15,11 +15,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeySequenceEdit>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,7 +170,8 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"chkKeepInTray", "tsGeneral", "Keep running in the tray when the window is closed",
          QRect(10, 154, 407, 17)},
         {"panSelectionShortcut", "tsGeneral", nullptr, QRect(10, 180, 407, 22)},
-        {"labSelectionShortcut", "panSelectionShortcut", "Translate the selection with :", QRect(0, 4, 153, 14)},
+        {"labSelectionShortcut", "panSelectionShortcut",
+         "Translate the selection with :", QRect(0, 4, 153, 14)},
         {"kseSelectionShortcut", "panSelectionShortcut", nullptr, QRect(159, 0, 248, 22)},
         {"tsConnection", nullptr, nullptr, QRect()},
         {"rgProxySettings", "tsConnection", "Proxy Settings", QRect(10, 7, 407, 178)},
@@ -1144,11 +1145,16 @@ TEST_F(OptionsDialogTest, TabOrderOfEachPage) {
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         const QList<QList<QWidget*>> pages = {
-            {child<QCheckBox>(d, "chkAutoPaste"), child<QCheckBox>(d, "chkAutoCopy"), child<QCheckBox>(d, "chkSystemClipboard"), child<QComboBox>(d, "cmbLang"),
+            {child<QCheckBox>(d, "chkAutoPaste"), child<QCheckBox>(d, "chkAutoCopy"),
+             child<QCheckBox>(d, "chkSystemClipboard"), child<QComboBox>(d, "cmbLang"),
              child<QKeySequenceEdit>(d, "kseSelectionShortcut")},
-            {child<QRadioButton>(d, "rbNoProxy"), child<QLineEdit>(d, "edtAddress"), child<QLineEdit>(d, "edtPort"), child<QLineEdit>(d, "edtUserName"), child<QLineEdit>(d, "edtPassword")},
-            {child<QRadioButton>(d, "rbEngineWeb"), child<QLineEdit>(d, "edtLibreUrl"), child<QPushButton>(d, "btnLibreTest"), child<QLineEdit>(d, "edtLibreKey"), child<QCheckBox>(d, "chkOfflineFallback"),
-             child<QCheckBox>(d, "chkLiveTranslate"), child<QCheckBox>(d, "chkRecogniseDirection")},
+            {child<QRadioButton>(d, "rbNoProxy"), child<QLineEdit>(d, "edtAddress"),
+             child<QLineEdit>(d, "edtPort"), child<QLineEdit>(d, "edtUserName"),
+             child<QLineEdit>(d, "edtPassword")},
+            {child<QRadioButton>(d, "rbEngineWeb"), child<QLineEdit>(d, "edtLibreUrl"),
+             child<QPushButton>(d, "btnLibreTest"), child<QLineEdit>(d, "edtLibreKey"),
+             child<QCheckBox>(d, "chkOfflineFallback"), child<QCheckBox>(d, "chkLiveTranslate"),
+             child<QCheckBox>(d, "chkRecogniseDirection")},
         };
         for (int page = 0; page < pages.size(); ++page) {
             SCOPED_TRACE(page);
