@@ -87,7 +87,6 @@ QStringList SelectionPopup::messageDefaults() {
 SelectionPopup::SelectionPopup(const Settings& settings, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_settings(settings) {
     setObjectName(QStringLiteral("frmPopup"));
-    setAttribute(Qt::WA_ShowWithoutActivating, false);
     WindowLook::apply(this);
     createControls();
     m_session = new TranslationSession(this);
@@ -446,15 +445,16 @@ void SelectionPopup::keepDirection() {
 }
 
 void SelectionPopup::place() {
-    if (QLayout* column = layout())
-        column->activate();
-    adjustSize();
     QScreen* screen = placedByPointer() ? QGuiApplication::screenAt(m_pointer) : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, PopupWidth, ResultMaxHeight);
+    // Never wider or taller than the screen (a large scale factor on a small screen).
+    setFixedWidth(qMin(PopupWidth, area.width()));
+    setMaximumHeight(area.height());
+    if (QLayout* column = layout())
+        column->activate();
+    adjustSize();
     const QRect rect = PopupPlacement::place(size(), m_pointer, area, !placedByPointer());
     if (rect.size() != size())
         resize(rect.size());

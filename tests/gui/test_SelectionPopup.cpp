@@ -193,7 +193,10 @@ TEST_F(PopupTest, OpenPutsBothTextsIntoTheMainWindowsPanes) {
     EXPECT_EQ(main.resultPane()->toPlainText(), QStringLiteral("[es>en] Good night"));
     EXPECT_TRUE(child<QRadioButton>(main, "rbChnToEng")->isChecked());
     EXPECT_EQ(appSettings.direction(), TranslationDirection::SpanishToEnglish);
-    EXPECT_EQ(server.requestCount(), 2) << "Open translates nothing again";
+    // Nothing is translated again (the popup's own dictionary lookup of the two words may still
+    // come).
+    EXPECT_FALSE(main.translation()->isRunning()) << "Open translates nothing again";
+    EXPECT_EQ(main.translation()->sourceText(), QStringLiteral("Good night"));
 }
 
 TEST_F(PopupTest, NothingSelectedSaysSoAndCloses) {
