@@ -189,6 +189,7 @@ void SelectionPopup::createControls() {
     setFixedWidth(PopupWidth);
     // A frame around the popup, which has no window frame of its own.
     setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#frmPopup { border: 1px solid palette(mid); }"));
 }
 
@@ -449,8 +450,10 @@ void SelectionPopup::place() {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, PopupWidth, ResultMaxHeight);
-    // Never wider or taller than the screen (a large scale factor on a small screen).
-    setFixedWidth(qMin(PopupWidth, area.width()));
+    // As wide as its buttons' captions need, never wider or taller than the screen (a large scale
+    // factor on a small screen).
+    const int wanted = qMax(PopupWidth, layout() ? layout()->sizeHint().width() : 0);
+    setFixedWidth(qMin(wanted, area.width()));
     setMaximumHeight(area.height());
     if (QLayout* column = layout())
         column->activate();
