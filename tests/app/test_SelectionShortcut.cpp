@@ -9,6 +9,7 @@
 #include "gui/OptionsDialog.h"
 #include "gui/SelectionPopup.h"
 #include "gui/TranslationPane.h"
+#include "support/FakePortal.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
 #include "support/QStringPrinter.h"
@@ -173,6 +174,28 @@ TEST_F(GlobalShortcut, TheShortcutChosenInOptionsIsGrabbedAtOnceAndOpensThePopup
     wiring.reset();
     X11Shortcut after;
     EXPECT_FALSE(after.Set(QStringLiteral("Ctrl+Alt+Y"), display).has_value());
+}
+
+// Under Wayland the desktop portal binds the shortcut; its Activated signal opens the popup, and
+// emptying the editor closes the portal's session.
+TEST_F(PopupWiring, ThePortalBindsTheShortcutAndItsPressOpensThePopup) {
+    PrivateBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty());
+    const QDBusConnection portalBus = bus.Connect(QStringLiteral("portal"));
+    FakePortal portal(portalBus);
+    ASSERT_TRUE(QDBusConnection(portalBus).registerObject(FakePortal::Path, &portal,
+                                                          QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(QDBusConnection(portalBus).registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    wiring->StartShortcut(std::make_unique<SelectionShortcut>(SelectionShortcut::Backend::Portal, QString(),
+                                                              bus.Connect(QStringLiteral("client"))));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return wiring->shortcut()->held(); }, 10000));
+    EXPECT_EQ(portal.preferredTrigger, QStringLiteral("CTRL+ALT+t"));
+    EXPECT_TRUE(wiring->shortcut()->problem().isEmpty());
+    EXPECT_TRUE(wiring->shortcut()->manualCommand().isEmpty());
+    QGuiApplication::clipboard()->setText(QStringLiteral("Good morning"));
+    portal.press(QLatin1String(PortalShortcut::ShortcutId));
+    EXPECT_EQ(popupResult(), QStringLiteral("Hola"));
+    EXPECT_EQ(wiring->popup()->sourceText(), QStringLiteral("Good morning"));
 }
 
 // No desktop portal on the bus: Options says so, shows the command to bind, and on GNOME adds it
