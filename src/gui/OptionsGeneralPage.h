@@ -14,7 +14,8 @@ class ShortcutOptions;
 class WindowTexts;
 
 // The General page of the Options dialog: automatic paste and copy, the system clipboard, the
-// list of interface languages (the language files found) and staying in the system tray. A pick
+// list of interface languages (the language files found), staying in the system tray and the
+// global shortcut that translates the selection (ShortcutOptions). A pick
 // from the list is reported by languagePicked(); putting it in force is the dialog's business.
 class OptionsGeneralPage : public QWidget {
     Q_OBJECT

@@ -19,7 +19,8 @@ class WindowTexts;
 
 // The Translation page of the Options dialog: the engine (the web service, Apertium on this
 // computer, a LibreTranslate server with its address and key), the offline fallback, translating
-// as the user types, and whether the offline engine is installed. Test asks the LibreTranslate
+// as the user types, choosing the direction from the text, and whether the offline engine is
+// installed. Test asks the LibreTranslate
 // server typed in.
 class OptionsTranslationPage : public QWidget {
     Q_OBJECT
