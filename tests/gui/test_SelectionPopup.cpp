@@ -2,6 +2,7 @@
 // selections it is given (empty, long, not text) and the direction recognised from the text.
 
 #include "gui/DictionaryPanel.h"
+#include "gui/ListenControl.h"
 #include "gui/PopupPlacement.h"
 #include "gui/SelectionPopup.h"
 #include "gui/TranslationController.h"
@@ -159,6 +160,54 @@ TEST_F(PopupTest, AClickElsewhereClosesItAndTheMainWindowKeepsItsText) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return !popup->isVisible(); }, 10000));
     EXPECT_EQ(main.sourcePane()->toPlainText(), QStringLiteral("the user's own text"));
     EXPECT_TRUE(main.resultPane()->toPlainText().isEmpty());
+}
+
+// A speech engine that is up at once with one voice per language and keeps what it was told.
+class ReadyVoices : public SpeechBackend {
+public:
+    QStringList said;
+    QList<QLocale::Language> saidIn;
+    State state() const override { return m_state; }
+    void start() override {
+        m_state = State::Ready;
+        Q_EMIT stateChanged(m_state);
+    }
+    QList<SpeechVoice> voices(QLocale::Language language) const override {
+        return {SpeechVoice{QStringLiteral("voice"), QLocale(language)}};
+    }
+    void say(const QString& text, const SpeechVoice& voice) override {
+        said << text;
+        saidIn << voice.locale.language();
+        m_state = State::Speaking;
+        Q_EMIT stateChanged(m_state);
+    }
+    void stop() override {
+        m_state = State::Ready;
+        Q_EMIT stateChanged(m_state);
+    }
+
+private:
+    State m_state = State::Idle;
+};
+
+TEST_F(PopupTest, ListenReadsTheTranslationInItsLanguageAndClosingStopsIt) {
+    ReadyVoices* engine = nullptr;
+    popup->listening()->setBackendFactory([&engine] {
+        auto made = std::make_unique<ReadyVoices>();
+        engine = made.get();
+        return made;
+    });
+    popUp(QStringLiteral("Good morning"));
+    QToolButton* listen = child<QToolButton>(*popup, "btnListen");
+    ASSERT_TRUE(listen->isEnabled());
+    listen->click();
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&engine] { return !engine->said.isEmpty(); }, 10000));
+    EXPECT_EQ(engine->said, QStringList{QStringLiteral("[en>es] Good morning")});
+    EXPECT_EQ(engine->saidIn, QList<QLocale::Language>{QLocale::Spanish});
+    EXPECT_EQ(popup->listening()->reading(), 1);
+    QTest::keyClick(popup.get(), Qt::Key_Escape);
+    EXPECT_EQ(popup->listening()->reading(), -1) << "closing the popup stops the reading";
 }
 
 TEST_F(PopupTest, SwapTranslatesTheOtherWayRound) {
