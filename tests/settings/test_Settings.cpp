@@ -424,3 +424,21 @@ TEST(HistorySettingKeys, ReadByTheirRuleAndWrittenOnlyWhenSet) {
     EXPECT_EQ(SettingKeys::readInteger(dir.settingsFile(), SettingKeys::ForgetHistoryAfterDays), 0)
         << "a key in the file is written back to its default";
 }
+
+// The selection's shortcut: its default text is not written into an untouched file, "none" (an
+// empty value) is written and read back as none, and once in the file the default is written too.
+TEST(SelectionShortcutKey, TheDefaultStaysOutOfAnUntouchedFileAndNoneIsKept) {
+    using SettingKeys::SelectionShortcut;
+    TempAppDir dir;
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nAutoCopy=1\n");
+    SettingKeys::writeText(dir.settingsFile(), SelectionShortcut, QStringLiteral("Ctrl+Alt+T"));
+    EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), QByteArray("[General]\nAutoCopy=1\n"));
+    EXPECT_EQ(SettingKeys::readText(dir.settingsFile(), SelectionShortcut), QStringLiteral("Ctrl+Alt+T"));
+    SettingKeys::writeText(dir.settingsFile(), SelectionShortcut, QString());
+    EXPECT_TRUE(dir.read(QStringLiteral("Parlivo.ini")).contains("SelectionShortcut=\n"));
+    EXPECT_EQ(SettingKeys::readText(dir.settingsFile(), SelectionShortcut), QString());
+    SettingKeys::writeText(dir.settingsFile(), SelectionShortcut, QStringLiteral("Ctrl+Alt+T"));
+    EXPECT_TRUE(dir.read(QStringLiteral("Parlivo.ini")).contains("SelectionShortcut=Ctrl+Alt+T\n"));
+    SettingKeys::writeText(dir.settingsFile(), SelectionShortcut, QStringLiteral("Ctrl+Shift+F5"));
+    EXPECT_EQ(SettingKeys::readText(dir.settingsFile(), SelectionShortcut), QStringLiteral("Ctrl+Shift+F5"));
+}
