@@ -36,6 +36,9 @@ OFFLINE = [
     ("first dictionary lookup, cold / lt-proc | lt-proc -b", "BM_DictionaryColdLookup/iterations:15/real_time",
      "cold_ms", "shell_ms", 1.1, None),
 ]
+# The popup by the cursor: (what, benchmark, our counter, the floor's counter, goal of the ratio).
+POPUP = ("shortcut to popup painted with an offline translation / the popup with a fixed text",
+         "popupOfflineTranslation/iterations:40/real_time", "translated_ms", "fixed_ms", 1.5)
 DICTIONARY_MEMORY = "BM_DictionaryMemory/iterations:1/real_time"
 MEMORY = "BM_OfflinePipelineMemory/iterations:1/real_time"
 PREWARM = "BM_OfflinePrewarm/iterations:10/real_time"
@@ -69,6 +72,10 @@ def main():
                                                     "-" if goal is None else "<= %g" % goal))
             if ms_goal is not None:
                 print("%-56s %9.2f %9s %6s %6s" % ("  (" + ours + ")", b[ours], "", "", "<= %g" % ms_goal))
+    if POPUP[1] in counters:
+        what, name, ours, floor, goal = POPUP
+        b = counters[name]
+        print("%-56s %9.2f %9.2f %6.2f %6s" % (what, b[ours], b[floor], b[ours] / b[floor], "<= %g" % goal))
     if PREWARM in counters:
         b = counters[PREWARM]
         print("offline Prewarm(): the call %.0f us; the caller's event loop held up at most %.1f ms while the stages "

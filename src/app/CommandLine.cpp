@@ -8,6 +8,7 @@
 #include "platform/IniFile.h"
 #include "settings/Settings.h"
 #include "translation/Dictionary.h"
+#include "translation/LanguageRecognition.h"
 #include "translation/TranslationMessages.h"
 #include "platform/LanguageFile.h"
 #include "translation/TranslationSession.h"
@@ -55,11 +56,23 @@ QString notTextMessage(const QByteArray& bytes, const QString& where) {
         .arg(offset);
 }
 
+// `--from auto`: the language recognised from `text`; `from` and `to` where it is unclear (short or
+// mixed).
+LanguagePair languagesFor(const QString& text, Language from, Language to, bool recognise) {
+    if (recognise) {
+        if (const std::optional<Language> language =
+                LanguageRecognition::LanguageOf(LanguageRecognition::Recognise(text))) {
+            return {*language, *language == Language::English ? Language::Spanish : Language::English};
+        }
+    }
+    return {from, to};
+}
+
 // `--lines`: each line of standard input translated and printed as soon as it is read, one output
 // line per input line (blank lines stay blank; a line that fails is blank, with its error on
 // standard error). 1 when any line failed.
 int translateLines(TranslationSession& session, Language from, Language to,
-                   const TranslationMessages::Lookup& messages) {
+                   const TranslationMessages::Lookup& messages, bool recognise) {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         return 1;
@@ -102,7 +115,8 @@ int translateLines(TranslationSession& session, Language from, Language to,
         }
         translation.reset();
         error.reset();
-        session.Start(text, from, to);
+        const LanguagePair languages = languagesFor(text, from, to, recognise);
+        session.Start(text, languages.from, languages.to);
         if (session.Busy())
             loop.exec();
         if (translation) {
@@ -214,8 +228,8 @@ int RunCommandLine(int argc, char** argv) {
         QStringLiteral(
             "Translate TEXT (or standard input when no TEXT is given) and print the translation."));
     const QCommandLineOption from(QStringLiteral("from"),
-                                  QStringLiteral("The language of the text: en or es. Default: the direction "
-                                                 "saved in Parlivo.ini."),
+                                  QStringLiteral("The language of the text: en, es, or auto to recognise it. "
+                                                 "Default: the direction saved in Parlivo.ini."),
                                   QStringLiteral("language"));
     const QCommandLineOption engine(
         QStringLiteral("engine"),
@@ -288,11 +302,15 @@ int RunCommandLine(int argc, char** argv) {
     Settings settings;
     settings.load();
     Language source = LanguagesOf(settings.direction()).from;
+    // "auto": recognised from each text, the saved direction where that is unclear.
+    bool recognise = false;
     if (parser.isSet(from)) {
         const QString code = parser.value(from);
-        if (code != u"en" && code != u"es")
-            return usageError(QStringLiteral("--from takes en or es."));
-        source = code == u"en" ? Language::English : Language::Spanish;
+        if (code != u"en" && code != u"es" && code != u"auto")
+            return usageError(QStringLiteral("--from takes en, es or auto."));
+        recognise = code == u"auto";
+        if (!recognise)
+            source = code == u"en" ? Language::English : Language::Spanish;
     }
     const Language target = source == Language::English ? Language::Spanish : Language::English;
     const TranslationMessages::Lookup messages = messagesOf(settings);
@@ -313,12 +331,15 @@ int RunCommandLine(int argc, char** argv) {
         print(stderr, settings.unreadableMessage(pattern, entry) + u'\n');
     }
     const QStringList words = parser.positionalArguments();
-    if (parser.isSet(lookup))
-        return lookUp(session, TrimControls(words.join(u' ')), source, target, options.engine, messages);
+    if (parser.isSet(lookup)) {
+        const QString word = TrimControls(words.join(u' '));
+        const LanguagePair languages = languagesFor(word, source, target, recognise);
+        return lookUp(session, word, languages.from, languages.to, options.engine, messages);
+    }
     if (parser.isSet(lines)) {
         if (!words.isEmpty())
             return usageError(QStringLiteral("--lines reads standard input and takes no TEXT."));
-        return translateLines(session, source, target, messages);
+        return translateLines(session, source, target, messages, recognise);
     }
     QString input = words.join(u' ');
     if (words.isEmpty()) {
@@ -369,7 +390,8 @@ int RunCommandLine(int argc, char** argv) {
                          print(stderr, TranslationMessages::ErrorText(error, messages) + u'\n');
                          QCoreApplication::quit();
                      });
-    session.Start(text, source, target);
+    const LanguagePair languages = languagesFor(text, source, target, recognise);
+    session.Start(text, languages.from, languages.to);
     // An engine that fails at once (no server address, say) has answered before the loop would
     // start, and quit() does nothing then.
     if (session.Busy())

@@ -1,16 +1,21 @@
 #include "app/DesktopWiring.h"
 
-#include "settings/TranslationSetup.h"
-#include "gui/MainWindow.h"
+#include "app/SelectionShortcut.h"
 #include "desktop/ParlivoService.h"
 #include "gui/InterfaceLanguage.h"
+#include "gui/MainWindow.h"
+#include "gui/SelectionPopup.h"
+#include "gui/TranslationController.h"
 #include "settings/Settings.h"
+#include "settings/TranslationSetup.h"
 #include "translation/LanguageRecognition.h"
 #include "translation/TranslationSession.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QStatusBar>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -24,6 +29,13 @@ DesktopWiring::DesktopWiring(MainWindow& window, QObject* parent)
     // Options changes them while the program runs.
     m_service = std::make_unique<ParlivoService>(
         SessionBackend(*m_session, [&window] { return TranslationOptionsFrom(window.settings()); }), messages);
+    // An empty or "auto" language of a call is recognised when the option is on, and is the saved
+    // direction's source when it is off.
+    m_service->SetAutoLanguage([&window](const QString& text) -> std::optional<Language> {
+        if (window.settings().recogniseDirection())
+            return LanguageRecognition::LanguageOf(LanguageRecognition::Recognise(text));
+        return LanguagesOf(window.settings().direction()).from;
+    });
     connect(m_service.get(), &ParlivoService::showRequested, this, [this] { Perform(SingleInstance::Verb::Show); });
     connect(m_service.get(), &ParlivoService::selectionRequested, this,
             [this] { Perform(SingleInstance::Verb::Selection); });
@@ -36,6 +48,11 @@ DesktopWiring::~DesktopWiring() = default;
 bool DesktopWiring::Start(SingleInstance::Verb verb) {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     const std::optional<QString> error = m_service->Register(bus);
+    // Off the start-up path: the window is shown first.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_shortcut)
+            StartShortcut();
+    });
     if (!error)
         return true;
     // Another instance claimed the name since this one looked: it takes the verb.
@@ -46,14 +63,46 @@ bool DesktopWiring::Start(SingleInstance::Verb verb) {
 }
 
 void DesktopWiring::Perform(SingleInstance::Verb verb) {
-    bringToFront();
-    if (verb == SingleInstance::Verb::Show)
-        return;
-    const QClipboard::Mode mode =
-        verb == SingleInstance::Verb::Selection && QGuiApplication::clipboard()->supportsSelection()
-            ? QClipboard::Selection
-            : QClipboard::Clipboard;
-    translateText(QGuiApplication::clipboard()->text(mode));
+    switch (verb) {
+    case SingleInstance::Verb::Show:
+        bringToFront();
+        break;
+    case SingleInstance::Verb::Selection:
+        popup()->popUpFor(SelectionPopup::selectionMode());
+        break;
+    case SingleInstance::Verb::Clipboard:
+        popup()->popUpFor(QClipboard::Clipboard);
+        break;
+    }
+}
+
+void DesktopWiring::StartShortcut(std::unique_ptr<SelectionShortcut> shortcut) {
+    m_shortcut = shortcut ? std::move(shortcut)
+                          : std::make_unique<SelectionShortcut>(
+                                SelectionShortcut::backendFor(QGuiApplication::platformName()));
+    connect(m_shortcut.get(), &SelectionShortcut::activated, this,
+            [this] { Perform(SingleInstance::Verb::Selection); });
+    connect(m_shortcut.get(), &SelectionShortcut::stateChanged, this, [this] {
+        const QString problem = m_shortcut->problem();
+        if (problem.isEmpty())
+            m_window.statusBar()->clearMessage();
+        else
+            m_window.statusBar()->showMessage(problem);
+    });
+    m_shortcut->apply(m_window.settings().selectionShortcut());
+}
+
+SelectionPopup* DesktopWiring::popup() {
+    if (!m_popup) {
+        m_popup = std::make_unique<SelectionPopup>(m_window.settings());
+        // Open in the main window: the popup's texts go into the panes, in its direction.
+        connect(m_popup.get(), &SelectionPopup::openRequested, this,
+                [this](const QString& source, const QString& translation, TranslationDirection direction) {
+                    bringToFront();
+                    m_window.translation()->showTranslation(source, translation, direction);
+                });
+    }
+    return m_popup.get();
 }
 
 void DesktopWiring::bringToFront() {
@@ -61,10 +110,6 @@ void DesktopWiring::bringToFront() {
     m_window.setWindowState((m_window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     m_window.raise();
     m_window.activateWindow();
-}
-
-void DesktopWiring::translateText(const QString& text) {
-    m_window.translateText(text, LanguageRecognition::LanguageOf(LanguageRecognition::Recognise(text)));
 }
 
 #include "moc_DesktopWiring.cpp"

@@ -6,6 +6,7 @@
 #include "gui/MainMessages.h"
 #include "gui/MainWindow.h"
 #include "gui/OptionsDialog.h"
+#include "gui/SelectionPopup.h"
 #include "gui/TranslationController.h"
 #include "platform/Exception.h"
 #include "settings/Settings.h"
@@ -34,6 +35,7 @@ int WriteLanguageFile(int argc, char** argv, const QString& path) {
         MainWindow window(settings);
         OptionsDialog options(settings, *window.translation()->session(), &window);
         AboutDialog about(&window);
+        SelectionPopup popup(settings);
         const struct {
             const char* section;
             QStringList defaults;
@@ -41,6 +43,7 @@ int WriteLanguageFile(int argc, char** argv, const QString& path) {
             {MainWindow::LanguageSection, MainMessages::defaults() + DesktopMessages::Defaults()},
             {OptionsDialog::LanguageSection, OptionsDialog::messageDefaults()},
             {AboutDialog::LanguageSection, AboutDialog::messageDefaults()},
+            {SelectionPopup::LanguageSection, SelectionPopup::messageDefaults()},
         };
         for (const auto& c : catalogs) {
             const MessageCatalog catalog(QLatin1String(c.section), c.defaults);

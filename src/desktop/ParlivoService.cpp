@@ -121,7 +121,8 @@ QList<BusDictionaryEntry> BusEntries(const QList<DictionaryEntry>& entries) {
     return result;
 }
 
-BusDirection ParseBusDirection(const QString& text, const QString& from, const QString& to) {
+BusDirection ParseBusDirection(const QString& text, const QString& from, const QString& to,
+                               const AutoLanguage& recognise) {
     BusDirection direction;
     auto refuse = [&direction](const char* error, const char* message, const QString& argument) {
         direction.errorName = error;
@@ -132,7 +133,8 @@ BusDirection ParseBusDirection(const QString& text, const QString& from, const Q
     const QString fromCode = from.trimmed().toLower();
     std::optional<Language> source;
     if (fromCode.isEmpty() || fromCode == u"auto") {
-        source = LanguageRecognition::LanguageOf(LanguageRecognition::Recognise(text));
+        source = recognise ? recognise(text)
+                           : LanguageRecognition::LanguageOf(LanguageRecognition::Recognise(text));
         if (!source)
             return refuse(ParlivoBus::ErrorLanguageUnclear, DesktopMessages::LanguageUnclear, QString());
     } else {
@@ -258,7 +260,7 @@ void ParlivoService::Translate(const QString& text, const QString& from, const Q
     const QString trimmed = TrimControls(text);
     if (trimmed.isEmpty())
         return refuse(message, ParlivoBus::ErrorEmptyText, DesktopMessages::EmptyText);
-    const BusDirection direction = ParseBusDirection(trimmed, from, to);
+    const BusDirection direction = ParseBusDirection(trimmed, from, to, m_autoLanguage);
     if (direction.errorName)
         return refuse(message, direction.errorName, direction.messageName, {direction.argument});
     enqueue({false, trimmed, direction.from, direction.to, message});
@@ -268,7 +270,7 @@ void ParlivoService::LookUp(const QString& word, const QString& from, const QDBu
     const QString text = word.trimmed();
     if (!Dictionary::IsQuery(text))
         return refuse(message, ParlivoBus::ErrorNotAWord, DesktopMessages::NotAWord);
-    const BusDirection direction = ParseBusDirection(text, from, QString());
+    const BusDirection direction = ParseBusDirection(text, from, QString(), m_autoLanguage);
     if (direction.errorName)
         return refuse(message, direction.errorName, direction.messageName, {direction.argument});
     enqueue({true, text, direction.from, direction.to, message});

@@ -55,7 +55,11 @@ struct BusDirection {
     const char* messageName = nullptr;
     QString argument;
 };
-BusDirection ParseBusDirection(const QString& text, const QString& from, const QString& to);
+// `recognise`, when given, stands for the recognition of an empty or "auto" `from` (the program
+// gives the saved direction's source when the user turned recognition off).
+using AutoLanguage = std::function<std::optional<Language>(const QString& text)>;
+BusDirection ParseBusDirection(const QString& text, const QString& from, const QString& to,
+                               const AutoLanguage& recognise = {});
 
 // The program's D-Bus service: object "/" of interface org.parlivo.Parlivo1, under the name
 // org.parlivo.Parlivo. Show(), TranslateSelection() and TranslateClipboard() become signals for
@@ -82,6 +86,9 @@ public:
 
     void SetMaxWaiting(int count) { m_maxWaiting = count; }
     void SetMessages(TranslationMessages::Lookup messages) { m_messages = std::move(messages); }
+    // What an empty or "auto" language of a call stands for (see ParseBusDirection); by default
+    // the language recognised from the text.
+    void SetAutoLanguage(AutoLanguage recognise) { m_autoLanguage = std::move(recognise); }
     qsizetype Waiting() const { return qsizetype(m_queue.size()); }
 
     // The bus methods (called by the adaptor with the message to answer).
@@ -113,6 +120,7 @@ private:
 
     ServiceBackend m_backend;
     TranslationMessages::Lookup m_messages;
+    AutoLanguage m_autoLanguage;
     QDBusConnection m_bus;
     bool m_registered = false;
     int m_maxWaiting = DefaultMaxWaiting;

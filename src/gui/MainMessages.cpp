@@ -2,6 +2,7 @@
 
 #include "gui/InterfaceLanguage.h"
 #include "gui/ListenControl.h"
+#include "gui/RecognisedDirection.h"
 #include "translation/PartOfSpeechNames.h"
 
 namespace MainMessages {
@@ -44,7 +45,8 @@ QStringList defaults() {
                QStringLiteral("strTrayOptions=Options"),
                QStringLiteral("strTrayQuit=Quit"),
            } +
-           TranslationMessages::Defaults() + ListenControl::messageDefaults() + PartOfSpeechNames::Defaults();
+           TranslationMessages::Defaults() + ListenControl::messageDefaults() + PartOfSpeechNames::Defaults() +
+           RecognisedDirection::messageDefaults();
 }
 
 QString text(const QString& name, const QStringList& args) {

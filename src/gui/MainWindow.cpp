@@ -84,9 +84,11 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QMainWindow(parent
     m_paneShared = std::make_unique<PaneActions::Shared>(*m_clipboard, this, m_sourcePane);
     m_sourceActions = new PaneActions(m_sourcePane, PaneActions::Role::Source, *m_paneShared);
     m_resultActions = new PaneActions(m_resultPane, PaneActions::Role::Result, *m_paneShared);
-    m_translation = new TranslationController(
-        m_settings, *m_clipboard,
-        {m_sourcePane, m_resultPane, m_dictionary, m_busyImage, m_noteLabel, m_translateButton, this}, this);
+    m_translation =
+        new TranslationController(m_settings, *m_clipboard,
+                                  {m_sourcePane, m_resultPane, m_dictionary, m_busyImage, m_noteLabel,
+                                   m_translateButton, this, m_englishToSpanish, m_spanishToEnglish},
+                                  this);
     m_placement = new WindowPlacement(this, m_splitter, m_settings.file());
     connectCommands();
 
@@ -570,15 +572,6 @@ void MainWindow::swapPanes() {
     // text as what it is: a translation and its back-translation are one click apart.
     (m_settings.direction() == TranslationDirection::EnglishToSpanish ? m_spanishToEnglish : m_englishToSpanish)
         ->setChecked(true);
-}
-
-void MainWindow::translateText(const QString& text, std::optional<Language> language) {
-    if (text.trimmed().isEmpty() || m_translation->isRunning())
-        return;
-    m_sourcePane->showPlainText(text);
-    if (language)
-        (*language == Language::English ? m_englishToSpanish : m_spanishToEnglish)->click();
-    m_translateButton->click();
 }
 
 void MainWindow::showHelpMenu() {

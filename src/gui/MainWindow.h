@@ -56,8 +56,6 @@ public:
     void loadSettings();
     // Every caption, hint and message of the window in the interface language in force.
     void retranslate();
-    // Puts `text` into the source pane and translates it, from `language` when it is known.
-    void translateText(const QString& text, std::optional<Language> language);
     HelpMenu* helpMenu() const { return m_helpMenu; }
     // The system tray's icon and menu; the application puts it in the tray and wires its items.
     TrayIcon* trayIcon() const { return m_tray; }

@@ -6,6 +6,7 @@
 #include "gui/OptionsConnectionPage.h"
 #include "gui/OptionsGeneralPage.h"
 #include "gui/OptionsTranslationPage.h"
+#include "gui/ShortcutOptions.h"
 #include "gui/WindowLook.h"
 #include "platform/ErrorReport.h"
 #include "settings/SettingKeys.h"
@@ -109,6 +110,8 @@ void OptionsDialog::bindSettings() {
     bindCheck(m_translationPage->offlineFallbackBox(), &Settings::m_offlineFallback);
     bindCheck(m_translationPage->liveTranslateBox(), &Settings::m_liveTranslate);
     bindCheck(m_generalPage->keepInTrayBox(), &Settings::m_keepInTray);
+    bindShortcut(m_generalPage->shortcutOptions(), &Settings::m_selectionShortcut);
+    bindCheck(m_translationPage->recogniseDirectionBox(), &Settings::m_recogniseDirection);
     bindText(m_translationPage->libreUrlEdit(), &Settings::m_libreUrl, Blanks::Trimmed);
     bindText(m_translationPage->libreKeyEdit(), &Settings::m_libreApiKey);
 }
@@ -176,6 +179,23 @@ void OptionsDialog::bindLanguage(OptionsGeneralPage* page, SettingValue<QString>
                     (settings.*value).set(*name);
             },
         .reset = [page] { page->selectLanguage(QStringLiteral("English")); },
+    });
+}
+
+void OptionsDialog::bindShortcut(ShortcutOptions* editor, SettingValue<QString> Settings::*value) {
+    using Value = SettingValue<QString>;
+    const SettingKeys::Key& key = (m_settings.*value).key();
+    // Saving applies the shortcut at once, whether or not the file takes it.
+    m_bindings.append({
+        .show = [editor, value](const Settings& settings) { editor->setSequence((settings.*value).get()); },
+        .save =
+            [editor, &key](const QString& file) {
+                if (ShortcutHost* host = ShortcutHost::current())
+                    host->apply(editor->sequence());
+                Value::write(file, key, editor->sequence());
+            },
+        .copy = [editor, value](Settings& settings) { (settings.*value).set(editor->sequence()); },
+        .reset = [editor, &key] { editor->setSequence(Value::defaultOf(key)); },
     });
 }
 

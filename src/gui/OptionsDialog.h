@@ -14,6 +14,7 @@
 class OptionsConnectionPage;
 class OptionsGeneralPage;
 class OptionsTranslationPage;
+class ShortcutOptions;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -88,6 +89,7 @@ private:
     void bindText(QLineEdit* edit, SettingValue<QString> Settings::*value, Blanks blanks = Blanks::Kept);
     template <class T> void bindChoice(const QList<QRadioButton*>& buttons, SettingValue<T> Settings::*value);
     void bindLanguage(OptionsGeneralPage* page, SettingValue<QString> Settings::*value);
+    void bindShortcut(ShortcutOptions* editor, SettingValue<QString> Settings::*value);
     void saveReporting(); // saveSettings; a refusal is shown and noted in m_unsaved
 
     QTabWidget* m_pages = nullptr;

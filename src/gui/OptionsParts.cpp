@@ -30,6 +30,10 @@ QStringList messageDefaults() {
             "with http:// or https://, such as http://localhost:5000."),
         QStringLiteral("strLibreKeyRefused=The server answers, but refused the API key: %s"),
         QStringLiteral("strNoTray=This desktop has no system tray."),
+        QStringLiteral("strShortcutCommand=Bind this command in the desktop's keyboard settings: %s"),
+        QStringLiteral("strGnomeShortcutAdded=%s now runs the command (GNOME's keyboard shortcuts)."),
+        QStringLiteral("strGnomeShortcutFailed=GNOME's keyboard shortcuts could not be changed: %s"),
+        QStringLiteral("strShortcutNone=Choose a shortcut first."),
     };
 }
 

@@ -45,6 +45,8 @@ OptionsTranslationPage::OptionsTranslationPage(const Settings& settings, Transla
     m_offlineFallbackBox = named(new QCheckBox(this), "chkOfflineFallback");
     m_offlineFallbackBox->setChecked(true);
     m_liveTranslateBox = named(new QCheckBox(this), "chkLiveTranslate");
+    m_recogniseDirectionBox = named(new QCheckBox(this), "chkRecogniseDirection");
+    m_recogniseDirectionBox->setChecked(true);
     m_offlineStateLabel = named(makeLabel(this), "labOfflineState");
     m_offlineStateLabel->setWordWrap(true);
     m_offlineStateLabel->setMinimumHeight(24);
@@ -74,6 +76,7 @@ OptionsTranslationPage::OptionsTranslationPage(const Settings& settings, Transla
     page->addLayout(libre);
     page->addWidget(m_offlineFallbackBox);
     page->addWidget(m_liveTranslateBox);
+    page->addWidget(m_recogniseDirectionBox);
     page->addWidget(m_offlineStateLabel);
     page->addStretch(1);
 }
@@ -91,6 +94,7 @@ void OptionsTranslationPage::retranslate(const WindowTexts& texts) {
     texts.caption(m_liveTranslateBox, QStringLiteral("Translate as I type"));
     texts.caption(m_offlineFallbackBox,
                   QStringLiteral("When the web service cannot be reached, translate offline."));
+    texts.caption(m_recogniseDirectionBox, QStringLiteral("Choose the direction from the text"));
 }
 
 QList<QWidget*> OptionsTranslationPage::focusOrder() const {
@@ -98,7 +102,7 @@ QList<QWidget*> OptionsTranslationPage::focusOrder() const {
     for (QRadioButton* rb : engineButtons())
         order.append(rb);
     order << m_libreUrlEdit << m_libreTestButton << m_libreKeyEdit << m_offlineFallbackBox
-          << m_liveTranslateBox;
+          << m_liveTranslateBox << m_recogniseDirectionBox;
     return order;
 }
 

@@ -19,7 +19,8 @@ class WindowTexts;
 
 // The Translation page of the Options dialog: the engine (the web service, Apertium on this
 // computer, a LibreTranslate server with its address and key), the offline fallback, translating
-// as the user types, and whether the offline engine is installed. Test asks the LibreTranslate
+// as the user types, choosing the direction from the text, and whether the offline engine is
+// installed. Test asks the LibreTranslate
 // server typed in.
 class OptionsTranslationPage : public QWidget {
     Q_OBJECT
@@ -39,6 +40,7 @@ public:
     QLineEdit* libreKeyEdit() const { return m_libreKeyEdit; }
     QCheckBox* offlineFallbackBox() const { return m_offlineFallbackBox; }
     QCheckBox* liveTranslateBox() const { return m_liveTranslateBox; }
+    QCheckBox* recogniseDirectionBox() const { return m_recogniseDirectionBox; }
 
     // Asks the session's offline engine, in the background, whether it is installed.
     void checkOfflineEngine();
@@ -63,6 +65,7 @@ private:
     QLineEdit* m_libreKeyEdit = nullptr;
     QCheckBox* m_offlineFallbackBox = nullptr;
     QCheckBox* m_liveTranslateBox = nullptr;
+    QCheckBox* m_recogniseDirectionBox = nullptr;
     QLabel* m_offlineStateLabel = nullptr;
 
     const Settings& m_settings;

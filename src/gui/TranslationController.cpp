@@ -6,6 +6,7 @@
 #include "gui/DictionaryPanel.h"
 #include "gui/GifResource.h"
 #include "gui/MainMessages.h"
+#include "gui/RecognisedDirection.h"
 #include "gui/TranslationPane.h"
 #include "platform/LanguageFile.h"
 #include "settings/Settings.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -39,6 +41,10 @@ private:
 QString translationText(const char* name) {
     return TranslationMessages::Text(MainMessages::lookup(), name);
 }
+
+// A text counts as the one the direction was kept for while it starts as that one did: typing
+// on keeps it, another text does not.
+constexpr qsizetype KeptStartLength = 40;
 
 } // namespace
 
@@ -87,6 +93,10 @@ TranslationController::TranslationController(Settings& settings, ClipboardBridge
     // The entries of a word or a short phrase under its translation, until the source changes.
     connect(m_session, &TranslationSession::LookedUp, this, &TranslationController::dictionaryAnswered);
     connect(m_views.dictionary, &DictionaryPanel::chosen, this, &TranslationController::chooseAlternative);
+    connect(m_views.note, &QLabel::linkActivated, this, [this](const QString& link) {
+        if (link == QLatin1String(RecognisedDirection::KeepLink))
+            keepDirection();
+    });
     connect(m_views.source, &QTextEdit::textChanged, this, [this] {
         if (!m_views.dictionary->entries().isEmpty() &&
             TrimControls(m_views.source->toPlainText()) != m_sourceText)
@@ -166,6 +176,7 @@ void TranslationController::translate() {
         m_views.result->setFocus();
         return;
     }
+    recogniseDirection();
     // A live run keeps the last result in view until the new one comes; the note of the last
     // result (an error most of all) goes with it either way.
     if (!m_liveRun) {
@@ -188,6 +199,52 @@ void TranslationController::translate() {
     const LanguagePair languages = LanguagesOf(m_settings.direction());
     // The session trims the text for the online services; the offline engine keeps its blanks.
     m_session->Start(m_views.source->toPlainText(), languages.from, languages.to);
+}
+
+void TranslationController::chooseDirection(TranslationDirection direction) {
+    // The window follows its buttons: the captions change and the direction is saved.
+    (direction == TranslationDirection::EnglishToSpanish ? m_views.englishToSpanish
+                                                         : m_views.spanishToEnglish)
+        ->setChecked(true);
+}
+
+void TranslationController::recogniseDirection() {
+    m_turnedFrom.reset();
+    if (!m_keptText.isEmpty() && !m_sourceText.startsWith(m_keptText.left(KeptStartLength)))
+        m_keptText.clear();
+    if (!m_settings.recogniseDirection() || !m_keptText.isEmpty())
+        return;
+    const TranslationDirection chosen = m_settings.direction();
+    if (const std::optional<TranslationDirection> turned =
+            RecognisedDirection::turnedFor(m_sourceText, chosen)) {
+        chooseDirection(*turned);
+        m_turnedFrom = chosen;
+    }
+}
+
+void TranslationController::keepDirection() {
+    if (!m_turnedFrom || isRunning())
+        return;
+    m_keptText = m_sourceText;
+    chooseDirection(*m_turnedFrom);
+    m_turnedFrom.reset();
+    translate();
+}
+
+void TranslationController::showTranslation(const QString& source, const QString& result,
+                                            TranslationDirection direction) {
+    if (isRunning())
+        cancel();
+    chooseDirection(direction);
+    m_views.source->showPlainText(source);
+    // Already translated: translating as the user types has nothing to do.
+    m_liveTimer->stop();
+    m_sourceText = TrimControls(source);
+    m_turnedFrom.reset();
+    m_views.dictionary->clearEntries();
+    const ResultChange change(m_resultChanges);
+    m_views.result->showPlainText(result);
+    clearNote();
 }
 
 void TranslationController::cancel() {
@@ -223,17 +280,28 @@ bool TranslationController::endLiveRun() {
     return live;
 }
 
-void TranslationController::showNote(std::function<QString()> text, bool error) {
+void TranslationController::showNote(std::function<QString()> text, bool error,
+                                     std::function<QString()> link) {
     m_noteText = std::move(text);
     m_noteError = error;
+    m_noteLink = std::move(link);
     showStatus(m_noteText(), error);
 }
 
 void TranslationController::showStatus(const QString& text, bool error) {
     QLabel* note = m_views.note;
     // A longer text in another language is cut with an ellipsis; the whole of it is the tip.
-    note->setText(note->fontMetrics().elidedText(text, Qt::ElideRight, note->width()));
-    note->setToolTip(text);
+    if (m_noteLink) {
+        note->setTextFormat(Qt::RichText);
+        note->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        note->setText(RecognisedDirection::linkText(text, m_noteLink(), note->fontMetrics(), note->width()));
+        note->setToolTip(text + QStringLiteral(" \u2013 ") + m_noteLink());
+    } else {
+        note->setTextFormat(Qt::PlainText);
+        note->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        note->setText(note->fontMetrics().elidedText(text, Qt::ElideRight, note->width()));
+        note->setToolTip(text);
+    }
     QPalette palette;
     if (error)
         palette.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
@@ -242,6 +310,7 @@ void TranslationController::showStatus(const QString& text, bool error) {
 
 void TranslationController::clearNote() {
     m_noteText = nullptr;
+    m_noteLink = nullptr;
     m_views.note->clear();
     m_views.note->setToolTip(QString());
     m_views.note->setPalette(QPalette());
@@ -265,7 +334,15 @@ void TranslationController::translationFinished(const QString& translation, Engi
                          : engine == Engine::Libre   ? TranslationMessages::EngineLibre
                                                      : TranslationMessages::EngineWeb;
     showResult(translation);
-    showNote([source] { return translationText(source); });
+    if (m_turnedFrom) {
+        // The direction was recognised from the text: the note says so, and its link keeps the
+        // direction chosen before.
+        const TranslationDirection turned = RecognisedDirection::opposite(*m_turnedFrom);
+        showNote([turned] { return RecognisedDirection::note(turned); }, false,
+                 [chosen = *m_turnedFrom] { return RecognisedDirection::keepCaption(chosen); });
+    } else {
+        showNote([source] { return translationText(source); });
+    }
     if (live && fallback)
         stopLiveOnLimit(m_session->FallbackCause());
     if (m_settings.autoCopy())

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "settings/Settings.h"
 #include "translation/TranslationEngine.h"
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class ClipboardBridge;
 class DictionaryPanel;
 struct DictionaryAnswer;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QTimer;
 class Settings;
 class TranslationPane;
@@ -32,6 +35,9 @@ public:
         QLabel* note;        // beside the result
         QPushButton* translateButton; // reads "Cancel" while a translation runs
         QWidget* window;     // parents messages
+        // The direction's buttons: a direction recognised from the text is chosen through them.
+        QRadioButton* englishToSpanish;
+        QRadioButton* spanishToEnglish;
     };
     TranslationController(Settings& settings, ClipboardBridge& clipboard, Views views, QObject* parent);
 
@@ -54,13 +60,19 @@ public:
     static constexpr int PrewarmDelayMs = 2000;
     // Takes away the note beside the result.
     void clearNote();
-    // A note beside the result, made again in the new language when the language changes.
-    void showNote(std::function<QString()> text, bool error = false);
+    // A note beside the result, made again in the new language when the language changes; with
+    // `link`, the link's caption follows the note.
+    void showNote(std::function<QString()> text, bool error = false, std::function<QString()> link = nullptr);
     // The texts in the language now in force: the note, the dictionary's parts of speech, and the
     // Translate button's caption `translateCaption` (kept for later while it reads "Cancel").
     void retranslate(const QString& translateCaption);
     // An alternative from the dictionary replaces the result, as one undo step.
     void chooseAlternative(const QString& word);
+    // A translation made elsewhere (the popup) put into the panes, in its direction.
+    void showTranslation(const QString& source, const QString& result, TranslationDirection direction);
+    // The note's link after a direction recognised from the text: the direction chosen before
+    // is chosen again and kept for this text, which is translated again in it.
+    void keepDirection();
 
 private:
     void translationProgress(int part, int parts);
@@ -71,6 +83,10 @@ private:
     void dictionaryAnswered(const DictionaryAnswer& answer);
     void endTranslation();
     void showStatus(const QString& text, bool error);
+    void chooseDirection(TranslationDirection direction);
+    // Turns the direction round when the source is clearly in the other language (the option on,
+    // and the user has not kept the direction for this text).
+    void recogniseDirection();
     // Translate as I type.
     static constexpr int LiveOfflineDelayMs = 150;
     static constexpr int LiveOnlineDelayMs = 800;
@@ -91,6 +107,11 @@ private:
     bool m_liveOff = false;        // a service limited requests: off for the rest of the run
     std::function<QString()> m_noteText;
     bool m_noteError = false;
+    std::function<QString()> m_noteLink; // the caption of the note's link, when it has one
+    // The direction chosen before the recognition turned it for the translation under way or
+    // last made; none when it was not turned.
+    std::optional<TranslationDirection> m_turnedFrom;
+    QString m_keptText;       // the text the user kept the direction for (its start)
     int m_resultChanges = 0;  // the controller is changing the result pane itself
     bool m_streaming = false; // the result pane shows a translation as it comes
 };

@@ -13,6 +13,11 @@ QString stored(const QString& file, const Key& key) {
     return IniFile::readString(file, key.sectionName(), key.keyName(), QString());
 }
 
+// Whether the file holds the key at all, empty or not (a value never holds a line break).
+bool present(const QString& file, const Key& key) {
+    return IniFile::readString(file, key.sectionName(), key.keyName(), QStringLiteral("\n")) != u"\n";
+}
+
 void noteUnreadable(const Key& key, QStringList* unreadable) {
     if (unreadable)
         unreadable->append(key.sectionName() + u'/' + key.keyName());
@@ -54,7 +59,8 @@ QString readText(const QString& file, const Key& key, QStringList* unreadable) {
     case Type::Port:
         return text.isEmpty() || number(text, key, unreadable) ? text : QString();
     default:
-        return text;
+        // A missing key gives the key's default text; an empty value stays empty.
+        return key.defaultText && !present(file, key) ? QString::fromUtf8(key.defaultText) : text;
     }
 }
 
@@ -73,7 +79,11 @@ void writeInteger(const QString& file, const Key& key, int value) {
 
 void writeText(const QString& file, const Key& key, const QString& value) {
     const QString before = stored(file, key);
-    if (key.writtenWhenSet && value.isEmpty() && before.isEmpty())
+    if (key.writtenWhenSet && value.isEmpty() && before.isEmpty() && !key.defaultText)
+        return;
+    // A key with a default text: its default is not written while the file lacks the key.
+    if (key.writtenWhenSet && key.defaultText && value == QString::fromUtf8(key.defaultText) &&
+        !present(file, key))
         return;
     QString text = value;
     if (key.type == Type::Secret && !value.isEmpty()) {

@@ -20,12 +20,14 @@ struct Key {
     const char* section;
     const char* name;
     Type type;
-    int defaultNumber = 0; // Bool and Integer; texts default to empty
+    int defaultNumber = 0; // Bool and Integer; texts default to empty unless `defaultText` is set
     int minimum = 0;
     int maximum = 0;
     // Keys newer than the file: written only once there is something to write (a value other
     // than the default, or the key already in the file), so an untouched file stays as it is.
     bool writtenWhenSet = false;
+    // A String key's value when the file lacks the key; an empty value in the file stays empty.
+    const char* defaultText = nullptr;
 
     QString sectionName() const { return QString::fromLatin1(section); }
     QString keyName() const { return QString::fromLatin1(name); }
@@ -53,6 +55,12 @@ struct Key {
         .writtenWhenSet = true)                                                                              \
     /* Closing the main window leaves the program running in the system tray, where there is one. */         \
     KEY(KeepInTray, .section = "General", .name = "KeepInTray", .type = Type::Bool, .writtenWhenSet = true)  \
+    /* The global shortcut that translates the selection in the popup ("Ctrl+Alt+T"); empty: none. */        \
+    KEY(SelectionShortcut, .section = "General", .name = "SelectionShortcut", .type = Type::String,          \
+        .writtenWhenSet = true, .defaultText = "Ctrl+Alt+T")                                                 \
+    /* Recognise the language of a text before translating it and turn the direction round for it. */      \
+    KEY(RecogniseDirection, .section = "General", .name = "RecogniseDirection", .type = Type::Bool,          \
+        .defaultNumber = 1, .writtenWhenSet = true)                                                          \
     /* The main window's place: "x,y,width,height", "source,result" heights, and whether maximized. */       \
     KEY(WindowGeometry, .section = "General", .name = "WindowGeometry", .type = Type::String)                \
     KEY(PaneHeights, .section = "General", .name = "PaneHeights", .type = Type::String)                      \

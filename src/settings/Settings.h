@@ -77,7 +77,7 @@ public:
     // The key's default.
     static T defaultOf(const SettingKeys::Key& key) {
         if constexpr (std::is_same_v<T, QString>)
-            return QString();
+            return key.defaultText ? QString::fromUtf8(key.defaultText) : QString();
         else
             return fromNumber(key.defaultNumber);
     }
@@ -172,6 +172,13 @@ public:
     // Closing the main window hides it in the system tray (where there is one) instead of quitting.
     bool keepInTray() const { return m_keepInTray.get(); }
     void setKeepInTray(bool on) { m_keepInTray.set(on); }
+    // The global shortcut that translates the selection in the popup ("Ctrl+Alt+T"); empty: none.
+    const QString& selectionShortcut() const { return m_selectionShortcut.get(); }
+    void setSelectionShortcut(const QString& sequence) { m_selectionShortcut.set(sequence); }
+    // Recognise the language of a text before translating it, and turn the direction round when
+    // the text is clearly in the other language.
+    bool recogniseDirection() const { return m_recogniseDirection.get(); }
+    void setRecogniseDirection(bool on) { m_recogniseDirection.set(on); }
     // [Connection]
     bool noProxy() const { return m_noProxy.get(); }
     void setNoProxy(bool on) { m_noProxy.set(on); }
@@ -244,6 +251,8 @@ private:
     SettingValue<QString> m_libreApiKey{this, SettingKeys::LibreApiKey};
     SettingValue<bool> m_offlineFallback{this, SettingKeys::OfflineFallback};
     SettingValue<bool> m_keepInTray{this, SettingKeys::KeepInTray};
+    SettingValue<QString> m_selectionShortcut{this, SettingKeys::SelectionShortcut};
+    SettingValue<bool> m_recogniseDirection{this, SettingKeys::RecogniseDirection};
 };
 
 // "./Languages/<name>.lng" when that file is there (beside the program, or in the installed

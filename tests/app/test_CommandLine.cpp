@@ -89,6 +89,36 @@ TEST_F(CommandLine, TranslatesWordsAndStandardInputWithoutADisplay) {
               QByteArray("/translate_a/t?client=o&text=uno+%3cb%3e%0d%0ados+%26+a%c3%b1o&sl=es&tl=en"));
 }
 
+// `--from auto`: each text's language recognised; a short or unclear one keeps the saved direction.
+TEST_F(CommandLine, FromAutoRecognisesEachText) {
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nDirection=1\n");
+    const struct {
+        QStringList arguments;
+        QByteArray input;
+        QList<QByteArray> languages; // "&sl=..&tl=.." of each request, in order
+    } rows[] = {
+        {{QStringLiteral("¿Dónde está la estación de tren?")}, {}, {"&sl=es&tl=en"}},
+        {{QStringLiteral("Where is the train station?")}, {}, {"&sl=en&tl=es"}},
+        {{QStringLiteral("Hotel")}, {}, {"&sl=es&tl=en"}},
+        {{QStringLiteral("--lines")},
+         "Where is the train station?\n¿Dónde está la estación de tren?\nHotel\n",
+         {"&sl=en&tl=es", "&sl=es&tl=en", "&sl=es&tl=en"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.join(u' ').toStdString());
+        const int before = server.requestCount();
+        const Outcome r = run(QStringList{QStringLiteral("--translate"), QStringLiteral("--from"),
+                                          QStringLiteral("auto")} +
+                                  row.arguments,
+                              row.input);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QList<LocalHttpServer::Request> requests = server.requests().mid(before);
+        ASSERT_EQ(requests.size(), row.languages.size());
+        for (qsizetype i = 0; i < requests.size(); ++i)
+            EXPECT_TRUE(requests[i].target().endsWith(row.languages[i])) << requests[i].target().toStdString();
+    }
+}
+
 TEST_F(CommandLine, ReadsTheSettingsAndWritesNothing) {
     const QByteArray settings =
         "[General]\r\nDirection=1\r\nDisplayLanguage=Spanish\r\nOfflineFallback=0\r\n";
@@ -160,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Ok,
                     false,
                     2,
-                    "parlivo: --from takes en or es.\nUsage:"},
+                    "parlivo: --from takes en, es or auto.\nUsage:"},
         FailureCase{"unknown_engine",
                     {"--translate", "--engine", "magic", "hi"},
                     Ok,

@@ -118,6 +118,30 @@ TEST_F(ParlivoServiceTest, TranslatesWithNamedOrRecognisedLanguages) {
     }
 }
 
+// With recognition turned off, the program's stand-in for an empty or "auto" language answers
+// (the saved direction's source): nothing is recognised, and no text is unclear.
+TEST_F(ParlivoServiceTest, AnAutoLanguageFollowsWhatTheProgramSetsForIt) {
+    QStringList asked;
+    service->SetAutoLanguage([&asked](const QString& text) -> std::optional<Language> {
+        asked << text;
+        return Language::English;
+    });
+    for (const QString& from : {QString(), QStringLiteral("auto")}) {
+        const QDBusMessage reply =
+            call(QStringLiteral("Translate"), {QStringLiteral("¿Dónde está la estación?"), from, QString()});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.arguments().value(0).toString(), QStringLiteral("es:¿Dónde está la estación?"));
+    }
+    const QDBusMessage unclear =
+        call(QStringLiteral("Translate"), {QStringLiteral("Hotel Radio"), QString(), QString()});
+    EXPECT_EQ(unclear.type(), QDBusMessage::ReplyMessage) << unclear.errorMessage().toStdString();
+    // A named language is taken as named.
+    const QDBusMessage named =
+        call(QStringLiteral("Translate"), {QStringLiteral("hola"), QStringLiteral("es"), QString()});
+    EXPECT_EQ(named.arguments().value(0).toString(), QStringLiteral("en:hola"));
+    EXPECT_EQ(asked.size(), 3);
+}
+
 TEST_F(ParlivoServiceTest, RefusalsAreErrorsInTheInterfaceLanguage) {
     struct Row {
         QString text, from, to;

@@ -1,6 +1,7 @@
 #include "desktop/PortalShortcut.h"
 
 #include "desktop/PrivateBus.h"
+#include "support/FakePortal.h"
 
 #include <gtest/gtest.h>
 
@@ -9,75 +10,12 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
-
-const QString PortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-
-// The portal's GlobalShortcuts as a desktop would offer it: each call answers with a request
-// object whose Response follows from the event loop.
-class FakePortal : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.GlobalShortcuts")
-public:
-    explicit FakePortal(const QDBusConnection& bus) : m_bus(bus) {}
-    QString preferredTrigger;
-    QString session;
-
-public Q_SLOTS:
-    QDBusObjectPath CreateSession(const QVariantMap& options, const QDBusMessage& message) {
-        session = PortalPath + QStringLiteral("/session/") + sender(message) + u'/' +
-                  options.value(QStringLiteral("session_handle_token")).toString();
-        return respond(message, options, {{QStringLiteral("session_handle"), session}});
-    }
-    QDBusObjectPath BindShortcuts(const QDBusObjectPath&, const QList<PortalShortcutEntry>& shortcuts, const QString&,
-                                  const QVariantMap& options, const QDBusMessage& message) {
-        QList<PortalShortcutEntry> bound;
-        for (const PortalShortcutEntry& entry : shortcuts) {
-            preferredTrigger = entry.properties.value(QStringLiteral("preferred_trigger")).toString();
-            bound << PortalShortcutEntry{entry.id, {{QStringLiteral("trigger_description"), QStringLiteral("Ctrl+Alt+T")}}};
-        }
-        return respond(message, options, {{QStringLiteral("shortcuts"), QVariant::fromValue(bound)}});
-    }
-
-public:
-    void press(const QString& id) {
-        QDBusMessage signal = QDBusMessage::createSignal(PortalPath, QStringLiteral("org.freedesktop.portal.GlobalShortcuts"),
-                                                         QStringLiteral("Activated"));
-        signal << QVariant::fromValue(QDBusObjectPath(session)) << id << qulonglong(1) << QVariantMap();
-        m_bus.send(signal);
-    }
-
-private:
-    static QString sender(const QDBusMessage& message) { return message.service().mid(1).replace(u'.', u'_'); }
-    QDBusObjectPath respond(const QDBusMessage& message, const QVariantMap& options, const QVariantMap& results) {
-        const QString request = PortalPath + QStringLiteral("/request/") + sender(message) + u'/' +
-                                options.value(QStringLiteral("handle_token")).toString();
-        QTimer::singleShot(0, this, [this, request, results] {
-            QDBusMessage signal =
-                QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
-            signal << uint(0) << results;
-            m_bus.send(signal);
-        });
-        return QDBusObjectPath(request);
-    }
-    QDBusConnection m_bus;
-};
-
-// Owns the portal's name and an object at its path that has no GlobalShortcuts.
-class PortalWithoutShortcuts : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
-public Q_SLOTS:
-    uint Nothing() { return 0; }
-};
-
-} // namespace
 
 TEST(PortalShortcut, BindsThroughTheSessionAndReportsPresses) {
     PrivateBus bus;
     const QDBusConnection portalBus = bus.Connect(QStringLiteral("portal"));
     FakePortal portal(portalBus);
-    ASSERT_TRUE(QDBusConnection(portalBus).registerObject(PortalPath, &portal, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(QDBusConnection(portalBus).registerObject(FakePortal::Path, &portal, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(QDBusConnection(portalBus).registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 
     PortalShortcut shortcut(bus.Connect(QStringLiteral("client")));
@@ -104,7 +42,7 @@ TEST(PortalShortcut, AMissingPortalOrInterfaceIsUnavailableWithTheReason) {
 
     const QDBusConnection portalBus = bus.Connect(QStringLiteral("portal"));
     PortalWithoutShortcuts portal;
-    ASSERT_TRUE(QDBusConnection(portalBus).registerObject(PortalPath, &portal, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(QDBusConnection(portalBus).registerObject(FakePortal::Path, &portal, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(QDBusConnection(portalBus).registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     shortcut.Bind(QStringLiteral("Ctrl+Alt+T"), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return unavailable.count() == 2; }, 5000));
@@ -140,4 +78,3 @@ TEST(PortalShortcut, GnomeKeybindingIsAddedByArgumentLists) {
     }
 }
 
-#include "test_PortalShortcut.moc"

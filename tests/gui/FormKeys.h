@@ -116,6 +116,10 @@ inline QStringList mainWindowKeys() {
           "strListenNoEngineTip", "strListenNoVoiceTip", "strListenNoAnswerTip", "strListenCannotStart",
           "strListenNoAudio", "strListenNotPlayed", "strListenCannotStartTip", "strListenNoSoundTip"})
         keys.append(QLatin1String(name));
+    // The direction recognised from the text.
+    for (const char* name :
+         {"strRecognisedSpanish", "strRecognisedEnglish", "strKeepEnglish", "strKeepSpanish"})
+        keys.append(QLatin1String(name));
     for (const char* name :
          {"strErrBadServer", "strErrServerError", "strLookupFallback", "strLookupFallbackLimited",
           "strLookupFallbackTimedOut", "strLookupFallbackProxy", "strLookupLibre"})
@@ -163,6 +167,9 @@ inline Texts optionsTexts() {
         {"labLibreKey_Caption", "API key :"},
         {"chkLiveTranslate_Caption", "Translate as I type"},
         {"chkOfflineFallback_Caption", "When the web service cannot be reached, translate offline."},
+        {"chkRecogniseDirection_Caption", "Choose the direction from the text"},
+        {"labSelectionShortcut_Caption", "Translate the selection with :"},
+        {"btnGnomeShortcut_Caption", "Add to GNOME's keyboard shortcuts"},
         {"btnOk_Caption", "&OK"},
         {"btnDefault_Caption", "Default"},
         {"btnCancel_Caption", "Cancel"},
@@ -182,6 +189,10 @@ inline Texts optionsTexts() {
         {"strNoProxyPort", "Enter the port of the proxy server, a number from 1 to 65535."},
         {"strLibreKeyRefused", "The server answers, but refused the API key: %s"},
         {"strNoTray", "This desktop has no system tray."},
+        {"strShortcutCommand", "Bind this command in the desktop's keyboard settings: %s"},
+        {"strGnomeShortcutAdded", "%s now runs the command (GNOME's keyboard shortcuts)."},
+        {"strGnomeShortcutFailed", "GNOME's keyboard shortcuts could not be changed: %s"},
+        {"strShortcutNone", "Choose a shortcut first."},
         {"strLibreBadUrl", "%s is not a valid LibreTranslate address. Enter an address that starts with "
                            "http:// or https://, such as http://localhost:5000."},
     };
@@ -194,6 +205,25 @@ inline Texts aboutTexts() {
         {"btnOk_Caption", "OK"},          {"btnOk_Hint", ""},
         {"GroupBox1_Caption", ""},        {"GroupBox1_Hint", ""},
         {"strInfomation", "Information"}, {"strCopyright", "Copyright (C) %1 %2. All rights reserved."},
+    };
+}
+
+// [TfrmPopup]: the popup by the cursor, Caption and Hint of its buttons and its messages.
+inline Texts popupTexts() {
+    return {
+        {"btnCopy_Caption", "Copy"},
+        {"btnCopy_Hint", "Copy the translation to the clipboard"},
+        {"btnListen_Caption", "Listen"},
+        {"btnListen_Hint", "Read the translation aloud"},
+        {"btnSwap_Caption", "Swap direction"},
+        {"btnSwap_Hint", "Translate the text the other way round"},
+        {"btnOpen_Caption", "Open in the main window"},
+        {"btnOpen_Hint", "Put the text and its translation into the main window"},
+        {"strNothingSelected", "Nothing selected"},
+        {"strNotText", "The selection is not text; nothing was translated."},
+        {"strSelectionCut", "Only the first %s characters of the selection were translated."},
+        {"strTranslating", "Translating…"},
+        {"strDirection", "%s → %s"},
     };
 }
 

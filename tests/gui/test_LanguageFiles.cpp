@@ -10,6 +10,7 @@
 #include "settings/Settings.h"
 #include "gui/AboutDialog.h"
 #include "gui/OptionsDialog.h"
+#include "gui/SelectionPopup.h"
 #include "gui/TranslationController.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ namespace {
 const QStringList ShippedFiles{"English.lng", "Spanish.lng", "Chinese-Simp.lng", "Chinese-Trad.lng"};
 // The sections the windows state, in file order.
 const char* const Sections[] = {MainWindow::LanguageSection, OptionsDialog::LanguageSection,
-                                AboutDialog::LanguageSection};
+                                AboutDialog::LanguageSection, SelectionPopup::LanguageSection};
 
 QString shipped(const QString& name) {
     return TempAppDir::buildDirectory() + QStringLiteral("/Languages/") + name;
@@ -63,12 +64,15 @@ std::vector<Section> expectedSections() {
         FormKeys::fontKeys(QStringLiteral("frmOptions")) + FormKeys::keysOf(FormKeys::optionsTexts());
     QStringList about =
         FormKeys::fontKeys(QStringLiteral("frmAbout")) + FormKeys::keysOf(FormKeys::aboutTexts());
+    QStringList popup =
+        FormKeys::fontKeys(QStringLiteral("frmPopup")) + FormKeys::keysOf(FormKeys::popupTexts());
     // The dialogs' lists come from their control tables; DialogsReadTheListedKeys holds the real
     // dialogs to them.
     return {{MainWindow::LanguageSection,
              FormKeys::mainWindowKeys() + FormKeys::desktopServiceKeys() + FormKeys::historyMessageKeys()},
             {OptionsDialog::LanguageSection, options},
-            {AboutDialog::LanguageSection, about}};
+            {AboutDialog::LanguageSection, about},
+            {SelectionPopup::LanguageSection, popup}};
 }
 
 TEST(LanguageFiles, EveryFileHasExactlyTheKeysOfTheThreeWindows) {
@@ -105,7 +109,8 @@ TEST(LanguageFiles, EnglishCarriesTheDesignTexts) {
         FormKeys::Texts design;
     } forms[] = {{MainWindow::LanguageSection, mainWindowDesignTexts()},
                  {OptionsDialog::LanguageSection, FormKeys::optionsTexts()},
-                 {AboutDialog::LanguageSection, FormKeys::aboutTexts()}};
+                 {AboutDialog::LanguageSection, FormKeys::aboutTexts()},
+                 {SelectionPopup::LanguageSection, FormKeys::popupTexts()}};
     for (const auto& f : forms) {
         const QMap<QString, QString> file = asMap(sectionLines(english, QLatin1String(f.section)));
         for (const auto& [key, text] : f.design) {
@@ -138,6 +143,8 @@ TEST(LanguageFiles, DialogsReadTheListedKeys) {
          OptionsDialog::messageDefaults(), FormKeys::optionsTexts()},
         {AboutDialog::LanguageSection, "frmAbout", [&] { AboutDialog about(&w); }, AboutDialog::messageDefaults(),
          FormKeys::aboutTexts()},
+        {SelectionPopup::LanguageSection, "frmPopup", [&] { SelectionPopup popup(settings); },
+         SelectionPopup::messageDefaults(), FormKeys::popupTexts()},
     };
     for (const auto& d : dialogs) {
         KeyValues got = keysReadBy(d.section, d.make, d.messages);

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -156,7 +157,7 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
     start();
     OptionsDialog dialog(appSettings, *window->translation()->session(), window.get());
     const ControlRow rows[] = {
-        {"PageControl1", "frmOptions", nullptr, QRect(8, 14, 438, 250)},
+        {"PageControl1", "frmOptions", nullptr, QRect(8, 14, 438, 273)},
         {"tsGeneral", nullptr, nullptr, QRect()},
         {"chkAutoPaste", "tsGeneral", "Auto paste from clipboard in source language.",
          QRect(10, 12, 407, 17)},
@@ -168,6 +169,10 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"cmbLang", "rgLang", nullptr, QRect(253, 23, 136, 22)},
         {"chkKeepInTray", "tsGeneral", "Keep running in the tray when the window is closed",
          QRect(10, 154, 407, 17)},
+        {"panSelectionShortcut", "tsGeneral", nullptr, QRect(10, 180, 407, 22)},
+        {"labSelectionShortcut", "panSelectionShortcut",
+         "Translate the selection with :", QRect(0, 4, 153, 14)},
+        {"kseSelectionShortcut", "panSelectionShortcut", nullptr, QRect(159, 0, 248, 22)},
         {"tsConnection", nullptr, nullptr, QRect()},
         {"rgProxySettings", "tsConnection", "Proxy Settings", QRect(10, 7, 407, 178)},
         {"rbNoProxy", "rgProxySettings", "No Proxy (direct connection)", QRect(29, 32, 218, 17)},
@@ -195,10 +200,11 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"chkOfflineFallback", "tsEngine", "When the web service cannot be reached, translate offline.",
          QRect(10, 154, 407, 17)},
         {"chkLiveTranslate", "tsEngine", "Translate as I type", QRect(10, 177, 407, 17)},
-        {"labOfflineState", "tsEngine", nullptr, QRect(10, 198, 407, 28)},
-        {"btnDefault", nullptr, "Default", QRect(12, 270, 80, 25)},
-        {"btnCancel", nullptr, "Cancel", QRect(274, 270, 80, 25)},
-        {"btnOk", nullptr, "&OK", QRect(360, 270, 80, 25)},
+        {"chkRecogniseDirection", "tsEngine", "Choose the direction from the text", QRect(10, 200, 407, 17)},
+        {"labOfflineState", "tsEngine", nullptr, QRect(10, 221, 407, 28)},
+        {"btnDefault", nullptr, "Default", QRect(12, 293, 80, 25)},
+        {"btnCancel", nullptr, "Cancel", QRect(274, 293, 80, 25)},
+        {"btnOk", nullptr, "&OK", QRect(360, 293, 80, 25)},
     };
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -208,7 +214,7 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
     }
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "not resizable";
     EXPECT_NEAR(dialog.width(), 457, 4);
-    EXPECT_NEAR(dialog.height(), 307, 4);
+    EXPECT_NEAR(dialog.height(), 330, 4);
     for (const ControlRow& row : rows) {
         SCOPED_TRACE(row.name);
         QObject* c = dialog.findChild<QObject*>(QLatin1String(row.name));
@@ -1139,10 +1145,16 @@ TEST_F(OptionsDialogTest, TabOrderOfEachPage) {
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         const QList<QList<QWidget*>> pages = {
-            {child<QCheckBox>(d, "chkAutoPaste"), child<QCheckBox>(d, "chkAutoCopy"), child<QCheckBox>(d, "chkSystemClipboard"), child<QComboBox>(d, "cmbLang")},
-            {child<QRadioButton>(d, "rbNoProxy"), child<QLineEdit>(d, "edtAddress"), child<QLineEdit>(d, "edtPort"), child<QLineEdit>(d, "edtUserName"), child<QLineEdit>(d, "edtPassword")},
-            {child<QRadioButton>(d, "rbEngineWeb"), child<QLineEdit>(d, "edtLibreUrl"), child<QPushButton>(d, "btnLibreTest"), child<QLineEdit>(d, "edtLibreKey"), child<QCheckBox>(d, "chkOfflineFallback"),
-             child<QCheckBox>(d, "chkLiveTranslate")},
+            {child<QCheckBox>(d, "chkAutoPaste"), child<QCheckBox>(d, "chkAutoCopy"),
+             child<QCheckBox>(d, "chkSystemClipboard"), child<QComboBox>(d, "cmbLang"),
+             child<QKeySequenceEdit>(d, "kseSelectionShortcut")},
+            {child<QRadioButton>(d, "rbNoProxy"), child<QLineEdit>(d, "edtAddress"),
+             child<QLineEdit>(d, "edtPort"), child<QLineEdit>(d, "edtUserName"),
+             child<QLineEdit>(d, "edtPassword")},
+            {child<QRadioButton>(d, "rbEngineWeb"), child<QLineEdit>(d, "edtLibreUrl"),
+             child<QPushButton>(d, "btnLibreTest"), child<QLineEdit>(d, "edtLibreKey"),
+             child<QCheckBox>(d, "chkOfflineFallback"), child<QCheckBox>(d, "chkLiveTranslate"),
+             child<QCheckBox>(d, "chkRecogniseDirection")},
         };
         for (int page = 0; page < pages.size(); ++page) {
             SCOPED_TRACE(page);

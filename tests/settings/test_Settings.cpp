@@ -102,6 +102,13 @@ TEST(LoadSettingsFile, EverySettingThroughTheSameValues) {
         {SettingKeys::KeepInTray,
          [](const Settings& s) { return onOff(s.keepInTray()); },
          {"off", "off", "off", "on", "off", "on"}},
+        {SettingKeys::RecogniseDirection,
+         [](const Settings& s) { return onOff(s.recogniseDirection()); },
+         {"on", "on", "off", "on", "on", "on"}},
+        // Missing: the default shortcut; an empty value: no shortcut.
+        {SettingKeys::SelectionShortcut,
+         [](const Settings& s) { return s.selectionShortcut(); },
+         {"Ctrl+Alt+T", "", "0", "1", "junk", "70000"}},
         {SettingKeys::NoProxy,
          [](const Settings& s) { return onOff(s.noProxy()); },
          {"on", "on", "off", "on", "on", "on"}},
@@ -416,4 +423,22 @@ TEST(HistorySettingKeys, ReadByTheirRuleAndWrittenOnlyWhenSet) {
     SettingKeys::writeInteger(dir.settingsFile(), SettingKeys::ForgetHistoryAfterDays, 0);
     EXPECT_EQ(SettingKeys::readInteger(dir.settingsFile(), SettingKeys::ForgetHistoryAfterDays), 0)
         << "a key in the file is written back to its default";
+}
+
+// The selection's shortcut: its default text is not written into an untouched file, "none" (an
+// empty value) is written and read back as none, and once in the file the default is written too.
+TEST(SelectionShortcutKey, TheDefaultStaysOutOfAnUntouchedFileAndNoneIsKept) {
+    using SettingKeys::SelectionShortcut;
+    TempAppDir dir;
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nAutoCopy=1\n");
+    SettingKeys::writeText(dir.settingsFile(), SelectionShortcut, QStringLiteral("Ctrl+Alt+T"));
+    EXPECT_EQ(dir.read(QStringLiteral("Parlivo.ini")), QByteArray("[General]\nAutoCopy=1\n"));
+    EXPECT_EQ(SettingKeys::readText(dir.settingsFile(), SelectionShortcut), QStringLiteral("Ctrl+Alt+T"));
+    SettingKeys::writeText(dir.settingsFile(), SelectionShortcut, QString());
+    EXPECT_TRUE(dir.read(QStringLiteral("Parlivo.ini")).contains("SelectionShortcut=\n"));
+    EXPECT_EQ(SettingKeys::readText(dir.settingsFile(), SelectionShortcut), QString());
+    SettingKeys::writeText(dir.settingsFile(), SelectionShortcut, QStringLiteral("Ctrl+Alt+T"));
+    EXPECT_TRUE(dir.read(QStringLiteral("Parlivo.ini")).contains("SelectionShortcut=Ctrl+Alt+T\n"));
+    SettingKeys::writeText(dir.settingsFile(), SelectionShortcut, QStringLiteral("Ctrl+Shift+F5"));
+    EXPECT_EQ(SettingKeys::readText(dir.settingsFile(), SelectionShortcut), QStringLiteral("Ctrl+Shift+F5"));
 }

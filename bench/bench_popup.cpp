@@ -1,0 +1,112 @@
+// The popup by the cursor: from the global shortcut's activation to the popup painted with an
+// offline (Apertium) translation of a sentence, in turns with showing the same popup with a fixed
+// text. Wall-clock medians; the offline pipeline is warmed by a first translation, whose time is
+// reported too.
+#include "BenchSupport.h"
+#include "app/DesktopWiring.h"
+#include "app/SelectionShortcut.h"
+#include "gui/SelectionPopup.h"
+#include "translation/TranslationSession.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString Sentence = QStringLiteral("The meeting was moved to next Tuesday because of the storm.");
+
+// Runs the event loop until `done` holds or a minute has passed.
+template <class Done> bool waitFor(Done done) {
+    const QDeadlineTimer deadline(60000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void popupOfflineTranslation(benchmark::State& state) {
+    ThrowAwayMainWindow window;
+    window->settings().setEngine(Engine::Offline);
+    window->settings().setRecogniseDirection(true);
+    DesktopWiring wiring(*window);
+    wiring.StartShortcut(std::make_unique<SelectionShortcut>(SelectionShortcut::Backend::None));
+    SelectionPopup* popup = wiring.popup();
+    QGuiApplication::clipboard()->setText(Sentence);
+    if (QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setText(Sentence, QClipboard::Selection);
+    bool shown = false;
+    QObject::connect(popup, &SelectionPopup::resultShown, popup, [&shown] { shown = true; });
+    // The shortcut pressed: the popup comes up and translates; done when it is painted with the result.
+    const auto activate = [&] {
+        shown = false;
+        QElapsedTimer timer;
+        timer.start();
+        Q_EMIT wiring.shortcut()->activated();
+        if (!waitFor([&shown] { return shown; }))
+            state.SkipWithError("no translation (is apertium-eng-spa installed?)");
+        popup->repaint();
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        popup->close();
+        return ms;
+    };
+    const QString translation = [&] {
+        activate();
+        return popup->translation();
+    }();
+    std::vector<double> translated;
+    std::vector<double> fixed;
+    for (auto _ : state) {
+        translated.push_back(activate());
+        QElapsedTimer timer;
+        timer.start();
+        popup->showTranslation(Sentence, translation);
+        popup->repaint();
+        fixed.push_back(double(timer.nsecsElapsed()) / 1e6);
+        popup->close();
+        QCoreApplication::processEvents();
+    }
+    state.counters["translated_ms"] = median(translated);
+    state.counters["fixed_ms"] = median(fixed);
+}
+BENCHMARK(popupOfflineTranslation)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The first popup of the run: its session's offline pipeline starts cold.
+void popupFirstOfflineTranslation(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ThrowAwayMainWindow window;
+        window->settings().setEngine(Engine::Offline);
+        DesktopWiring wiring(*window);
+        wiring.StartShortcut(std::make_unique<SelectionShortcut>(SelectionShortcut::Backend::None));
+        SelectionPopup* popup = wiring.popup();
+        QGuiApplication::clipboard()->setText(Sentence);
+        if (QGuiApplication::clipboard()->supportsSelection())
+            QGuiApplication::clipboard()->setText(Sentence, QClipboard::Selection);
+        bool shown = false;
+        QObject::connect(popup, &SelectionPopup::resultShown, popup, [&shown] { shown = true; });
+        state.ResumeTiming();
+        Q_EMIT wiring.shortcut()->activated();
+        if (!waitFor([&shown] { return shown; }))
+            state.SkipWithError("no translation");
+        popup->repaint();
+        state.PauseTiming();
+        popup->close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(popupFirstOfflineTranslation)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunBenchmarks<QApplication>(argc, argv);
+}
