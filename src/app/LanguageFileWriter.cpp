@@ -2,9 +2,11 @@
 
 #include "desktop/DesktopMessages.h"
 #include "gui/AboutDialog.h"
+#include "gui/HistoryWindow.h"
 #include "gui/InterfaceLanguage.h"
 #include "gui/MainMessages.h"
 #include "gui/MainWindow.h"
+#include "history/HistoryStore.h"
 #include "gui/OptionsDialog.h"
 #include "gui/TranslationController.h"
 #include "platform/Exception.h"
@@ -34,6 +36,9 @@ int WriteLanguageFile(int argc, char** argv, const QString& path) {
         MainWindow window(settings);
         OptionsDialog options(settings, *window.translation()->session(), &window);
         AboutDialog about(&window);
+        // A store of a file that is never opened: the window only asks it.
+        HistoryStore store(QString(), nullptr);
+        HistoryWindow history(&store, &window);
         const struct {
             const char* section;
             QStringList defaults;
@@ -41,6 +46,7 @@ int WriteLanguageFile(int argc, char** argv, const QString& path) {
             {MainWindow::LanguageSection, MainMessages::defaults() + DesktopMessages::Defaults()},
             {OptionsDialog::LanguageSection, OptionsDialog::messageDefaults()},
             {AboutDialog::LanguageSection, AboutDialog::messageDefaults()},
+            {HistoryWindow::LanguageSection, HistoryWindow::messageDefaults()},
         };
         for (const auto& c : catalogs) {
             const MessageCatalog catalog(QLatin1String(c.section), c.defaults);

@@ -2,6 +2,7 @@
 
 #include "gui/InterfaceLanguage.h"
 #include "gui/ListenControl.h"
+#include "history/HistoryMessages.h"
 #include "translation/PartOfSpeechNames.h"
 
 namespace MainMessages {
@@ -43,8 +44,12 @@ QStringList defaults() {
                QStringLiteral("strTrayShow=Show Parlivo"),
                QStringLiteral("strTrayOptions=Options"),
                QStringLiteral("strTrayQuit=Quit"),
+               QStringLiteral("strClearHistoryAsk=Delete every entry of the history, favourites too? This cannot "
+                              "be undone."),
+               QStringLiteral("strAddToWordList=Add to word list (%s)"),
            } +
-           TranslationMessages::Defaults() + ListenControl::messageDefaults() + PartOfSpeechNames::Defaults();
+           TranslationMessages::Defaults() + ListenControl::messageDefaults() + PartOfSpeechNames::Defaults() +
+           HistoryMessages::Defaults();
 }
 
 QString text(const QString& name, const QStringList& args) {

@@ -7,6 +7,8 @@
 #include "gui/Dialogs.h"
 #include "gui/DictionaryPanel.h"
 #include "gui/HelpMenu.h"
+#include "gui/HistoryController.h"
+#include "gui/OptionsHistoryBox.h"
 #include "gui/InterfaceLanguage.h"
 #include "gui/ListenControl.h"
 #include "gui/MainMessages.h"
@@ -21,6 +23,7 @@
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/TranslationSetup.h"
+#include "history/HistoryEntry.h"
 #include "translation/LibreTranslate.h"
 #include "translation/OfflineEngine.h"
 #include "translation/PartOfSpeechNames.h"
@@ -88,6 +91,8 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QMainWindow(parent
         m_settings, *m_clipboard,
         {m_sourcePane, m_resultPane, m_dictionary, m_busyImage, m_noteLabel, m_translateButton, this}, this);
     m_placement = new WindowPlacement(this, m_splitter, m_settings.file());
+    m_history->attach(m_translation, m_dictionary);
+    connect(m_history, &HistoryController::openRequested, this, &MainWindow::openEntry);
     connectCommands();
 
     // The skin: a style sheet beside the program; without it the system look stays.
@@ -135,6 +140,7 @@ void MainWindow::createControls() {
     resultFont.setFamilies({QStringLiteral("Tahoma")});
     m_resultPane->setFont(resultFont);
     m_dictionary = named(new DictionaryPanel(this), "panDictionary");
+    m_history = new HistoryController(m_settings, this, this);
 
     const QKeySequence none;
     m_openButton = createPaneButton("btnOpen", "document-open", "open", QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -228,6 +234,8 @@ void MainWindow::createLayout() {
     m_busyImage->setFixedSize(16, 13);
     toRow->addWidget(m_busyImage);
     toRow->addWidget(m_noteLabel, 1);
+    toRow->addWidget(m_history->againButton());
+    toRow->addWidget(m_history->starButton());
     m_swapButton->setFixedSize(25, 25);
 
     m_splitter = named(new QSplitter(Qt::Vertical), "splitPanes");
@@ -263,6 +271,8 @@ void MainWindow::createLayout() {
     m_helpButton->setFixedSize(88, 25);
     m_translateButton->setFixedSize(113, 25);
     commands->addWidget(m_helpButton);
+    m_history->historyButton()->setFixedHeight(25);
+    commands->addWidget(m_history->historyButton());
     commands->addStretch();
     commands->addWidget(m_translateButton);
 
@@ -285,8 +295,9 @@ void MainWindow::createLayout() {
     QWidget* order[] = {m_sourcePane,        m_openButton,        m_clearSourceButton, m_saveSourceButton,
                         m_copySourceButton,  m_pasteSourceButton, m_listenSourceButton, m_swapButton,
                         m_resultPane,        m_clearResultButton, m_saveResultButton,  m_copyResultButton,
-                        m_pasteResultButton, m_printButton,       m_listenResultButton, m_dictionary,
-                        m_englishToSpanish,  m_spanishToEnglish,  m_helpButton,        m_translateButton};
+                        m_pasteResultButton, m_printButton,       m_listenResultButton, m_history->againButton(),
+                        m_history->starButton(), m_dictionary,    m_englishToSpanish,  m_spanishToEnglish,
+                        m_helpButton,        m_history->historyButton(), m_translateButton};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -395,6 +406,7 @@ void MainWindow::retranslate() {
     m_translation->retranslate(translateCaption);
     texts.hint(statusBar());
     m_helpMenu->retranslate(texts);
+    m_history->retranslate(texts);
     m_tray->retranslate();
 
     m_copyrightLabel->setText(AppIdentity::copyrightLine(MainMessages::text(QStringLiteral("strCopyright"))));
@@ -581,6 +593,12 @@ void MainWindow::translateText(const QString& text, std::optional<Language> lang
     m_translateButton->click();
 }
 
+void MainWindow::openEntry(const HistoryEntry& entry) {
+    const bool fromEnglish = entry.direction == HistoryDirection::EnglishToSpanish;
+    (fromEnglish ? m_englishToSpanish : m_spanishToEnglish)->setChecked(true);
+    m_translation->showEntry(entry);
+}
+
 void MainWindow::showHelpMenu() {
     m_helpMenu->popUpAt(m_helpButton);
 }
@@ -630,6 +648,8 @@ void MainWindow::updateAccessibility() {
 void MainWindow::showOptions() {
     // The dialog is destroyed when this handler ends, also when a step fails.
     auto dialog = std::make_unique<OptionsDialog>(m_settings, *m_translation->session(), this);
+    connect(dialog->historyBox(), &OptionsHistoryBox::clearRequested, m_history,
+            [this, options = dialog.get()] { m_history->clearAsking(options); });
     Dialogs::execModal(*dialog);
     m_sourcePane->setFocus();
     // The dialog neither shows nor writes the direction, so the one in force stays, also when
@@ -642,6 +662,7 @@ void MainWindow::showOptions() {
     showDirection();
     m_translation->configure();
     m_translation->prewarmOffline();
+    m_history->applySettings();
 }
 
 void MainWindow::showAbout() {

@@ -13,6 +13,7 @@
 
 class OptionsConnectionPage;
 class OptionsGeneralPage;
+class OptionsHistoryBox;
 class OptionsTranslationPage;
 class QCheckBox;
 class QLineEdit;
@@ -60,6 +61,9 @@ public:
     OfflineEngine::Availability offlineState() const;
     void showLibreTestResult(LibreServerCheck::Result result, const QString& detail);
 
+    // The history's controls; "Clear history now" is the main window's to answer.
+    OptionsHistoryBox* historyBox() const;
+
     void resetToDefaults();
     void okPressed();
     void testLibreServer();
@@ -88,6 +92,7 @@ private:
     void bindText(QLineEdit* edit, SettingValue<QString> Settings::*value, Blanks blanks = Blanks::Kept);
     template <class T> void bindChoice(const QList<QRadioButton*>& buttons, SettingValue<T> Settings::*value);
     void bindLanguage(OptionsGeneralPage* page, SettingValue<QString> Settings::*value);
+    void bindDays(OptionsHistoryBox* box, SettingValue<int> Settings::*value);
     void saveReporting(); // saveSettings; a refusal is shown and noted in m_unsaved
 
     QTabWidget* m_pages = nullptr;

@@ -1,6 +1,7 @@
 #include "gui/OptionsGeneralPage.h"
 
 #include "gui/InterfaceLanguage.h"
+#include "gui/OptionsHistoryBox.h"
 #include "gui/OptionsParts.h"
 #include "gui/TrayIcon.h"
 #include "gui/WindowLook.h"
@@ -39,6 +40,7 @@ OptionsGeneralPage::OptionsGeneralPage(QWidget* parent) : QWidget(parent) {
     m_keepInTrayBox = named(new QCheckBox(this), "chkKeepInTray");
     // Without a tray, closing the window can only quit: the box still shows the saved choice.
     m_keepInTrayBox->setEnabled(TrayIcon::available());
+    m_historyBox = new OptionsHistoryBox(this);
 
     auto* language = new QHBoxLayout(m_languageBox);
     language->setContentsMargins(9, 4, 18, 8);
@@ -57,6 +59,8 @@ OptionsGeneralPage::OptionsGeneralPage(QWidget* parent) : QWidget(parent) {
     page->addWidget(m_languageBox);
     page->addSpacing(4);
     page->addWidget(m_keepInTrayBox);
+    page->addSpacing(4);
+    page->addWidget(m_historyBox);
     page->addStretch(1);
 }
 
@@ -69,10 +73,12 @@ void OptionsGeneralPage::retranslate(const WindowTexts& texts) {
     texts.caption(m_keepInTrayBox, QStringLiteral("Keep running in the tray when the window is closed"));
     m_keepInTrayBox->setToolTip(m_keepInTrayBox->isEnabled() ? QString()
                                                              : OptionsParts::message("strNoTray"));
+    m_historyBox->retranslate(texts);
 }
 
 QList<QWidget*> OptionsGeneralPage::focusOrder() const {
-    return {m_autoPasteBox, m_autoCopyBox, m_systemClipboardBox, m_languageList, m_keepInTrayBox};
+    return QList<QWidget*>{m_autoPasteBox, m_autoCopyBox, m_systemClipboardBox, m_languageList, m_keepInTrayBox} +
+           m_historyBox->focusOrder();
 }
 
 void OptionsGeneralPage::selectLanguage(const QString& name) {

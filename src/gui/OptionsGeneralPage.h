@@ -10,10 +10,12 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class OptionsHistoryBox;
 class WindowTexts;
 
 // The General page of the Options dialog: automatic paste and copy, the system clipboard, the
-// list of interface languages (the language files found) and staying in the system tray. A pick
+// list of interface languages (the language files found), staying in the system tray and the
+// history. A pick
 // from the list is reported by languagePicked(); putting it in force is the dialog's business.
 class OptionsGeneralPage : public QWidget {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     QCheckBox* systemClipboardBox() const { return m_systemClipboardBox; }
     // Disabled, with a tip that says why, where the desktop has no system tray.
     QCheckBox* keepInTrayBox() const { return m_keepInTrayBox; }
+    OptionsHistoryBox* historyBox() const { return m_historyBox; }
 
     // Selects the entry named `name`, whatever its case; none when no entry has that name.
     void selectLanguage(const QString& name);
@@ -49,4 +52,5 @@ private:
     QLabel* m_languageLabel = nullptr;
     QComboBox* m_languageList = nullptr;
     QCheckBox* m_keepInTrayBox = nullptr;
+    OptionsHistoryBox* m_historyBox = nullptr;
 };

@@ -30,6 +30,8 @@ QStringList messageDefaults() {
             "with http:// or https://, such as http://localhost:5000."),
         QStringLiteral("strLibreKeyRefused=The server answers, but refused the API key: %s"),
         QStringLiteral("strNoTray=This desktop has no system tray."),
+        QStringLiteral("strForgetNever=never"),
+        QStringLiteral("strForgetDays=%s days"),
     };
 }
 

@@ -172,6 +172,12 @@ public:
     // Closing the main window hides it in the system tray (where there is one) instead of quitting.
     bool keepInTray() const { return m_keepInTray.get(); }
     void setKeepInTray(bool on) { m_keepInTray.set(on); }
+    // [History] Each finished translation is kept; entries older than the days (0: never) are
+    // forgotten, favourites kept.
+    bool keepHistory() const { return m_keepHistory.get(); }
+    void setKeepHistory(bool on) { m_keepHistory.set(on); }
+    int forgetHistoryAfterDays() const { return m_forgetHistoryAfterDays.get(); }
+    void setForgetHistoryAfterDays(int days) { m_forgetHistoryAfterDays.set(days); }
     // [Connection]
     bool noProxy() const { return m_noProxy.get(); }
     void setNoProxy(bool on) { m_noProxy.set(on); }
@@ -244,6 +250,8 @@ private:
     SettingValue<QString> m_libreApiKey{this, SettingKeys::LibreApiKey};
     SettingValue<bool> m_offlineFallback{this, SettingKeys::OfflineFallback};
     SettingValue<bool> m_keepInTray{this, SettingKeys::KeepInTray};
+    SettingValue<bool> m_keepHistory{this, SettingKeys::KeepHistory};
+    SettingValue<int> m_forgetHistoryAfterDays{this, SettingKeys::ForgetHistoryAfterDays};
 };
 
 // "./Languages/<name>.lng" when that file is there (beside the program, or in the installed

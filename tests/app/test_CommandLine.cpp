@@ -567,13 +567,8 @@ QMap<QString, QMap<QString, QString>> languageSections(const QByteArray& content
 // A translator starts a new language from what --write-language-file writes: every key the
 // windows and messages read, with the text of the language in force, as the shipped file has it.
 TEST_F(CommandLine, WriteLanguageFileWritesEveryKeyWithTheTextInForce) {
-    // Kept in the shipped files for older versions and read by no window; the history's messages
-    // are written once the windows show the history.
-    const QStringList notWritten{QStringLiteral("strInfomation"), QStringLiteral("strFromHistory"),
-                                 QStringLiteral("strHistoryTooLong"), QStringLiteral("strHistoryBroken"),
-                                 QStringLiteral("strHistoryNewer"), QStringLiteral("strHistoryUnavailable"),
-                                 QStringLiteral("strHistoryWriteFailed"), QStringLiteral("strHistoryImportUnreadable"),
-                                 QStringLiteral("strHistoryExportFailed")};
+    // Kept in the shipped files for older versions and read by no window.
+    const QStringList notWritten{QStringLiteral("strInfomation")};
     for (const char* language : {"English", "Spanish", "Chinese-Simp"}) {
         SCOPED_TRACE(language);
         dir.write(QStringLiteral("Parlivo.ini"), QByteArray("[General]\nDisplayLanguage=") + language + "\n");

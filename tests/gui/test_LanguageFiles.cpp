@@ -1,4 +1,4 @@
-// The shipped language files: each covers exactly the keys the three windows read, the English
+// The shipped language files: each covers exactly the keys the four windows read, the English
 // file carries the design texts, and the translations keep what must survive translation.
 
 #include "FormKeys.h"
@@ -9,6 +9,8 @@
 #include "platform/IniFile.h"
 #include "settings/Settings.h"
 #include "gui/AboutDialog.h"
+#include "gui/HistoryWindow.h"
+#include "history/HistoryStore.h"
 #include "gui/OptionsDialog.h"
 #include "gui/TranslationController.h"
 
@@ -27,7 +29,7 @@ namespace {
 const QStringList ShippedFiles{"English.lng", "Spanish.lng", "Chinese-Simp.lng", "Chinese-Trad.lng"};
 // The sections the windows state, in file order.
 const char* const Sections[] = {MainWindow::LanguageSection, OptionsDialog::LanguageSection,
-                                AboutDialog::LanguageSection};
+                                AboutDialog::LanguageSection, HistoryWindow::LanguageSection};
 
 QString shipped(const QString& name) {
     return TempAppDir::buildDirectory() + QStringLiteral("/Languages/") + name;
@@ -63,15 +65,18 @@ std::vector<Section> expectedSections() {
         FormKeys::fontKeys(QStringLiteral("frmOptions")) + FormKeys::keysOf(FormKeys::optionsTexts());
     QStringList about =
         FormKeys::fontKeys(QStringLiteral("frmAbout")) + FormKeys::keysOf(FormKeys::aboutTexts());
+    QStringList history =
+        FormKeys::fontKeys(QStringLiteral("frmHistory")) + FormKeys::keysOf(FormKeys::historyTexts());
     // The dialogs' lists come from their control tables; DialogsReadTheListedKeys holds the real
     // dialogs to them.
     return {{MainWindow::LanguageSection,
              FormKeys::mainWindowKeys() + FormKeys::desktopServiceKeys() + FormKeys::historyMessageKeys()},
             {OptionsDialog::LanguageSection, options},
-            {AboutDialog::LanguageSection, about}};
+            {AboutDialog::LanguageSection, about},
+            {HistoryWindow::LanguageSection, history}};
 }
 
-TEST(LanguageFiles, EveryFileHasExactlyTheKeysOfTheThreeWindows) {
+TEST(LanguageFiles, EveryFileHasExactlyTheKeysOfTheFourWindows) {
     for (const QString& name : ShippedFiles) {
         const QByteArray content = readFile(shipped(name));
         ASSERT_FALSE(content.isEmpty()) << name.toStdString();
@@ -105,7 +110,8 @@ TEST(LanguageFiles, EnglishCarriesTheDesignTexts) {
         FormKeys::Texts design;
     } forms[] = {{MainWindow::LanguageSection, mainWindowDesignTexts()},
                  {OptionsDialog::LanguageSection, FormKeys::optionsTexts()},
-                 {AboutDialog::LanguageSection, FormKeys::aboutTexts()}};
+                 {AboutDialog::LanguageSection, FormKeys::aboutTexts()},
+                 {HistoryWindow::LanguageSection, FormKeys::historyTexts()}};
     for (const auto& f : forms) {
         const QMap<QString, QString> file = asMap(sectionLines(english, QLatin1String(f.section)));
         for (const auto& [key, text] : f.design) {
@@ -138,6 +144,12 @@ TEST(LanguageFiles, DialogsReadTheListedKeys) {
          OptionsDialog::messageDefaults(), FormKeys::optionsTexts()},
         {AboutDialog::LanguageSection, "frmAbout", [&] { AboutDialog about(&w); }, AboutDialog::messageDefaults(),
          FormKeys::aboutTexts()},
+        {HistoryWindow::LanguageSection, "frmHistory",
+         [&] {
+             HistoryStore store(dir.file(QStringLiteral("history.sqlite")));
+             HistoryWindow history(&store, &w);
+         },
+         HistoryWindow::messageDefaults(), FormKeys::historyTexts()},
     };
     for (const auto& d : dialogs) {
         KeyValues got = keysReadBy(d.section, d.make, d.messages);

@@ -102,6 +102,13 @@ TEST(LoadSettingsFile, EverySettingThroughTheSameValues) {
         {SettingKeys::KeepInTray,
          [](const Settings& s) { return onOff(s.keepInTray()); },
          {"off", "off", "off", "on", "off", "on"}},
+        {SettingKeys::KeepHistory,
+         [](const Settings& s) { return onOff(s.keepHistory()); },
+         {"on", "on", "off", "on", "on", "on"}},
+        // 0 to 3650 days; a number outside, or no number, is the default (never).
+        {SettingKeys::ForgetHistoryAfterDays,
+         [](const Settings& s) { return QString::number(s.forgetHistoryAfterDays()); },
+         {"0", "0", "0", "1", "0", "0"}},
         {SettingKeys::NoProxy,
          [](const Settings& s) { return onOff(s.noProxy()); },
          {"on", "on", "off", "on", "on", "on"}},
@@ -347,9 +354,6 @@ const SettingKeys::Key* const ReadElsewhere[] = {
     &SettingKeys::WindowGeometry,
     &SettingKeys::PaneHeights,
     &SettingKeys::WindowMaximized,
-    // [History]: the history's own settings (src/history), which the history reads itself.
-    &SettingKeys::KeepHistory,
-    &SettingKeys::ForgetHistoryAfterDays,
     // Written as 0 by the Options dialog, and never read.
     &SettingKeys::Translator,
 };
