@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/CommandLineHistory.h"
 
 #include "BuildConfig.h"
 #include "translation/PartOfSpeechNames.h"
@@ -101,15 +102,19 @@ QString notTextMessage(const QByteArray& bytes, const QString& where) {
 // line per input line (blank lines stay blank; a line that fails is blank, with its error on
 // standard error). 1 when any line failed.
 int translateLines(TranslationSession& session, Language from, Language to,
-                   const TranslationMessages::Lookup& messages) {
+                   const TranslationMessages::Lookup& messages, CommandLineHistory* history) {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         return 1;
     QEventLoop loop;
     std::optional<QString> translation;
     std::optional<TranslationError> error;
+    TranslationSession::Engine madeBy = TranslationSession::Engine::Web;
+    bool fellBack = false;
     QObject::connect(&session, &TranslationSession::Finished, &loop,
-                     [&](const QString& text, TranslationSession::Engine, bool fallback) {
+                     [&](const QString& text, TranslationSession::Engine engine, bool fallback) {
+                         madeBy = engine;
+                         fellBack = fallback;
                          if (fallback)
                              print(stderr,
                                    TranslationMessages::Text(
@@ -150,6 +155,8 @@ int translateLines(TranslationSession& session, Language from, Language to,
         if (translation) {
             // One output line for the input line, whatever breaks the engine gave it.
             print(stdout, QString(*translation).replace(u'\n', u' ') + u'\n');
+            if (history)
+                history->keep(text, *translation, from, madeBy, fellBack);
         } else {
             print(stderr,
                   TranslationMessages::ErrorText(error.value_or(TranslationError()), messages) + u'\n');
@@ -203,7 +210,7 @@ bool isInstanceVerb(const QString& argument) {
     return argument == u"--selection" || argument == u"--clipboard" || argument == u"--show";
 }
 
-const char* const OwnOptions[] = {"--translate", "--lookup", "--from", "--engine", "--help",     "--help-all",
+const char* const OwnOptions[] = {"--translate", "--lookup", "--from", "--engine", "--history", "--help", "--help-all",
                                   "--version",   "-h",       "-?",     "-v",       "--write-language-file"};
 
 } // namespace
@@ -413,7 +420,12 @@ int RunCommandLine(int argc, char** argv) {
         QStringLiteral("Write every text of the interface, in the language in force, to a new language file "
                        "(the start of a translation). Goes alone."),
         QStringLiteral("file"));
-    parser.addOptions({translate, lookup, from, engine, lines, selection, clipboard, show, writeLanguage});
+    const QCommandLineOption keepHistory(
+        QStringLiteral("history"),
+        QStringLiteral("With --translate: keep the translations in the history, as the window does (not when "
+                       "Options turned the history off)."));
+    parser.addOptions(
+        {translate, lookup, from, engine, lines, keepHistory, selection, clipboard, show, writeLanguage});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate or look up."),
                                  QStringLiteral("[TEXT...]"));
 
@@ -438,6 +450,8 @@ int RunCommandLine(int argc, char** argv) {
             "--selection, --clipboard and --show go with no other option, and one at a time."));
     if (parser.isSet(lookup) && (parser.isSet(translate) || parser.isSet(lines)))
         return usageError(QStringLiteral("--lookup goes with neither --translate nor --lines."));
+    if (parser.isSet(keepHistory) && !parser.isSet(translate))
+        return usageError(QStringLiteral("--history goes with --translate."));
     if (parser.isSet(lookup) && parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("--lookup takes the word to look up."));
     if (!parser.isSet(translate) && !parser.isSet(lookup)) {
@@ -476,13 +490,16 @@ int RunCommandLine(int argc, char** argv) {
         const QString pattern = messages ? messages(QStringLiteral("strUnreadableSetting")) : QString();
         print(stderr, settings.unreadableMessage(pattern, entry) + u'\n');
     }
+    std::optional<CommandLineHistory> history;
+    if (parser.isSet(keepHistory))
+        history.emplace(settings, messages);
     const QStringList words = parser.positionalArguments();
     if (parser.isSet(lookup))
         return lookUp(session, TrimControls(words.join(u' ')), source, target, options.engine, messages);
     if (parser.isSet(lines)) {
         if (!words.isEmpty())
             return usageError(QStringLiteral("--lines reads standard input and takes no TEXT."));
-        return translateLines(session, source, target, messages);
+        return translateLines(session, source, target, messages, history ? &*history : nullptr);
     }
     QString input = words.join(u' ');
     if (words.isEmpty()) {
@@ -512,14 +529,16 @@ int RunCommandLine(int argc, char** argv) {
         streamed = true;
     });
     QObject::connect(&session, &TranslationSession::Finished, &app,
-                     [&status, &messages, &session, &streamed](const QString& translation,
-                                                               TranslationSession::Engine, bool fallback) {
+                     [&status, &messages, &session, &streamed, &history, &text,
+                      source](const QString& translation, TranslationSession::Engine madeBy, bool fallback) {
                          if (fallback)
                              print(stderr,
                                    TranslationMessages::Text(
                                        messages, TranslationMessages::FallbackNote(session.FallbackCause())) +
                                        u'\n');
                          print(stdout, streamed ? QStringLiteral("\n") : translation + u'\n');
+                         if (history)
+                             history->keep(text, translation, source, madeBy, fallback);
                          status = 0;
                          QCoreApplication::quit();
                      });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/ParlivoService.h"
 #include "desktop/SingleInstance.h"
 
 #include <QObject>
@@ -12,7 +13,8 @@ class TranslationSession;
 
 // The main window on the desktop session: the D-Bus service under org.parlivo.Parlivo, its Show()
 // bringing the window to the front and TranslateSelection()/TranslateClipboard() translating the
-// primary selection or the clipboard in it, the direction recognised from the text.
+// primary selection or the clipboard in it, the direction recognised from the text. Translate()
+// calls answered are kept in the window's history.
 class DesktopWiring : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
     void Perform(SingleInstance::Verb verb);
 
 private:
+    ServiceBackend keptInHistory(ServiceBackend backend);
     void bringToFront();
     void translateText(const QString& text);
 

@@ -21,6 +21,7 @@ using WindowLook::named;
 namespace {
 
 int patienceMs = 100;
+std::optional<bool> answersOverride;
 
 // The history stores parts of speech by these names (the names the D-Bus service gives too).
 const struct {
@@ -144,6 +145,14 @@ void HistoryController::setPatienceForTesting(int ms) {
     patienceMs = ms;
 }
 
+bool HistoryController::answers() const {
+    return answersOverride.value_or(true) && m_settings.keepHistory();
+}
+
+void HistoryController::setAnswersForTesting(std::optional<bool> answers) {
+    answersOverride = answers;
+}
+
 void HistoryController::lookup(const QString& source, Language from, Engine engine, QObject* context,
                                std::function<void(std::optional<HistoryHit>)> done) {
     store()->lookup(directionFrom(from), engineFrom(engine), source, context, std::move(done));
@@ -174,6 +183,17 @@ void HistoryController::translated(const QString& source, const QString& result,
     });
     if (added == HistoryStore::AddResult::TooLong)
         Q_EMIT noticed({QLatin1String(HistoryMessages::TooLong), {QString::number(HistoryFormats::MaxTextLength)}});
+}
+
+void HistoryController::keep(const QString& source, const QString& result, Language from, Engine engine,
+                             bool fallback) {
+    HistoryEntry entry;
+    entry.direction = directionFrom(from);
+    entry.engine = engineFrom(engine);
+    entry.fallback = fallback;
+    entry.source = source;
+    entry.result = result;
+    store()->add(entry);
 }
 
 void HistoryController::entriesFound(const QString& source, const QList<DictionaryEntry>& entries) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/HistoryWindow.h"
 #include "history/HistoryEntry.h"
 #include "settings/Settings.h"
 #include "translation/Dictionary.h"
@@ -12,7 +13,6 @@
 
 class DictionaryPanel;
 class HistoryStore;
-class HistoryWindow;
 class QAction;
 class QMenu;
 class QToolButton;
@@ -54,13 +54,19 @@ public:
     static int patience();
     static void setPatienceForTesting(int ms);
     // Whether translations ask the history first: while the history is kept.
-    bool answers() const { return m_settings.keepHistory(); }
+    bool answers() const;
+    // Tests of other things turn the answers off, so that each translation asks the engine;
+    // nullopt: as the settings say.
+    static void setAnswersForTesting(std::optional<bool> answers);
     void lookup(const QString& source, Language from, Engine engine, QObject* context,
                 std::function<void(std::optional<HistoryHit>)> done);
 
     // A translation finished and is shown: stored; `live` ones belong to the typing run.
     void translated(const QString& source, const QString& result, Language from, Engine engine, bool fallback,
                     bool live);
+    // A translation made outside the window (a D-Bus Translate call): stored, the window's result
+    // untouched.
+    void keep(const QString& source, const QString& result, Language from, Engine engine, bool fallback);
     // The dictionary entries of the translation last stored came: stored with it.
     void entriesFound(const QString& source, const QList<DictionaryEntry>& entries);
     // A result from the history is shown (a hit, or a row opened from the window).

@@ -59,7 +59,6 @@ OptionsGeneralPage::OptionsGeneralPage(QWidget* parent) : QWidget(parent) {
     page->addWidget(m_languageBox);
     page->addSpacing(4);
     page->addWidget(m_keepInTrayBox);
-    page->addSpacing(4);
     page->addWidget(m_historyBox);
     page->addStretch(1);
 }

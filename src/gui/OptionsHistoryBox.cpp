@@ -6,9 +6,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using WindowLook::named;
 
@@ -16,8 +17,8 @@ namespace {
 const int OfferedDays[] = {0, 30, 90, 365};
 } // namespace
 
-OptionsHistoryBox::OptionsHistoryBox(QWidget* parent) : QGroupBox(parent) {
-    setObjectName(QStringLiteral("rgHistory"));
+OptionsHistoryBox::OptionsHistoryBox(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("panHistory"));
     m_keepBox = named(new QCheckBox(this), "chkKeepHistory");
     m_forgetLabel = named(OptionsParts::makeLabel(this), "labForgetHistory");
     m_forgetList = named(new QComboBox(this), "cmbForgetHistory");
@@ -29,18 +30,20 @@ OptionsHistoryBox::OptionsHistoryBox(QWidget* parent) : QGroupBox(parent) {
     m_clearButton->setAutoDefault(false);
     connect(m_clearButton, &QPushButton::clicked, this, &OptionsHistoryBox::clearRequested);
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(9, 4, 18, 8);
-    grid->setVerticalSpacing(4);
-    grid->addWidget(m_keepBox, 0, 0, 1, 2);
-    grid->addWidget(m_clearButton, 0, 2, Qt::AlignRight);
-    grid->addWidget(m_forgetLabel, 1, 0);
-    grid->addWidget(m_forgetList, 1, 1, 1, 2);
-    grid->setColumnStretch(0, 1);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    rows->addWidget(m_keepBox);
+    auto* forget = new QHBoxLayout;
+    forget->setSpacing(6);
+    forget->addWidget(m_forgetLabel);
+    forget->addWidget(m_forgetList);
+    forget->addStretch(1);
+    forget->addWidget(m_clearButton);
+    rows->addLayout(forget);
 }
 
 void OptionsHistoryBox::retranslate(const WindowTexts& texts) {
-    texts.caption(this, QStringLiteral("History"));
     texts.caption(m_keepBox, QStringLiteral("Keep a history of translations"));
     texts.caption(m_forgetLabel, QStringLiteral("Forget entries older than :"));
     texts.caption(m_clearButton, QStringLiteral("Clear history now"));
@@ -52,7 +55,7 @@ void OptionsHistoryBox::retranslate(const WindowTexts& texts) {
 }
 
 QList<QWidget*> OptionsHistoryBox::focusOrder() const {
-    return {m_keepBox, m_clearButton, m_forgetList};
+    return {m_keepBox, m_forgetList, m_clearButton};
 }
 
 int OptionsHistoryBox::days() const {

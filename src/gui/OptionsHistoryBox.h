@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QGroupBox>
+#include <QWidget>
 #include <QList>
 
 class QCheckBox;
@@ -9,10 +9,10 @@ class QLabel;
 class QPushButton;
 class WindowTexts;
 
-// The history's part of the Options dialog's General page: "Keep a history", "Forget entries
+// The history's part of the Options dialog's General page, two rows under the other options: "Keep a history", "Forget entries
 // older than" (never, 30, 90 or 365 days) and "Clear history now", which clearRequested()
 // reports: asking and clearing are the business of whoever listens.
-class OptionsHistoryBox : public QGroupBox {
+class OptionsHistoryBox : public QWidget {
     Q_OBJECT
 public:
     explicit OptionsHistoryBox(QWidget* parent = nullptr);

@@ -186,7 +186,6 @@ inline Texts optionsTexts() {
         {"strNoTray", "This desktop has no system tray."},
         {"strLibreBadUrl", "%s is not a valid LibreTranslate address. Enter an address that starts with "
                            "http:// or https://, such as http://localhost:5000."},
-        {"rgHistory_Caption", "History"},
         {"chkKeepHistory_Caption", "Keep a history of translations"},
         {"labForgetHistory_Caption", "Forget entries older than :"},
         {"btnClearHistory_Caption", "Clear history now"},

@@ -168,6 +168,11 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"cmbLang", "rgLang", nullptr, QRect(253, 23, 136, 22)},
         {"chkKeepInTray", "tsGeneral", "Keep running in the tray when the window is closed",
          QRect(10, 154, 407, 17)},
+        {"panHistory", "tsGeneral", nullptr, QRect(10, 177, 407, 40)},
+        {"chkKeepHistory", "panHistory", "Keep a history of translations", QRect(0, 0, 407, 18)},
+        {"labForgetHistory", "panHistory", "Forget entries older than :", QRect(0, 18, 139, 22)},
+        {"cmbForgetHistory", "panHistory", nullptr, QRect(145, 18, 79, 22)},
+        {"btnClearHistory", "panHistory", "Clear history now", QRect(307, 19, 100, 20)},
         {"tsConnection", nullptr, nullptr, QRect()},
         {"rgProxySettings", "tsConnection", "Proxy Settings", QRect(10, 7, 407, 178)},
         {"rbNoProxy", "rgProxySettings", "No Proxy (direct connection)", QRect(29, 32, 218, 17)},
@@ -1139,7 +1144,8 @@ TEST_F(OptionsDialogTest, TabOrderOfEachPage) {
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         const QList<QList<QWidget*>> pages = {
-            {child<QCheckBox>(d, "chkAutoPaste"), child<QCheckBox>(d, "chkAutoCopy"), child<QCheckBox>(d, "chkSystemClipboard"), child<QComboBox>(d, "cmbLang")},
+            {child<QCheckBox>(d, "chkAutoPaste"), child<QCheckBox>(d, "chkAutoCopy"), child<QCheckBox>(d, "chkSystemClipboard"), child<QComboBox>(d, "cmbLang"),
+             child<QCheckBox>(d, "chkKeepHistory"), child<QComboBox>(d, "cmbForgetHistory"), child<QPushButton>(d, "btnClearHistory")},
             {child<QRadioButton>(d, "rbNoProxy"), child<QLineEdit>(d, "edtAddress"), child<QLineEdit>(d, "edtPort"), child<QLineEdit>(d, "edtUserName"), child<QLineEdit>(d, "edtPassword")},
             {child<QRadioButton>(d, "rbEngineWeb"), child<QLineEdit>(d, "edtLibreUrl"), child<QPushButton>(d, "btnLibreTest"), child<QLineEdit>(d, "edtLibreKey"), child<QCheckBox>(d, "chkOfflineFallback"),
              child<QCheckBox>(d, "chkLiveTranslate")},
