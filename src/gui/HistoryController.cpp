@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolButton>
 
 using WindowLook::named;
@@ -96,11 +97,14 @@ HistoryController::~HistoryController() {
     delete m_window;
 }
 
-void HistoryController::attach(TranslationController* translation, DictionaryPanel* dictionary) {
+void HistoryController::attach(TranslationController* translation, DictionaryPanel* dictionary,
+                               QStatusBar* status) {
     translation->setHistory(this);
     connect(this, &HistoryController::translateAgainRequested, translation, &TranslationController::translateAgain);
-    connect(this, &HistoryController::noticed, translation, [translation](const HistoryNotice& notice) {
-        translation->showNote([notice] { return MainMessages::text(notice.key, notice.args); }, true);
+    connect(this, &HistoryController::noticed, status, [status](const HistoryNotice& notice) {
+        const QString text = MainMessages::text(notice.key, notice.args);
+        status->showMessage(text);
+        status->setToolTip(text);
     });
     dictionary->offerWordList([](const QString& partOfSpeech) {
         return MainMessages::text(QStringLiteral("strAddToWordList"), {partOfSpeech});

@@ -15,6 +15,7 @@ class DictionaryPanel;
 class HistoryStore;
 class QAction;
 class QMenu;
+class QStatusBar;
 class QToolButton;
 class QWidget;
 class TranslationController;
@@ -37,9 +38,10 @@ public:
     QToolButton* starButton() const { return m_starButton; }       // the result is a favourite
     QAction* privateAction() const { return m_privateAction; }
 
-    // Joins the window's translations and dictionary panel: results are stored and earlier ones
-    // answered, "Translate again" and "Add to word list" work, and notices show beside the result.
-    void attach(TranslationController* translation, DictionaryPanel* dictionary);
+    // Joins the window's translations, dictionary panel and status bar: results are stored and
+    // earlier ones answered, "Translate again" and "Add to word list" work, and notices show in
+    // the status bar (where the note of the next result does not take their place).
+    void attach(TranslationController* translation, DictionaryPanel* dictionary, QStatusBar* status);
 
     // The store, made by the first call.
     HistoryStore* store();

@@ -91,7 +91,7 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QMainWindow(parent
         m_settings, *m_clipboard,
         {m_sourcePane, m_resultPane, m_dictionary, m_busyImage, m_noteLabel, m_translateButton, this}, this);
     m_placement = new WindowPlacement(this, m_splitter, m_settings.file());
-    m_history->attach(m_translation, m_dictionary);
+    m_history->attach(m_translation, m_dictionary, statusBar());
     connect(m_history, &HistoryController::openRequested, this, &MainWindow::openEntry);
     connectCommands();
 
