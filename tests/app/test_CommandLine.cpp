@@ -2,6 +2,7 @@
 // display at all.
 #include "app/CommandLine.h"
 #include "support/DictionaryAnswers.h"
+#include "history/HistoryDatabase.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempAppDir.h"
 
@@ -65,6 +66,52 @@ protected:
         return server.requests().isEmpty() ? QByteArray() : server.requests().last().target();
     }
 };
+
+// --history keeps each translation in the history file the window uses; without it, or with the
+// history off in the settings, nothing is kept.
+TEST_F(CommandLine, HistoryKeepsTheTranslationsOnlyWhenAskedAndKept) {
+    const QString file = dir.file(QStringLiteral("history.sqlite"));
+    const auto kept = [&file] {
+        HistoryDatabase db(file);
+        if (db.open(false).state != HistoryDatabase::State::Open)
+            return QList<HistoryEntry>();
+        return db.entries({}).value;
+    };
+    Outcome r = run({QStringLiteral("--translate"), QStringLiteral("Hello")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file)) << "not without --history";
+
+    r = run({QStringLiteral("--translate"), QStringLiteral("--history"), QStringLiteral("--from"),
+             QStringLiteral("es"), QStringLiteral(" Hola  mundo ")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Hola mundo\n"));
+    QList<HistoryEntry> entries = kept();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].source, QStringLiteral("Hola  mundo"));
+    EXPECT_EQ(entries[0].result, QStringLiteral("Hola mundo"));
+    EXPECT_EQ(entries[0].direction, HistoryDirection::SpanishToEnglish);
+    EXPECT_EQ(entries[0].engine, HistoryEngine::Web);
+
+    // Line by line: each line an entry.
+    r = run({QStringLiteral("--translate"), QStringLiteral("--lines"), QStringLiteral("--history")}, "one\n\ntwo\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    entries = kept();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].source, QStringLiteral("two"));
+    EXPECT_EQ(entries[1].source, QStringLiteral("one"));
+
+    // The history turned off in Options keeps nothing; --history alone is bad usage.
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nOfflineFallback=0\n[History]\nKeep=0\n");
+    r = run({QStringLiteral("--translate"), QStringLiteral("--history"), QStringLiteral("Hello")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(kept().size(), 3);
+    r = run({QStringLiteral("--history"), QStringLiteral("Hello")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--history goes with --translate"))) << r.err.toStdString();
+    // --help names it.
+    r = run({QStringLiteral("--help")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("--history"))) << r.out.toStdString();
+}
 
 TEST_F(CommandLine, TranslatesWordsAndStandardInputWithoutADisplay) {
     Outcome r = run({QStringLiteral("--translate"), QStringLiteral("Hello"), QStringLiteral("world")});
