@@ -48,7 +48,8 @@ void CommandLineHistory::tell(const HistoryNotice& notice) {
     QString pattern = m_messages ? m_messages(notice.key) : QString();
     if (pattern.isEmpty())
         pattern = HistoryMessages::English(notice.key.toLatin1().constData());
-    const QByteArray line = (QStringLiteral("parlivo: ") + MessageText::fill(pattern, notice.args) + u'\n').toUtf8();
+    const QByteArray line =
+        (QStringLiteral("parlivo: ") + MessageText::fill(pattern, notice.args) + u'\n').toUtf8();
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
 }

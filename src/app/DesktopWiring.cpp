@@ -1,11 +1,11 @@
 #include "app/DesktopWiring.h"
 
-#include "settings/TranslationSetup.h"
-#include "gui/HistoryController.h"
-#include "gui/MainWindow.h"
 #include "desktop/ParlivoService.h"
+#include "gui/HistoryController.h"
 #include "gui/InterfaceLanguage.h"
+#include "gui/MainWindow.h"
 #include "settings/Settings.h"
+#include "settings/TranslationSetup.h"
 #include "translation/LanguageRecognition.h"
 #include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
@@ -25,7 +25,8 @@ DesktopWiring::DesktopWiring(MainWindow& window, QObject* parent)
     // Each call takes the settings in force then: the window reads them after it is shown, and
     // Options changes them while the program runs.
     m_service = std::make_unique<ParlivoService>(
-        keptInHistory(SessionBackend(*m_session, [&window] { return TranslationOptionsFrom(window.settings()); })),
+        keptInHistory(
+            SessionBackend(*m_session, [&window] { return TranslationOptionsFrom(window.settings()); })),
         messages);
     connect(m_service.get(), &ParlivoService::showRequested, this, [this] { Perform(SingleInstance::Verb::Show); });
     connect(m_service.get(), &ParlivoService::selectionRequested, this,
@@ -40,8 +41,8 @@ ServiceBackend DesktopWiring::keptInHistory(ServiceBackend backend) {
     // Each Translate call answered is kept in the window's history, with the engine that made it
     // and whether the offline engine stepped in, which only the session's Finished() tells.
     backend.translate = [this, translate = std::move(backend.translate)](const QString& text, Language from,
-                                                                           Language to,
-                                                                           ServiceBackend::Translated done) {
+                                                                         Language to,
+                                                                         ServiceBackend::Translated done) {
         struct Made {
             TranslationSession::Engine engine = TranslationSession::Engine::Web;
             bool fallback = false;
@@ -54,8 +55,8 @@ ServiceBackend DesktopWiring::keptInHistory(ServiceBackend backend) {
                                        made->fallback = fallback;
                                    });
         translate(text, from, to,
-                  [this, text, from, made, done = std::move(done)](const QString& translation,
-                                                                   const std::optional<TranslationError>& error) {
+                  [this, text, from, made, done = std::move(done)](
+                      const QString& translation, const std::optional<TranslationError>& error) {
                       disconnect(made->connection);
                       if (!error)
                           m_window.history()->keep(TrimControls(text), translation, from, made->engine,

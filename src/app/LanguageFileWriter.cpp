@@ -6,9 +6,9 @@
 #include "gui/InterfaceLanguage.h"
 #include "gui/MainMessages.h"
 #include "gui/MainWindow.h"
-#include "history/HistoryStore.h"
 #include "gui/OptionsDialog.h"
 #include "gui/TranslationController.h"
+#include "history/HistoryStore.h"
 #include "platform/Exception.h"
 #include "settings/Settings.h"
 

@@ -66,7 +66,8 @@ std::unique_ptr<QMenu> DictionaryPanel::contextMenu() {
     menu->setObjectName(QStringLiteral("pmDictionary"));
     if (m_wordListCaption) {
         for (qsizetype e = 0; e < m_entries.size(); ++e) {
-            QAction* item = menu->addAction(m_wordListCaption(PartOfSpeechNames::Name(m_entries[e], m_names)));
+            QAction* item =
+                menu->addAction(m_wordListCaption(PartOfSpeechNames::Name(m_entries[e], m_names)));
             connect(item, &QAction::triggered, this, [this, e] { Q_EMIT wordListRequested(int(e)); });
         }
     }

@@ -100,7 +100,8 @@ HistoryController::~HistoryController() {
 void HistoryController::attach(TranslationController* translation, DictionaryPanel* dictionary,
                                QStatusBar* status) {
     translation->setHistory(this);
-    connect(this, &HistoryController::translateAgainRequested, translation, &TranslationController::translateAgain);
+    connect(this, &HistoryController::translateAgainRequested, translation,
+            &TranslationController::translateAgain);
     connect(this, &HistoryController::noticed, status, [status](const HistoryNotice& notice) {
         const QString text = MainMessages::text(notice.key, notice.args);
         status->showMessage(text);
@@ -109,10 +110,11 @@ void HistoryController::attach(TranslationController* translation, DictionaryPan
     dictionary->offerWordList([](const QString& partOfSpeech) {
         return MainMessages::text(QStringLiteral("strAddToWordList"), {partOfSpeech});
     });
-    connect(dictionary, &DictionaryPanel::wordListRequested, this, [this, translation, dictionary](int entry) {
-        if (entry >= 0 && entry < dictionary->entries().size())
-            addToWordList(translation->sourceText(), dictionary->entries().at(entry));
-    });
+    connect(dictionary, &DictionaryPanel::wordListRequested, this,
+            [this, translation, dictionary](int entry) {
+                if (entry >= 0 && entry < dictionary->entries().size())
+                    addToWordList(translation->sourceText(), dictionary->entries().at(entry));
+            });
 }
 
 HistoryStore* HistoryController::store() {
@@ -186,7 +188,8 @@ void HistoryController::translated(const QString& source, const QString& result,
             showStar(id, false);
     });
     if (added == HistoryStore::AddResult::TooLong)
-        Q_EMIT noticed({QLatin1String(HistoryMessages::TooLong), {QString::number(HistoryFormats::MaxTextLength)}});
+        Q_EMIT noticed(
+            {QLatin1String(HistoryMessages::TooLong), {QString::number(HistoryFormats::MaxTextLength)}});
 }
 
 void HistoryController::keep(const QString& source, const QString& result, Language from, Engine engine,
@@ -252,7 +255,8 @@ void HistoryController::addToWordList(const QString& source, const DictionaryEnt
     const HistoryStore::AddResult added =
         store()->addToWordList(m_entry.direction, m_entry.engine, source, senseOf(entry));
     if (added == HistoryStore::AddResult::TooLong)
-        Q_EMIT noticed({QLatin1String(HistoryMessages::TooLong), {QString::number(HistoryFormats::MaxTextLength)}});
+        Q_EMIT noticed(
+            {QLatin1String(HistoryMessages::TooLong), {QString::number(HistoryFormats::MaxTextLength)}});
 }
 
 void HistoryController::showWindow() {
@@ -287,7 +291,8 @@ void HistoryController::retranslate(const WindowTexts& texts) {
 }
 
 HistoryDirection HistoryController::directionFrom(Language from) {
-    return from == Language::English ? HistoryDirection::EnglishToSpanish : HistoryDirection::SpanishToEnglish;
+    return from == Language::English ? HistoryDirection::EnglishToSpanish
+                                     : HistoryDirection::SpanishToEnglish;
 }
 
 Language HistoryController::languageOf(HistoryDirection direction) {

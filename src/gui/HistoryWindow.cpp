@@ -23,7 +23,8 @@
 
 using WindowLook::named;
 
-HistoryWindow::HistoryWindow(HistoryStore* store, QWidget* parent) : QWidget(parent, Qt::Window), m_store(store) {
+HistoryWindow::HistoryWindow(HistoryStore* store, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_store(store) {
     setObjectName(QStringLiteral("frmHistory"));
     WindowLook::apply(this);
     m_model = new HistoryModel(store, this);

@@ -8,22 +8,22 @@
 #include "gui/DictionaryPanel.h"
 #include "gui/HelpMenu.h"
 #include "gui/HistoryController.h"
-#include "gui/OptionsHistoryBox.h"
 #include "gui/InterfaceLanguage.h"
 #include "gui/ListenControl.h"
 #include "gui/MainMessages.h"
 #include "gui/OptionsDialog.h"
+#include "gui/OptionsHistoryBox.h"
 #include "gui/TranslationController.h"
 #include "gui/TranslationPane.h"
 #include "gui/TrayIcon.h"
 #include "gui/WindowLook.h"
 #include "gui/WindowPlacement.h"
+#include "history/HistoryEntry.h"
 #include "platform/AppPaths.h"
 #include "platform/ErrorReport.h"
 #include "settings/SettingKeys.h"
 #include "settings/Settings.h"
 #include "settings/TranslationSetup.h"
-#include "history/HistoryEntry.h"
 #include "translation/LibreTranslate.h"
 #include "translation/OfflineEngine.h"
 #include "translation/PartOfSpeechNames.h"
@@ -52,27 +52,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+using WindowLook::captionLabel;
 using WindowLook::named;
-
-namespace {
-
-
-// Labels are bold maroon and fit their caption.
-QLabel* makeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText); // captions from a language file are text, never markup
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
-    label->setPalette(palette);
-    return label;
-}
-
-
-} // namespace
 
 MainWindow::MainWindow(Settings& settings, QWidget* parent) : QMainWindow(parent), m_settings(settings) {
     setObjectName(QStringLiteral("frmMain"));
@@ -112,23 +93,17 @@ MainWindow::~MainWindow() = default;
 
 QToolButton* MainWindow::createPaneButton(const char* name, const char* theme, const char* fallback,
                                           const QKeySequence& shortcut) {
-    auto* button = named(new QToolButton(this), name);
-    button->setAutoRaise(true);
-    // Reached with Tab, not taken by a click: the pane keeps the focus while its buttons work on it.
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setShortcut(shortcut);
-    button->installEventFilter(this);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIcon(WindowLook::picture(theme, fallback));
+    QToolButton* button = WindowLook::paneButton(this, name, theme, fallback, shortcut);
+    button->installEventFilter(this); // its tip names its key
     return button;
 }
 
 void MainWindow::createControls() {
-    m_fromLabel = makeLabel(this, "labFrom");
-    m_fromLanguageLabel = makeLabel(this, "labFromLang");
+    m_fromLabel = captionLabel(this, "labFrom");
+    m_fromLanguageLabel = captionLabel(this, "labFromLang");
     m_sourcePane = named(new TranslationPane(this), "E1");
-    m_toLabel = makeLabel(this, "labTo");
-    m_toLanguageLabel = makeLabel(this, "labToLang");
+    m_toLabel = captionLabel(this, "labTo");
+    m_toLanguageLabel = captionLabel(this, "labToLang");
     m_busyImage = named(new QLabel(this), "ImgLoad");
     m_busyImage->setAlignment(Qt::AlignCenter);
     m_noteLabel = named(new QLabel(this), "labStatus");
@@ -295,11 +270,16 @@ void MainWindow::createLayout() {
     QWidget* order[] = {m_sourcePane,        m_openButton,        m_clearSourceButton, m_saveSourceButton,
                         m_copySourceButton,  m_pasteSourceButton, m_listenSourceButton, m_swapButton,
                         m_resultPane,        m_clearResultButton, m_saveResultButton,  m_copyResultButton,
-                        m_pasteResultButton, m_printButton,       m_listenResultButton, m_history->againButton(),
-                        m_history->starButton(), m_dictionary,    m_englishToSpanish,  m_spanishToEnglish,
-                        m_helpButton,        m_history->historyButton(), m_translateButton};
+                        m_pasteResultButton, m_printButton,       m_listenResultButton, m_dictionary,
+                        m_englishToSpanish,  m_spanishToEnglish,  m_helpButton,        m_translateButton};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+    // The history's: Translate again and the star before the dictionary's words, History after Help.
+    for (const auto& [before, after] :
+         {std::pair<QWidget*, QWidget*>{m_listenResultButton, m_history->againButton()},
+          {m_history->againButton(), m_history->starButton()},
+          {m_helpButton, m_history->historyButton()}})
+        setTabOrder(before, after);
 }
 
 void MainWindow::createMenu() {

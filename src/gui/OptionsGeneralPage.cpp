@@ -76,7 +76,8 @@ void OptionsGeneralPage::retranslate(const WindowTexts& texts) {
 }
 
 QList<QWidget*> OptionsGeneralPage::focusOrder() const {
-    return QList<QWidget*>{m_autoPasteBox, m_autoCopyBox, m_systemClipboardBox, m_languageList, m_keepInTrayBox} +
+    return QList<QWidget*>{m_autoPasteBox, m_autoCopyBox, m_systemClipboardBox, m_languageList,
+                           m_keepInTrayBox} +
            m_historyBox->focusOrder();
 }
 

@@ -49,8 +49,9 @@ void OptionsHistoryBox::retranslate(const WindowTexts& texts) {
     texts.caption(m_clearButton, QStringLiteral("Clear history now"));
     for (int i = 0; i < m_forgetList->count(); ++i) {
         const int days = m_forgetList->itemData(i).toInt();
-        m_forgetList->setItemText(i, days == 0 ? OptionsParts::message("strForgetNever")
-                                               : OptionsParts::message("strForgetDays", {QString::number(days)}));
+        m_forgetList->setItemText(i, days == 0
+                                         ? OptionsParts::message("strForgetNever")
+                                         : OptionsParts::message("strForgetDays", {QString::number(days)}));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QWidget>
 #include <QList>
+#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -9,9 +9,9 @@ class QLabel;
 class QPushButton;
 class WindowTexts;
 
-// The history's part of the Options dialog's General page, two rows under the other options: "Keep a history", "Forget entries
-// older than" (never, 30, 90 or 365 days) and "Clear history now", which clearRequested()
-// reports: asking and clearing are the business of whoever listens.
+// The history's part of the Options dialog's General page, two rows under the other options: "Keep a
+// history", "Forget entries older than" (never, 30, 90 or 365 days) and "Clear history now", which
+// clearRequested() reports: asking and clearing are the business of whoever listens.
 class OptionsHistoryBox : public QWidget {
     Q_OBJECT
 public:

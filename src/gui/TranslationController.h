@@ -118,7 +118,7 @@ private:
     HistoryController* m_history = nullptr;
     quint64 m_historyAsk = 0;
     quint64 m_asks = 0;
-    bool m_skipHistory = false; // "Translate again"
+    bool m_skipHistory = false;  // "Translate again"
     bool m_placingEntry = false; // showEntry() is filling the source pane: no live translation
     QString m_startText;
     LanguagePair m_languages{Language::English, Language::Spanish};

@@ -1,8 +1,8 @@
 // The real program run as `parlivo --translate ...` from a throw-away program directory, with no
 // display at all.
 #include "app/CommandLine.h"
-#include "support/DictionaryAnswers.h"
 #include "history/HistoryDatabase.h"
+#include "support/DictionaryAnswers.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempAppDir.h"
 
@@ -93,7 +93,8 @@ TEST_F(CommandLine, HistoryKeepsTheTranslationsOnlyWhenAskedAndKept) {
     EXPECT_EQ(entries[0].engine, HistoryEngine::Web);
 
     // Line by line: each line an entry.
-    r = run({QStringLiteral("--translate"), QStringLiteral("--lines"), QStringLiteral("--history")}, "one\n\ntwo\n");
+    r = run({QStringLiteral("--translate"), QStringLiteral("--lines"), QStringLiteral("--history")},
+            "one\n\ntwo\n");
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     entries = kept();
     ASSERT_EQ(entries.size(), 3);

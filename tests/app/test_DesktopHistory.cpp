@@ -25,7 +25,8 @@ using Request = LocalHttpServer::Request;
 class DesktopHistory : public MainWindowFixture {
 protected:
     PrivateBus bus;
-    LocalHttpServer server{[](const Request&) { return Reply::json(R"({"sentences":[{"trans":"Hola mundo"}]})"); }};
+    LocalHttpServer server{
+        [](const Request&) { return Reply::json(R"({"sentences":[{"trans":"Hola mundo"}]})"); }};
 
     void SetUp() override {
         MainWindowFixture::SetUp();
@@ -45,9 +46,9 @@ TEST_F(DesktopHistory, TranslateCallsAreKeptWithTheEngineThatAnswered) {
     DesktopWiring wiring(form);
     ASSERT_TRUE(wiring.Start(SingleInstance::Verb::Show));
     QDBusConnection client = bus.Connect(QStringLiteral("history-client"));
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QLatin1String(ParlivoBus::ServiceName), QLatin1String(ParlivoBus::ObjectPath),
-                                       QLatin1String(ParlivoBus::Interface), QStringLiteral("Translate"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QLatin1String(ParlivoBus::ServiceName), QLatin1String(ParlivoBus::ObjectPath),
+        QLatin1String(ParlivoBus::Interface), QStringLiteral("Translate"));
     call << QStringLiteral(" Hello world ") << QStringLiteral("en") << QString();
     QDBusPendingCallWatcher watcher(client.asyncCall(call));
     ASSERT_TRUE(QTest::qWaitFor([&watcher] { return watcher.isFinished(); }, 60000));
@@ -57,7 +58,8 @@ TEST_F(DesktopHistory, TranslateCallsAreKeptWithTheEngineThatAnswered) {
 
     HistoryStore* store = form.history()->store();
     std::optional<HistoryPage> page;
-    store->whenIdle(nullptr, [&] { store->page({}, {}, 10, nullptr, [&page](const HistoryPage& p) { page = p; }); });
+    store->whenIdle(nullptr,
+                    [&] { store->page({}, {}, 10, nullptr, [&page](const HistoryPage& p) { page = p; }); });
     ASSERT_TRUE(QTest::qWaitFor([&page] { return page.has_value(); }, 30000));
     ASSERT_EQ(page->entries.size(), 1);
     EXPECT_EQ(page->entries[0].source, QStringLiteral("Hello world"));

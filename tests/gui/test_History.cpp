@@ -91,8 +91,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&page] { return page.has_value(); }, 30000));
         return page ? page->entries : QList<HistoryEntry>();
     }
-    HistoryEntry stored(const char* source, const char* result, HistoryDirection direction, HistoryEngine engine,
-                        bool fallback = false, bool favourite = false) {
+    HistoryEntry stored(const char* source, const char* result, HistoryDirection direction,
+                        HistoryEngine engine, bool fallback = false, bool favourite = false) {
         HistoryEntry e;
         e.source = QString::fromUtf8(source);
         e.result = QString::fromUtf8(result);
@@ -126,8 +126,8 @@ TEST_F(History, ATypingRunKeepsOnlyItsLastResult) {
     for (const char* typed : {"Hel", "Hello", "Hello wor", "Hello world"}) {
         const int before = answered;
         form->sourcePane()->setPlainText(QString::fromUtf8(typed));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return answered > before && !form->translation()->isRunning(); }, 60000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return answered > before && !form->translation()->isRunning(); }, 60000))
             << typed;
         ASSERT_EQ(entries().size(), 1) << typed;
     }
@@ -141,7 +141,8 @@ TEST_F(History, ATypingRunKeepsOnlyItsLastResult) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown().isEmpty(); }, 60000));
     const int before = answered;
     form->sourcePane()->setPlainText(QStringLiteral("Bye"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered > before && !form->translation()->isRunning(); }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return answered > before && !form->translation()->isRunning(); }, 60000));
     EXPECT_EQ(entries().size(), 3);
 }
 
@@ -160,7 +161,8 @@ TEST_F(History, AnswersARepeatedTextFromTheHistoryAndTranslateAgainAsksTheEngine
     EXPECT_EQ(entries().size(), 1) << "an answer from the history is not kept again";
 
     again->click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->translation()->isRunning() && answered == 2; }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !form->translation()->isRunning() && answered == 2; }, 60000));
     EXPECT_EQ(shown(), QStringLiteral("Hola 2"));
     EXPECT_FALSE(note().startsWith(QStringLiteral("From history"))) << note().toStdString();
     EXPECT_FALSE(again->isVisible());
@@ -178,10 +180,12 @@ TEST_F(History, NeverAnswersFromAnotherEnginesOrDirectionsResult) {
         bool fallback;
         bool answered; // from the history
     } cases[] = {
-        {"the same engine and direction", HistoryDirection::EnglishToSpanish, HistoryEngine::Web, false, true},
+        {"the same engine and direction", HistoryDirection::EnglishToSpanish, HistoryEngine::Web, false,
+         true},
         {"the offline engine", HistoryDirection::EnglishToSpanish, HistoryEngine::Offline, false, false},
         {"LibreTranslate", HistoryDirection::EnglishToSpanish, HistoryEngine::Libre, false, false},
-        {"the offline engine stepping in", HistoryDirection::EnglishToSpanish, HistoryEngine::Web, true, false},
+        {"the offline engine stepping in", HistoryDirection::EnglishToSpanish, HistoryEngine::Web, true,
+         false},
         {"the other direction", HistoryDirection::SpanishToEnglish, HistoryEngine::Web, false, false},
     };
     for (const auto& c : cases) {
@@ -265,15 +269,17 @@ TEST_F(History, OptionsTurnTheHistoryOffSetTheRetentionAndClearIt) {
     translate(QStringLiteral("first"));
     settle();
     // Clear history now asks; No keeps everything.
-    runModal<OptionsDialog>([this] { form->showOptions(); }, [this](OptionsDialog& d) {
-        answerYes = false;
-        d.historyBox()->clearButton()->click();
-        d.historyBox()->keepBox()->setChecked(false);
-        d.historyBox()->forgetList()->setCurrentIndex(1);
-        child<QPushButton>(d, "btnOk")->click();
-    });
+    runModal<OptionsDialog>([this] { form->showOptions(); },
+                            [this](OptionsDialog& d) {
+                                answerYes = false;
+                                d.historyBox()->clearButton()->click();
+                                d.historyBox()->keepBox()->setChecked(false);
+                                d.historyBox()->forgetList()->setCurrentIndex(1);
+                                child<QPushButton>(d, "btnOk")->click();
+                            });
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions[0].contains(QStringLiteral("Delete every entry of the history"))) << questions[0].toStdString();
+    EXPECT_TRUE(questions[0].contains(QStringLiteral("Delete every entry of the history")))
+        << questions[0].toStdString();
     EXPECT_EQ(entries().size(), 1);
     EXPECT_TRUE(settings().contains("[History]")) << settings().constData();
     EXPECT_TRUE(settings().contains("Keep=0")) << settings().constData();
@@ -284,13 +290,14 @@ TEST_F(History, OptionsTurnTheHistoryOffSetTheRetentionAndClearIt) {
     translate(QStringLiteral("second"));
     EXPECT_EQ(entries().size(), 1);
     // Yes clears.
-    runModal<OptionsDialog>([this] { form->showOptions(); }, [this](OptionsDialog& d) {
-        answerYes = true;
-        d.historyBox()->clearButton()->click();
-        EXPECT_EQ(d.historyBox()->days(), 30);
-        d.historyBox()->keepBox()->setChecked(true);
-        child<QPushButton>(d, "btnOk")->click();
-    });
+    runModal<OptionsDialog>([this] { form->showOptions(); },
+                            [this](OptionsDialog& d) {
+                                answerYes = true;
+                                d.historyBox()->clearButton()->click();
+                                EXPECT_EQ(d.historyBox()->days(), 30);
+                                d.historyBox()->keepBox()->setChecked(true);
+                                child<QPushButton>(d, "btnOk")->click();
+                            });
     EXPECT_TRUE(entries().isEmpty());
     translate(QStringLiteral("third"));
     EXPECT_EQ(entries().size(), 1);
@@ -301,8 +308,8 @@ TEST_F(History, NoticesShowInTheStatusBarInTheInterfaceLanguage) {
     dir.write(QStringLiteral("history.sqlite"), QByteArray(4096, 'x'));
     QStatusBar* bar = form->statusBar();
     translate(QStringLiteral("Hello"));
-    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->currentMessage().contains(QStringLiteral("set aside as")); },
-                                30000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [bar] { return bar->currentMessage().contains(QStringLiteral("set aside as")); }, 30000))
         << bar->currentMessage().toStdString();
     bar->clearMessage();
     translate(QStringLiteral("Hello again"));
@@ -334,8 +341,10 @@ protected:
 
 TEST_F(HistoryWindowTest, ListsNewestFirstAndSearchesAndFilters) {
     store()->add(stored("la canción", "the song", HistoryDirection::SpanishToEnglish, HistoryEngine::Web));
-    store()->add(stored("the house", "la casa", HistoryDirection::EnglishToSpanish, HistoryEngine::Web, false, true));
-    store()->add(stored("the song", "la canción", HistoryDirection::EnglishToSpanish, HistoryEngine::Offline));
+    store()->add(
+        stored("the house", "la casa", HistoryDirection::EnglishToSpanish, HistoryEngine::Web, false, true));
+    store()->add(
+        stored("the song", "la canción", HistoryDirection::EnglishToSpanish, HistoryEngine::Offline));
     HistoryWindow* w = open();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(rows(w), 3);
@@ -347,9 +356,9 @@ TEST_F(HistoryWindowTest, ListsNewestFirstAndSearchesAndFilters) {
         bool favourites;
         int rows;
     } cases[] = {
-        {"cancion", 0, false, 2}, {"canc", 0, false, 2}, {"cancion", 1, false, 1}, {"cancion", 2, false, 1},
-        {"", 0, true, 1},         {"house", 0, true, 1}, {"song", 0, true, 0},     {"\"(* NEAR", 0, false, 0},
-        {"", 0, false, 3},
+        {"cancion", 0, false, 2}, {"canc", 0, false, 2},      {"cancion", 1, false, 1},
+        {"cancion", 2, false, 1}, {"", 0, true, 1},           {"house", 0, true, 1},
+        {"song", 0, true, 0},     {"\"(* NEAR", 0, false, 0}, {"", 0, false, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
@@ -409,7 +418,8 @@ TEST_F(HistoryWindowTest, DeleteRemovesRowsUndoPutsThemBackAndClearAsksFirst) {
 }
 
 TEST_F(HistoryWindowTest, ExportsWhatItListsAndImportsWithoutDuplicates) {
-    store()->add(stored("the house", "la casa", HistoryDirection::EnglishToSpanish, HistoryEngine::Web, false, true));
+    store()->add(
+        stored("the house", "la casa", HistoryDirection::EnglishToSpanish, HistoryEngine::Web, false, true));
     store()->add(stored("the song", "la canción", HistoryDirection::EnglishToSpanish, HistoryEngine::Web));
     HistoryWindow* w = open();
     ASSERT_NE(w, nullptr);
@@ -418,8 +428,8 @@ TEST_F(HistoryWindowTest, ExportsWhatItListsAndImportsWithoutDuplicates) {
     const QString file = dir.file(QStringLiteral("words.txt"));
     Dialogs::setFileHook([&file](const Dialogs::FileRequest&) { return file; });
     w->exportEntries();
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->statusLabel()->text().startsWith(QStringLiteral("Written to")); },
-                                30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [w] { return w->statusLabel()->text().startsWith(QStringLiteral("Written to")); }, 30000));
     const QByteArray anki = dir.read(QStringLiteral("words.txt"));
     EXPECT_TRUE(anki.startsWith("#separator:tab")) << anki.constData();
     EXPECT_TRUE(anki.contains("the house")) << anki.constData();
@@ -427,8 +437,8 @@ TEST_F(HistoryWindowTest, ExportsWhatItListsAndImportsWithoutDuplicates) {
 
     // The same file merges nothing new; a file of another program is refused in a message.
     w->importEntries();
-    ASSERT_TRUE(QTest::qWaitFor([w] { return w->statusLabel()->text().startsWith(QStringLiteral("0 new")); },
-                                30000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([w] { return w->statusLabel()->text().startsWith(QStringLiteral("0 new")); }, 30000))
         << w->statusLabel()->text().toStdString();
     dir.write(QStringLiteral("words.txt"), "not an export\n");
     w->importEntries();

@@ -4,15 +4,15 @@
 #include "FormKeys.h"
 #include "LangTestSupport.h"
 
-#include "gui/MainMessages.h"
-#include "gui/MainWindow.h"
-#include "platform/IniFile.h"
-#include "settings/Settings.h"
 #include "gui/AboutDialog.h"
 #include "gui/HistoryWindow.h"
-#include "history/HistoryStore.h"
+#include "gui/MainMessages.h"
+#include "gui/MainWindow.h"
 #include "gui/OptionsDialog.h"
 #include "gui/TranslationController.h"
+#include "history/HistoryStore.h"
+#include "platform/IniFile.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 
@@ -142,8 +142,8 @@ TEST(LanguageFiles, DialogsReadTheListedKeys) {
         {OptionsDialog::LanguageSection, "frmOptions",
          [&] { OptionsDialog options(settings, *w.translation()->session(), &w); },
          OptionsDialog::messageDefaults(), FormKeys::optionsTexts()},
-        {AboutDialog::LanguageSection, "frmAbout", [&] { AboutDialog about(&w); }, AboutDialog::messageDefaults(),
-         FormKeys::aboutTexts()},
+        {AboutDialog::LanguageSection, "frmAbout", [&] { AboutDialog about(&w); },
+         AboutDialog::messageDefaults(), FormKeys::aboutTexts()},
         {HistoryWindow::LanguageSection, "frmHistory",
          [&] {
              HistoryStore store(dir.file(QStringLiteral("history.sqlite")));

@@ -1144,11 +1144,16 @@ TEST_F(OptionsDialogTest, TabOrderOfEachPage) {
         d.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
         const QList<QList<QWidget*>> pages = {
-            {child<QCheckBox>(d, "chkAutoPaste"), child<QCheckBox>(d, "chkAutoCopy"), child<QCheckBox>(d, "chkSystemClipboard"), child<QComboBox>(d, "cmbLang"),
-             child<QCheckBox>(d, "chkKeepHistory"), child<QComboBox>(d, "cmbForgetHistory"), child<QPushButton>(d, "btnClearHistory")},
-            {child<QRadioButton>(d, "rbNoProxy"), child<QLineEdit>(d, "edtAddress"), child<QLineEdit>(d, "edtPort"), child<QLineEdit>(d, "edtUserName"), child<QLineEdit>(d, "edtPassword")},
-            {child<QRadioButton>(d, "rbEngineWeb"), child<QLineEdit>(d, "edtLibreUrl"), child<QPushButton>(d, "btnLibreTest"), child<QLineEdit>(d, "edtLibreKey"), child<QCheckBox>(d, "chkOfflineFallback"),
-             child<QCheckBox>(d, "chkLiveTranslate")},
+            {child<QCheckBox>(d, "chkAutoPaste"), child<QCheckBox>(d, "chkAutoCopy"),
+             child<QCheckBox>(d, "chkSystemClipboard"), child<QComboBox>(d, "cmbLang"),
+             child<QCheckBox>(d, "chkKeepHistory"), child<QComboBox>(d, "cmbForgetHistory"),
+             child<QPushButton>(d, "btnClearHistory")},
+            {child<QRadioButton>(d, "rbNoProxy"), child<QLineEdit>(d, "edtAddress"),
+             child<QLineEdit>(d, "edtPort"), child<QLineEdit>(d, "edtUserName"),
+             child<QLineEdit>(d, "edtPassword")},
+            {child<QRadioButton>(d, "rbEngineWeb"), child<QLineEdit>(d, "edtLibreUrl"),
+             child<QPushButton>(d, "btnLibreTest"), child<QLineEdit>(d, "edtLibreKey"),
+             child<QCheckBox>(d, "chkOfflineFallback"), child<QCheckBox>(d, "chkLiveTranslate")},
         };
         for (int page = 0; page < pages.size(); ++page) {
             SCOPED_TRACE(page);
