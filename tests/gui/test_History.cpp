@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,7 +268,14 @@ TEST_F(History, PrivateModeKeepsNothingUntilItIsTurnedOff) {
 
 TEST_F(History, OptionsTurnTheHistoryOffSetTheRetentionAndClearIt) {
     translate(QStringLiteral("first"));
-    settle();
+    HistoryEntry old = stored("old", "viejo", HistoryDirection::EnglishToSpanish, HistoryEngine::Web);
+    old.time = QDateTime::currentDateTimeUtc().addDays(-40);
+    store()->add(old);
+    HistoryEntry oldFavourite = old;
+    oldFavourite.source = QStringLiteral("old favourite");
+    oldFavourite.favourite = true;
+    store()->add(oldFavourite);
+    ASSERT_EQ(entries().size(), 3);
     // Clear history now asks; No keeps everything.
     runModal<OptionsDialog>([this] { form->showOptions(); },
                             [this](OptionsDialog& d) {
@@ -280,7 +288,8 @@ TEST_F(History, OptionsTurnTheHistoryOffSetTheRetentionAndClearIt) {
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions[0].contains(QStringLiteral("Delete every entry of the history")))
         << questions[0].toStdString();
-    EXPECT_EQ(entries().size(), 1);
+    // 30 days forgets the old entry at once; the old favourite stays.
+    EXPECT_EQ(entries().size(), 2);
     EXPECT_TRUE(settings().contains("[History]")) << settings().constData();
     EXPECT_TRUE(settings().contains("Keep=0")) << settings().constData();
     EXPECT_TRUE(settings().contains("ForgetAfterDays=30")) << settings().constData();
@@ -288,7 +297,7 @@ TEST_F(History, OptionsTurnTheHistoryOffSetTheRetentionAndClearIt) {
     translate(QStringLiteral("first"));
     EXPECT_EQ(answered, 2);
     translate(QStringLiteral("second"));
-    EXPECT_EQ(entries().size(), 1);
+    EXPECT_EQ(entries().size(), 2);
     // Yes clears.
     runModal<OptionsDialog>([this] { form->showOptions(); },
                             [this](OptionsDialog& d) {
