@@ -192,6 +192,10 @@ void HistoryController::translated(const QString& source, const QString& result,
             {QLatin1String(HistoryMessages::TooLong), {QString::number(HistoryFormats::MaxTextLength)}});
 }
 
+void HistoryController::endTypingRun() {
+    m_typingRun = 0;
+}
+
 void HistoryController::keep(const QString& source, const QString& result, Language from, Engine engine,
                              bool fallback) {
     HistoryEntry entry;

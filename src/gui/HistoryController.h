@@ -76,7 +76,7 @@ public:
     // The result pane no longer shows the result last stored or answered.
     void resultGone();
     // The next live translation starts a new typing run.
-    void endTypingRun() { m_typingRun = 0; }
+    void endTypingRun();
     // "Add to word list" on entry `index` of the dictionary panel for the word `source`.
     void addToWordList(const QString& source, const DictionaryEntry& entry);
 

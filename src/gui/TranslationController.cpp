@@ -241,6 +241,10 @@ void TranslationController::historyAnswered(quint64 ask, const std::optional<His
     m_history->shownFromHistory(hit->id, m_languages.from, m_settings.engine());
 }
 
+void TranslationController::setHistory(HistoryController* history) {
+    m_history = history;
+}
+
 void TranslationController::translateAgain() {
     m_skipHistory = true;
     translateNow();

@@ -5,6 +5,7 @@
 #include "settings/Settings.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -71,7 +72,7 @@ public:
     // An alternative from the dictionary replaces the result, as one undo step.
     void chooseAlternative(const QString& word);
     // The history asked before the engines and told of each result; none: neither.
-    void setHistory(HistoryController* history) { m_history = history; }
+    void setHistory(HistoryController* history);
     // Translates the source pane with the engine, not from the history ("Translate again").
     void translateAgain();
     // Shows a history entry: its source and result, one undo step each, its dictionary entries
@@ -115,7 +116,7 @@ private:
     bool m_streaming = false; // the result pane shows a translation as it comes
     // The history: the lookup the translation under way waits for (0: none), and what the engine
     // is then asked.
-    HistoryController* m_history = nullptr;
+    QPointer<HistoryController> m_history; // goes before the controller as the window closes
     quint64 m_historyAsk = 0;
     quint64 m_asks = 0;
     bool m_skipHistory = false;  // "Translate again"
