@@ -31,8 +31,7 @@ int main(int argc, char** argv) {
         return 0;
     if (handOver.kind == SingleInstance::Outcome::Kind::NotAnswering)
         std::fprintf(stderr, "parlivo: %s (%s)\n",
-                     qPrintable(DesktopMessages::Text({}, DesktopMessages::InstanceHung)),
-                     qPrintable(handOver.reason));
+                     qPrintable(DesktopMessages::Text({}, DesktopMessages::InstanceHung)), qPrintable(handOver.reason));
     // Without a display, or with one that does not answer, Qt would abort the program with a
     // message that suggests reinstalling it.
     const QString problem = DisplayProblem(

@@ -24,8 +24,8 @@ bool IsCommandLineRun(int argc, char** argv);
 SingleInstance::Verb InstanceVerb(const QStringList& arguments);
 
 // True when every argument after the program's name is one Qt takes for a window (-platform xcb,
-// -style=fusion, --reverse, ...) or one verb for the running instance. Anything else (an unknown option, a
-// stray word) is bad usage, which RunCommandLine reports.
+// -style=fusion, --reverse, ...) or one verb for the running instance. Anything else (an unknown option, a stray word) is bad usage,
+// which RunCommandLine reports.
 bool IsWindowRun(const QStringList& arguments);
 
 // Can a window be shown? The platform named by -platform or QT_QPA_PLATFORM decides; xcb and

@@ -29,33 +29,27 @@ QStringList defaults() {
                QStringLiteral("strTextFiles=Text documents"),
                QStringLiteral("strHtmlFiles=HTML files"),
                QStringLiteral("strAllFiles=All files"),
-               QStringLiteral(
-                   "strUnreadableSetting=The value of %s in section [%s] of %s cannot be read; its "
-                   "default is used."),
-               QStringLiteral(
-                   "strUnreadableSettings=These values in %s cannot be read; their defaults are used:"),
-               QStringLiteral(
-                   "strBinaryFile=%s does not look like a text file: it holds the control character %s "
-                   "at character %s. Open it anyway? Control characters are shown as symbols such as "
-                   "\u2400."),
-               QStringLiteral(
-                   "strNoProgramToOpen=No program is set up to open %s. Copy the address and open it "
-                   "yourself."),
-               QStringLiteral(
-                   "strLiveOff=The service is limiting requests: translating as you type is off until "
-                   "Parlivo starts again."),
+               QStringLiteral("strUnreadableSetting=The value of %s in section [%s] of %s cannot be read; its "
+                              "default is used."),
+               QStringLiteral("strUnreadableSettings=These values in %s cannot be read; their defaults are used:"),
+               QStringLiteral("strBinaryFile=%s does not look like a text file: it holds the control character %s "
+                              "at character %s. Open it anyway? Control characters are shown as symbols such as "
+                              "\u2400."),
+               QStringLiteral("strNoProgramToOpen=No program is set up to open %s. Copy the address and open it "
+                              "yourself."),
+               QStringLiteral("strLiveOff=The service is limiting requests: translating as you type is off until "
+                              "Parlivo starts again."),
                QStringLiteral("strTrayTranslateSelection=Translate selection"),
                QStringLiteral("strTrayTranslateClipboard=Translate clipboard"),
                QStringLiteral("strTrayShow=Show Parlivo"),
                QStringLiteral("strTrayOptions=Options"),
                QStringLiteral("strTrayQuit=Quit"),
-               QStringLiteral(
-                   "strClearHistoryAsk=Delete every entry of the history, favourites too? This cannot "
-                   "be undone."),
+               QStringLiteral("strClearHistoryAsk=Delete every entry of the history, favourites too? This cannot "
+                              "be undone."),
                QStringLiteral("strAddToWordList=Add to word list (%s)"),
            } +
-           TranslationMessages::Defaults() + ListenControl::messageDefaults() +
-           PartOfSpeechNames::Defaults() + HistoryMessages::Defaults();
+           TranslationMessages::Defaults() + ListenControl::messageDefaults() + PartOfSpeechNames::Defaults() +
+           HistoryMessages::Defaults();
 }
 
 QString text(const QString& name, const QStringList& args) {
