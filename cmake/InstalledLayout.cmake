@@ -1,10 +1,11 @@
-# The installed layout: bin/parlivo, its read-only files in share/parlivo/, and the desktop entry, icons and metainfo where desktops look for them. The
+# The installed layout: bin/parlivo, its module in lib/<multiarch>/parlivo/, its read-only files in share/parlivo/, and the desktop entry, icons and metainfo where desktops look for them. The
 # program finds everything relative to itself, so the tree works wherever it is unpacked. CPack
 # turns the tree (the install component "desktop") into the Debian package (scripts/package).
 set(PARLIVO_DESKTOP_ID net.parlivo.Parlivo)
 set(PARLIVO_DESKTOP_DIR ${CMAKE_CURRENT_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS parlivo RUNTIME DESTINATION bin ${PARLIVO_DESKTOP_INSTALL})
+install(TARGETS parlivo_program LIBRARY DESTINATION ${PARLIVO_MODULE_DIR} ${PARLIVO_DESKTOP_INSTALL})
 install(FILES ${PARLIVO_LANGUAGE_FILES} DESTINATION share/parlivo/Languages ${PARLIVO_DESKTOP_INSTALL})
 install(FILES ${PARLIVO_BUNDLE} DESTINATION share/parlivo ${PARLIVO_DESKTOP_INSTALL})
 

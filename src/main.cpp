@@ -1,26 +1,67 @@
-#include "app/CommandLine.h"
-#include "app/DisplayProbe.h"
-#include "app/LanguageFileWriter.h"
-#include "app/ParlivoApplication.h"
-
-#include "desktop/DesktopMessages.h"
+// The program file is a small launcher; everything else is in a module beside it (libparlivo-app.so,
+// or in lib/<multiarch>/parlivo/ of the installed layout), loaded when this process is to do the
+// work. A second start hands its verb to the running Parlivo having loaded only QtCore and QtDBus,
+// not the windows' libraries, so it is done nearly as fast as a bare D-Bus call.
+#include "app/StartArguments.h"
+#include "desktop/SingleInstance.h"
 
 #include <QCoreApplication>
 
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
+#include <string>
+
+namespace {
+
+// The module's entry: the arguments, the verb, and why the running instance did not take it
+// (null when none runs).
+using ProgramEntry = int (*)(int argc, char** argv, int verb, const char* notAnswering);
+
+// The folder of the program file, from the kernel (never the working folder or the environment).
+std::string programFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    const std::string file(path, size_t(length));
+    return file.substr(0, file.rfind('/'));
+}
+
+int runProgram(int argc, char** argv, SingleInstance::Verb verb, const QByteArray& notAnswering) {
+    const std::string folder = programFolder();
+    std::string tried;
+    void* module = nullptr;
+    for (const char* place : {"/libparlivo-app.so", PARLIVO_INSTALLED_MODULE}) {
+        const std::string path = folder + place;
+        module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (module)
+            break;
+        if (::access(path.c_str(), F_OK) == 0 || tried.empty())
+            tried = path + ": " + ::dlerror();
+    }
+    const auto entry = module ? reinterpret_cast<ProgramEntry>(::dlsym(module, "parlivoRun")) : nullptr;
+    if (!entry) {
+        std::fprintf(stderr, "parlivo: the program is incomplete: %s\n",
+                     module ? ::dlerror() : tried.c_str());
+        return 1;
+    }
+    return entry(argc, argv, int(verb), notAnswering.isNull() ? nullptr : notAnswering.constData());
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    // The command line runs without a window, so without a display. Arguments a window does not
-    // take go there too, and come back as bad usage.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (arguments.size() == 3 && arguments[1] == u"--write-language-file")
-        return WriteLanguageFile(argc, argv, arguments[2]);
-    if (IsCommandLineRun(argc, argv) || !IsWindowRun(arguments))
-        return RunCommandLine(argc, argv);
-    // One Parlivo per session: a running one takes the verb, and this one is done. Asked under a
-    // bare core application, before anything of the window is loaded.
+    const bool window = !(arguments.size() == 3 && arguments[1] == u"--write-language-file") &&
+                        !IsCommandLineRun(argc, argv) && IsWindowRun(arguments);
+    if (!window)
+        return runProgram(argc, argv, SingleInstance::Verb::Show, {});
+    // One Parlivo per session: a running one takes the verb, and this one is done.
     const SingleInstance::Verb verb = InstanceVerb(arguments);
     SingleInstance::Outcome handOver;
     {
@@ -29,23 +70,8 @@ int main(int argc, char** argv) {
     }
     if (handOver.handedOver())
         return 0;
-    if (handOver.kind == SingleInstance::Outcome::Kind::NotAnswering)
-        std::fprintf(stderr, "parlivo: %s (%s)\n",
-                     qPrintable(DesktopMessages::Text({}, DesktopMessages::InstanceHung)), qPrintable(handOver.reason));
-    // Without a display, or with one that does not answer, Qt would abort the program with a
-    // message that suggests reinstalling it.
-    const QString problem = DisplayProblem(
-        arguments, [](const char* name) { return qEnvironmentVariable(name); },
-        [](const QString& platform, const QString& display) {
-            return platform == u"xcb" ? CanConnectToX11(display)
-                                      : CanConnectToWayland(display, qEnvironmentVariable("XDG_RUNTIME_DIR"));
-        });
-    if (!problem.isEmpty()) {
-        std::fputs(problem.toLocal8Bit().constData(), stderr);
-        return 1;
-    }
-    ParlivoApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("Parlivo"));
-    ParlivoApplication::setApplicationDisplayName(QStringLiteral("Parlivo"));
-    return app.runMainWindow(verb);
+    const QByteArray notAnswering = handOver.kind == SingleInstance::Outcome::Kind::NotAnswering
+                                        ? handOver.reason.toLocal8Bit()
+                                        : QByteArray();
+    return runProgram(argc, argv, verb, notAnswering);
 }

@@ -46,6 +46,12 @@ const char* const Migrations[][12] = {
         "INSERT INTO entries_fts(rowid, source, result) VALUES(new.id, new.source, new.result); END",
         nullptr,
     },
+    {
+        // The flags a search filters on, beside the id: a filtered search checks each match here
+        // instead of reading the entry's row, which holds the texts.
+        "CREATE INDEX entries_flags ON entries(id, direction, favourite)",
+        nullptr,
+    },
 };
 static_assert(std::size(Migrations) == HistoryDatabase::SchemaVersion);
 
@@ -152,6 +158,9 @@ HistoryDatabase::Attempt HistoryDatabase::attempt(QString* why) {
     if (!writable)
         return failed(writeError);
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A page cache big enough for a search over a large history, so it is not read from the file
+    // again page by page (SQLite's default is 2 MB).
+    q.exec(QStringLiteral("PRAGMA cache_size=-16384"));
     if (version < SchemaVersion && !migrate(version, why))
         return Attempt::Failed;
     return Attempt::Ok;

@@ -25,7 +25,7 @@ template <class T> struct HistoryOutcome {
 // leaves the last committed state (SQLite's journal). SQL texts are fixed; every value is bound.
 class HistoryDatabase {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     enum class State {
         Closed,      // not opened yet

@@ -43,16 +43,26 @@ HistoryEntry entryOf(const QSqlQuery& q, bool listing) {
 }
 
 // The FROM and WHERE clauses of a query, and their bound values. A search drives from the
-// full-text index, newest first.
+// full-text index, newest first; its direction and favourite filters are checked in the index of
+// the flags (entries_flags), so that only the matches that pass read their entry's row.
 struct Filter {
     bool search = false;
+    bool flags = false; // a direction or favourite filter
     QStringList conditions;
     QVariantList values;
-    QString from() const {
+    // `rows`: the entries' columns are read (a listing); else only counted.
+    QString from(bool rows = true) const {
+        if (!search)
+            return QStringLiteral(" FROM entries e");
         // CROSS JOIN keeps the index the outer loop: with the entries outside, SQLite would run the
         // full-text query once for each entry the other conditions let through.
-        return search ? QStringLiteral(" FROM entries_fts CROSS JOIN entries e ON e.id = entries_fts.rowid")
-                      : QStringLiteral(" FROM entries e");
+        QString tables = QStringLiteral(" FROM entries_fts");
+        if (flags)
+            tables +=
+                QLatin1String(" CROSS JOIN entries f INDEXED BY entries_flags ON f.id = entries_fts.rowid");
+        if (rows)
+            tables += QLatin1String(" CROSS JOIN entries e ON e.id = entries_fts.rowid");
+        return tables;
     }
     QString where() const {
         return conditions.isEmpty() ? QString()
@@ -80,12 +90,14 @@ Filter filterOf(const HistoryQuery& query) {
             f.values.append(match);
         }
     }
+    f.flags = query.direction || query.favouritesOnly;
+    const QLatin1String table = f.search ? QLatin1String("f.") : QLatin1String("e.");
     if (query.direction) {
-        f.conditions.append(QStringLiteral("e.direction = ?"));
+        f.conditions.append(table + QLatin1String("direction = ?"));
         f.values.append(int(*query.direction));
     }
     if (query.favouritesOnly)
-        f.conditions.append(QStringLiteral("e.favourite = 1"));
+        f.conditions.append(table + QLatin1String("favourite = 1"));
     return f;
 }
 
@@ -233,7 +245,7 @@ HistoryOutcome<qint64> HistoryDatabase::count(const HistoryQuery& query) {
         return {0, notOpen()};
     const Filter f = filterOf(query);
     QSqlQuery q(m_db);
-    q.prepare(QLatin1String("SELECT count(*)") + f.from() + f.where());
+    q.prepare(QLatin1String("SELECT count(*)") + f.from(false) + f.where());
     for (const QVariant& value : f.values)
         q.addBindValue(value);
     if (!q.exec() || !q.next())

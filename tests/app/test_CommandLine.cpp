@@ -35,6 +35,9 @@ protected:
     void SetUp() override {
         program = dir.file(QStringLiteral("parlivo"));
         ASSERT_TRUE(QFile::copy(TempAppDir::buildDirectory() + QStringLiteral("/parlivo"), program));
+        // The program's module, which the launcher loads from beside itself.
+        ASSERT_TRUE(QFile::copy(TempAppDir::buildDirectory() + QStringLiteral("/libparlivo-app.so"),
+                                dir.file(QStringLiteral("libparlivo-app.so"))));
         // The web service's own failures; the offline fallback has tests of its own.
         dir.write(QStringLiteral("Parlivo.ini"), "[General]\nOfflineFallback=0\n");
     }

@@ -32,6 +32,9 @@ protected:
     void SetUp() override {
         program = dir.file(QStringLiteral("parlivo"));
         ASSERT_TRUE(QFile::copy(TempAppDir::buildDirectory() + QStringLiteral("/parlivo"), program));
+        // The program's module, which the launcher loads from beside itself.
+        ASSERT_TRUE(QFile::copy(TempAppDir::buildDirectory() + QStringLiteral("/libparlivo-app.so"),
+                                dir.file(QStringLiteral("libparlivo-app.so"))));
     }
 
     // `environment`: variables to set ("" removes one); the display variables are removed first.

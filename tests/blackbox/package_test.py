@@ -91,10 +91,20 @@ def check_tree(root, version, failures):
             failures.append("package ships a settings file in " + folder)
     if not os.access(os.path.join(usr, "bin/parlivo"), os.X_OK):
         failures.append("/usr/bin/parlivo is not executable")
-    # libcurl comes with the first request, not with the program.
-    dynamic = run(["readelf", "-d", os.path.join(usr, "bin/parlivo")]).stdout
-    if "libcurl" in dynamic:
-        failures.append("/usr/bin/parlivo links libcurl")
+    # libcurl comes with the first request, not with the program; the windows' libraries come with
+    # the module, which a second start that hands over never loads.
+    modules = [os.path.join(folder, name) for folder, _, files in os.walk(os.path.join(usr, "lib"))
+               for name in files if name == "libparlivo-app.so"]
+    module = modules[0] if modules else ""
+    if len(modules) != 1 or not re.fullmatch(r"lib/[a-z0-9_]+-linux-gnu[a-z0-9]*/parlivo/libparlivo-app\.so",
+                                             os.path.relpath(module, usr)):
+        failures.append("the program's module is not (only) in /usr/lib/<multiarch>/parlivo: %s" % modules)
+    launcher = run(["readelf", "-d", os.path.join(usr, "bin/parlivo")]).stdout
+    for library in ("libcurl", "libQt6Gui", "libQt6Widgets"):
+        if library in launcher:
+            failures.append("/usr/bin/parlivo links " + library)
+    if os.path.isfile(module) and "libcurl" in run(["readelf", "-d", module]).stdout:
+        failures.append("the program's module links libcurl")
 
     desktop = os.path.join(usr, "share/applications/%s.desktop" % DESKTOP_ID)
     r = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)

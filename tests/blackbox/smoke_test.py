@@ -55,7 +55,7 @@ def main():
         with tempfile.TemporaryDirectory() as tmp:
             app = os.path.join(tmp, "app")
             run(["cmake", "--install", BUILD_DIR, "--prefix", app])
-            for needed in ("parlivo", "Languages/English.lng", "MorvaneSys.DLL"):
+            for needed in ("parlivo", "libparlivo-app.so", "Languages/English.lng", "MorvaneSys.DLL"):
                 if not os.path.exists(os.path.join(app, needed)):
                     failures.append("install lacks " + needed)
             env = program_env(xvfb.display, XDG_CONFIG_HOME=os.path.join(tmp, "config"),

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -136,6 +137,20 @@ TEST(SingleInstance, ASecondProgramHandsOverAndExits) {
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_EQ(running.selections, 1);
+
+    // The launcher alone, without the module that holds the windows: the hand-over never loads
+    // it; a start that has to do the work says the program is incomplete.
+    QTemporaryDir alone;
+    const QString launcher = alone.filePath(QStringLiteral("parlivo"));
+    ASSERT_TRUE(QFile::copy(program, launcher));
+    second.start(launcher, {QStringLiteral("--selection")});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_EQ(running.selections, 2);
+    second.start(launcher, {QStringLiteral("--translate"), QStringLiteral("hello")});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_TRUE(second.readAllStandardError().startsWith("parlivo: the program is incomplete: "));
 
     // Another user's bus: nobody runs there, so the program would start a window of its own.
     PrivateBus otherUser;

@@ -165,6 +165,22 @@ TEST_F(HistoryDatabaseTest, PagesFollowEachOtherNewestFirst) {
         {{QString(), HistoryDirection::SpanishToEnglish, false}, 333},
         {{QString(), std::nullopt, true}, 200},
         {{QStringLiteral("cancion"), std::nullopt, false}, -1},
+        // A search with filters, which are checked in the index of the flags.
+        {{QStringLiteral("cancion"), HistoryDirection::SpanishToEnglish, false}, -1},
+        {{QStringLiteral("cancion"), std::nullopt, true}, -1},
+        {{QStringLiteral("cancion"), HistoryDirection::SpanishToEnglish, true}, -1},
+    };
+    // What fill() made that a query finds.
+    const auto expected = [](const HistoryQuery& query) {
+        int found = 0;
+        for (int n = 0; n < 1000; ++n) {
+            const bool word = query.text.isEmpty() || n % 9 == 1 || n / 9 % 9 == 1;
+            const bool direction =
+                !query.direction || (*query.direction == HistoryDirection::SpanishToEnglish) == (n % 3 == 2);
+            const bool favourite = !query.favouritesOnly || n % 5 == 4;
+            found += word && direction && favourite;
+        }
+        return found;
     };
     for (const auto& row : rows) {
         QList<HistoryEntry> all;
@@ -179,8 +195,13 @@ TEST_F(HistoryDatabaseTest, PagesFollowEachOtherNewestFirst) {
                 break;
         }
         EXPECT_EQ(all.size(), reopened.count(row.query).value);
+        EXPECT_EQ(all.size(), expected(row.query)) << row.query.text.toStdString();
         if (row.total >= 0) {
             EXPECT_EQ(all.size(), row.total);
+        }
+        for (const HistoryEntry& e : std::as_const(all)) {
+            EXPECT_TRUE(!row.query.direction || e.direction == *row.query.direction);
+            EXPECT_TRUE(!row.query.favouritesOnly || e.favourite);
         }
         for (qsizetype i = 1; i < all.size(); ++i)
             ASSERT_GT(all.at(i - 1).time, all.at(i).time) << "newest first, each once";

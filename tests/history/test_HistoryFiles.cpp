@@ -95,6 +95,34 @@ TEST(HistoryFile, ANewerSchemaIsLeftUntouched) {
     EXPECT_EQ(readFile(dir.file()), bytes);
 }
 
+// A file of the first schema, without the index of the flags, is brought up to date when opened:
+// its entries kept, found by filtered searches.
+TEST(HistoryFile, AnOlderSchemaIsMigrated) {
+    TempHistory dir;
+    fill(dir.file(), 90);
+    {
+        HistoryDatabase db(dir.file());
+        ASSERT_EQ(db.open().state, HistoryDatabase::State::Open);
+        QSqlQuery q(db.connection());
+        ASSERT_TRUE(q.exec(QStringLiteral("DROP INDEX entries_flags")));
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version=1")));
+    }
+    HistoryDatabase db(dir.file());
+    const HistoryDatabase::OpenResult opened = db.open();
+    EXPECT_EQ(opened.state, HistoryDatabase::State::Open);
+    EXPECT_FALSE(opened.notice);
+    QSqlQuery q(db.connection());
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), HistoryDatabase::SchemaVersion);
+    EXPECT_EQ(db.count({}).value, 90);
+    // "canción" is in 18 of fill()'s first 90 entries; one of them
+    // Spanish and a favourite.
+    EXPECT_EQ(db.count({QStringLiteral("cancion"), std::nullopt, false}).value, 18);
+    const HistoryQuery filtered{QStringLiteral("cancion"), HistoryDirection::SpanishToEnglish, true};
+    EXPECT_EQ(db.count(filtered).value, 1);
+    EXPECT_EQ(db.page(filtered, {}, 100).value.entries.size(), 1);
+}
+
 // Makes a file immutable (which binds root too) for as long as it lives; false when the file
 // system cannot.
 class Immutable {
