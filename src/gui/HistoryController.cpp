@@ -13,6 +13,7 @@
 #include "history/HistoryStore.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
@@ -102,6 +103,11 @@ void HistoryController::attach(TranslationController* translation, DictionaryPan
     translation->setHistory(this);
     connect(this, &HistoryController::translateAgainRequested, translation,
             &TranslationController::translateAgain);
+    m_privateLabel = named(new QLabel(status), "labPrivate");
+    m_privateLabel->setTextFormat(Qt::PlainText);
+    m_privateLabel->setText(MainMessages::text(QStringLiteral("strPrivateOn")));
+    m_privateLabel->setVisible(m_private);
+    status->addPermanentWidget(m_privateLabel);
     connect(this, &HistoryController::noticed, status, [status](const HistoryNotice& notice) {
         const QString text = MainMessages::text(notice.key, notice.args);
         status->showMessage(text);
@@ -141,6 +147,8 @@ void HistoryController::setPrivate(bool on) {
         m_privateAction->setChecked(on);
     if (m_store)
         m_store->setPrivate(on);
+    if (m_privateLabel)
+        m_privateLabel->setVisible(on);
 }
 
 int HistoryController::patience() {
@@ -290,6 +298,8 @@ void HistoryController::retranslate(const WindowTexts& texts) {
     texts.hint(m_starButton, QStringLiteral("Favourite: keep this translation in the word list"));
     texts.caption(m_showAction, QStringLiteral("&Show history"));
     texts.caption(m_privateAction, QStringLiteral("&Private mode (keep nothing until it is turned off)"));
+    if (m_privateLabel)
+        m_privateLabel->setText(MainMessages::text(QStringLiteral("strPrivateOn")));
     m_againButton->setAccessibleName(m_againButton->text());
     m_starButton->setAccessibleName(m_starButton->toolTip());
 }

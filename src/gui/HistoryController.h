@@ -14,6 +14,7 @@
 class DictionaryPanel;
 class HistoryStore;
 class QAction;
+class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolButton;
@@ -37,6 +38,8 @@ public:
     QToolButton* againButton() const { return m_againButton; }     // "Translate again"
     QToolButton* starButton() const { return m_starButton; }       // the result is a favourite
     QAction* privateAction() const { return m_privateAction; }
+    // In the status bar while private mode is on.
+    QLabel* privateLabel() const { return m_privateLabel; }
 
     // Joins the window's translations, dictionary panel and status bar: results are stored and
     // earlier ones answered, "Translate again" and "Add to word list" work, and notices show in
@@ -114,6 +117,7 @@ private:
     QMenu* m_menu = nullptr;
     QAction* m_showAction = nullptr;
     QAction* m_privateAction = nullptr;
+    QLabel* m_privateLabel = nullptr;
     bool m_private = false;
     quint64 m_typingRun = 0;
     // The result in view: its entry, and the run and texts it was stored with.

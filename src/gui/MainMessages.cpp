@@ -47,6 +47,7 @@ QStringList defaults() {
                QStringLiteral("strClearHistoryAsk=Delete every entry of the history, favourites too? This cannot "
                               "be undone."),
                QStringLiteral("strAddToWordList=Add to word list (%s)"),
+               QStringLiteral("strPrivateOn=Private mode: nothing is kept"),
            } +
            TranslationMessages::Defaults() + ListenControl::messageDefaults() + PartOfSpeechNames::Defaults() +
            HistoryMessages::Defaults();

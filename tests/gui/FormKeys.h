@@ -128,7 +128,8 @@ inline QStringList mainWindowKeys() {
 inline QStringList historyMessageKeys() {
     QStringList keys{"btnHistory_Caption",     "btnHistory_Hint",    "btnTranslateAgain_Caption",
                      "btnTranslateAgain_Hint", "btnFavourite_Hint",  "miHistoryShow_Caption",
-                     "miPrivateMode_Caption",  "strClearHistoryAsk", "strAddToWordList"};
+                     "miPrivateMode_Caption",  "strClearHistoryAsk", "strAddToWordList",
+                     "strPrivateOn"};
     for (const char* name : {"strFromHistory", "strHistoryTooLong", "strHistoryBroken", "strHistoryNewer",
                              "strHistoryUnavailable", "strHistoryWriteFailed", "strHistoryImportUnreadable",
                              "strHistoryExportFailed"})

@@ -256,10 +256,15 @@ TEST_F(History, AddToWordListKeepsTheWordWithOneOfItsEntriesAsAFavourite) {
 }
 
 TEST_F(History, PrivateModeKeepsNothingUntilItIsTurnedOff) {
+    QLabel* shownInStatusBar = child<QLabel>(*form, "labPrivate");
+    EXPECT_FALSE(shownInStatusBar->isVisible());
     history()->privateAction()->trigger();
+    EXPECT_TRUE(shownInStatusBar->isVisible());
+    EXPECT_EQ(shownInStatusBar->text(), QStringLiteral("Private mode: nothing is kept"));
     translate(QStringLiteral("secret"));
     EXPECT_TRUE(entries().isEmpty());
     history()->privateAction()->trigger();
+    EXPECT_FALSE(shownInStatusBar->isVisible());
     translate(QStringLiteral("public"));
     const QList<HistoryEntry> kept = entries();
     ASSERT_EQ(kept.size(), 1);
