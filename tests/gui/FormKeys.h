@@ -126,10 +126,10 @@ inline QStringList mainWindowKeys() {
 // The history in the main window: the History button and its menu, Translate again, the star,
 // and the history's messages (src/history/HistoryMessages.h), in [TfrmMain] of every file.
 inline QStringList historyMessageKeys() {
-    QStringList keys{"btnHistory_Caption",     "btnHistory_Hint",    "btnTranslateAgain_Caption",
-                     "btnTranslateAgain_Hint", "btnFavourite_Hint",  "miHistoryShow_Caption",
-                     "miPrivateMode_Caption",  "strClearHistoryAsk", "strAddToWordList",
-                     "strPrivateOn"};
+    QStringList keys{
+        "btnHistory_Caption", "btnHistory_Hint",       "btnTranslateAgain_Caption", "btnTranslateAgain_Hint",
+        "btnFavourite_Hint",  "miHistoryShow_Caption", "miPrivateMode_Caption",     "strClearHistoryAsk",
+        "strAddToWordList",   "strPrivateOn"};
     for (const char* name : {"strFromHistory", "strHistoryTooLong", "strHistoryBroken", "strHistoryNewer",
                              "strHistoryUnavailable", "strHistoryWriteFailed", "strHistoryImportUnreadable",
                              "strHistoryExportFailed"})
