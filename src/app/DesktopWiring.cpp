@@ -38,11 +38,12 @@ DesktopWiring::DesktopWiring(MainWindow& window, QObject* parent)
 DesktopWiring::~DesktopWiring() = default;
 
 ServiceBackend DesktopWiring::keptInHistory(ServiceBackend backend) {
-    // Each Translate call answered is kept in the window's history, with the engine that made it
-    // and whether the offline engine stepped in, which only the session's Finished() tells.
-    backend.translate = [this, translate = std::move(backend.translate)](const QString& text, Language from,
-                                                                         Language to,
-                                                                         ServiceBackend::Translated done) {
+    // Each Translate call is answered from the window's history when the same text, direction
+    // and engine is there, as the window answers; otherwise the engine's answer is kept, with the
+    // engine that made it and whether the offline engine stepped in, which only the session's
+    // Finished() tells.
+    auto ask = [this, translate = std::move(backend.translate)](
+                   const QString& text, Language from, Language to, ServiceBackend::Translated done) {
         struct Made {
             TranslationSession::Engine engine = TranslationSession::Engine::Web;
             bool fallback = false;
@@ -63,6 +64,22 @@ ServiceBackend DesktopWiring::keptInHistory(ServiceBackend backend) {
                                                    made->fallback);
                       done(translation, error);
                   });
+    };
+    backend.translate = [this, ask](const QString& text, Language from, Language to,
+                                    ServiceBackend::Translated done) {
+        HistoryController* history = m_window.history();
+        if (!history->answers()) {
+            ask(text, from, to, std::move(done));
+            return;
+        }
+        const Engine engine = TranslationOptionsFrom(m_window.settings()).engine;
+        history->lookup(TrimControls(text), from, engine, this,
+                        [ask, text, from, to, done = std::move(done)](const std::optional<HistoryHit>& hit) {
+                            if (hit)
+                                done(hit->result, std::nullopt);
+                            else
+                                ask(text, from, to, done);
+                        });
     };
     return backend;
 }

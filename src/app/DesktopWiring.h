@@ -14,7 +14,7 @@ class TranslationSession;
 // The main window on the desktop session: the D-Bus service under org.parlivo.Parlivo, its Show()
 // bringing the window to the front and TranslateSelection()/TranslateClipboard() translating the
 // primary selection or the clipboard in it, the direction recognised from the text. Translate()
-// calls answered are kept in the window's history.
+// calls are answered from the window's history where it can, and kept in it otherwise.
 class DesktopWiring : public QObject {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
-// D-Bus Translate calls answered by the running program are kept in its window's history.
+// D-Bus Translate calls answered by the running program are kept in its window's history, which
+// answers the same call next time.
 
 #include "app/DesktopWiring.h"
 #include "desktop/ParlivoBus.h"
@@ -30,6 +31,7 @@ protected:
 
     void SetUp() override {
         MainWindowFixture::SetUp();
+        HistoryController::setAnswersForTesting(std::nullopt);
         ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
         // The program's session bus is the test's own.
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().toUtf8());
@@ -41,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(DesktopHistory, TranslateCallsAreKeptWithTheEngineThatAnswered) {
+TEST_F(DesktopHistory, TranslateCallsAreKeptAndAnsweredFromTheHistoryNextTime) {
     MainWindow& form = createAndShow();
     DesktopWiring wiring(form);
     ASSERT_TRUE(wiring.Start(SingleInstance::Verb::Show));
@@ -67,6 +69,15 @@ TEST_F(DesktopHistory, TranslateCallsAreKeptWithTheEngineThatAnswered) {
     EXPECT_EQ(page->entries[0].direction, HistoryDirection::EnglishToSpanish);
     EXPECT_EQ(page->entries[0].engine, HistoryEngine::Web);
     EXPECT_TRUE(form.resultPane()->toPlainText().isEmpty()) << "the window's own result is untouched";
+
+    // The same call again is answered from the history, without a request.
+    const int requests = server.requestCount();
+    QDBusPendingCallWatcher again(client.asyncCall(call));
+    ASSERT_TRUE(QTest::qWaitFor([&again] { return again.isFinished(); }, 60000));
+    QDBusPendingReply<QString> second = again;
+    ASSERT_FALSE(second.isError()) << second.error().message().toStdString();
+    EXPECT_EQ(second.value(), QStringLiteral("Hola mundo"));
+    EXPECT_EQ(server.requestCount(), requests);
 }
 
 } // namespace
