@@ -121,6 +121,17 @@ TEST_F(History, KeepsEachTranslationWithItsDirectionEngineAndTexts) {
     EXPECT_EQ(kept[0].direction, HistoryDirection::SpanishToEnglish);
 }
 
+TEST_F(History, TextsFromTheTrayAndTheSelectionAreKeptInTheirDirection) {
+    // The tray's and the selection's texts come to the window through translateText().
+    form->translateText(QStringLiteral("Buenos días"), Language::Spanish);
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return answered == 1 && !form->translation()->isRunning(); }, 60000));
+    const QList<HistoryEntry> kept = entries();
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].source, QStringLiteral("Buenos días"));
+    EXPECT_EQ(kept[0].direction, HistoryDirection::SpanishToEnglish);
+}
+
 TEST_F(History, ATypingRunKeepsOnlyItsLastResult) {
     appSettings.setLiveTranslate(true);
     // Each pause in the typing translates; the run is one entry, its last result.
