@@ -46,8 +46,10 @@ HistoryWindow::HistoryWindow(HistoryStore* store, QWidget* parent)
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSectionResizeMode(HistoryModel::SourceColumn, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(HistoryModel::ResultColumn, QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(HistoryModel::FavouriteColumn,
-                                                      QHeaderView::ResizeToContents);
+    for (const int column : {HistoryModel::TimeColumn, HistoryModel::DirectionColumn,
+                             HistoryModel::EngineColumn, HistoryModel::FavouriteColumn})
+        m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_statusLabel = named(new QLabel(this), "labCount");
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setWordWrap(true);
