@@ -57,8 +57,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PARLIVO_HOME_PAGE})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Depends: the libraries the binary links, found by dpkg-shlibdeps; Qt's SVG plug-ins, which no
 # linked library names but which draw the desktop's icon themes (mostly SVG) in Qt's file and
-# message dialogs; Qt SQL's SQLite driver (a plug-in), which keeps the history; and libcurl, which the program loads when it first translates
-# (curl_multi_poll and curl_multi_wakeup need 7.68).
+# message dialogs; Qt SQL's SQLite driver (a plug-in), which keeps the history; and libcurl,
+# which the program loads when it first translates (curl_multi_poll and curl_multi_wakeup need 7.68).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libqt6sql6-sqlite, libcurl4 (>= 7.68.0)")
 # The offline translation engine, the Tahoma the windows are laid out for, Qt's own texts
