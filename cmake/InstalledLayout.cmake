@@ -57,10 +57,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PARLIVO_HOME_PAGE})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Depends: the libraries the binary links, found by dpkg-shlibdeps; Qt's SVG plug-ins, which no
 # linked library names but which draw the desktop's icon themes (mostly SVG) in Qt's file and
-# message dialogs; and libcurl, which the program loads when it first translates
-# (curl_multi_poll and curl_multi_wakeup need 7.68).
+# message dialogs; Qt SQL's SQLite driver (a plug-in), which keeps the history; and libcurl,
+# which the program loads when it first translates (curl_multi_poll and curl_multi_wakeup need 7.68).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcurl4 (>= 7.68.0)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libqt6sql6-sqlite, libcurl4 (>= 7.68.0)")
 # The offline translation engine, the Tahoma the windows are laid out for, Qt's own texts
 # (message box buttons, file and print dialogs) in the interface language, and reading aloud: Qt's
 # speech-dispatcher plug-in, the service and espeak-ng's English and Spanish voices (without them

@@ -1,16 +1,17 @@
 #include "app/CommandLine.h"
+#include "app/CommandLineHistory.h"
 
 #include "BuildConfig.h"
-#include "translation/PartOfSpeechNames.h"
-#include "settings/TranslationSetup.h"
 #include "gui/MainWindow.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
+#include "platform/LanguageFile.h"
 #include "settings/Settings.h"
+#include "settings/TranslationSetup.h"
 #include "translation/Dictionary.h"
 #include "translation/LanguageRecognition.h"
+#include "translation/PartOfSpeechNames.h"
 #include "translation/TranslationMessages.h"
-#include "platform/LanguageFile.h"
 #include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
 
@@ -41,7 +42,8 @@ QByteArray readStandardInput() {
 TranslationMessages::Lookup messagesOf(const Settings& settings) {
     const QString name =
         settings.displayLanguage().isEmpty() ? QStringLiteral("English") : settings.displayLanguage();
-    const LanguageFile file = LanguageFile::read(QStringLiteral("./Languages/") + name + QStringLiteral(".lng"));
+    const LanguageFile file =
+        LanguageFile::read(QStringLiteral("./Languages/") + name + QStringLiteral(".lng"));
     return [file](const QString& key) { return file.text(QLatin1String(MainWindow::LanguageSection), key); };
 }
 
@@ -72,15 +74,19 @@ LanguagePair languagesFor(const QString& text, Language from, Language to, bool 
 // line per input line (blank lines stay blank; a line that fails is blank, with its error on
 // standard error). 1 when any line failed.
 int translateLines(TranslationSession& session, Language from, Language to,
-                   const TranslationMessages::Lookup& messages, bool recognise) {
+                   const TranslationMessages::Lookup& messages, bool recognise, CommandLineHistory* history) {
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
         return 1;
     QEventLoop loop;
     std::optional<QString> translation;
     std::optional<TranslationError> error;
+    TranslationSession::Engine madeBy = TranslationSession::Engine::Web;
+    bool fellBack = false;
     QObject::connect(&session, &TranslationSession::Finished, &loop,
-                     [&](const QString& text, TranslationSession::Engine, bool fallback) {
+                     [&](const QString& text, TranslationSession::Engine engine, bool fallback) {
+                         madeBy = engine;
+                         fellBack = fallback;
                          if (fallback)
                              print(stderr,
                                    TranslationMessages::Text(
@@ -122,6 +128,8 @@ int translateLines(TranslationSession& session, Language from, Language to,
         if (translation) {
             // One output line for the input line, whatever breaks the engine gave it.
             print(stdout, QString(*translation).replace(u'\n', u' ') + u'\n');
+            if (history)
+                history->keep(text, *translation, languages.from, madeBy, fellBack);
         } else {
             print(stderr,
                   TranslationMessages::ErrorText(error.value_or(TranslationError()), messages) + u'\n');
@@ -263,7 +271,12 @@ int RunCommandLine(int argc, char** argv) {
         QStringLiteral("Write every text of the interface, in the language in force, to a new language file "
                        "(the start of a translation). Goes alone."),
         QStringLiteral("file"));
-    parser.addOptions({translate, lookup, from, engine, lines, selection, clipboard, show, writeLanguage});
+    const QCommandLineOption keepHistory(
+        QStringLiteral("history"),
+        QStringLiteral("With --translate: keep the translations in the history, as the window does (not when "
+                       "Options turned the history off)."));
+    parser.addOptions(
+        {translate, lookup, from, engine, lines, keepHistory, selection, clipboard, show, writeLanguage});
     parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("The text to translate or look up."),
                                  QStringLiteral("[TEXT...]"));
 
@@ -288,6 +301,8 @@ int RunCommandLine(int argc, char** argv) {
             "--selection, --clipboard and --show go with no other option, and one at a time."));
     if (parser.isSet(lookup) && (parser.isSet(translate) || parser.isSet(lines)))
         return usageError(QStringLiteral("--lookup goes with neither --translate nor --lines."));
+    if (parser.isSet(keepHistory) && !parser.isSet(translate))
+        return usageError(QStringLiteral("--history goes with --translate."));
     if (parser.isSet(lookup) && parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("--lookup takes the word to look up."));
     if (!parser.isSet(translate) && !parser.isSet(lookup)) {
@@ -330,6 +345,9 @@ int RunCommandLine(int argc, char** argv) {
         const QString pattern = messages ? messages(QStringLiteral("strUnreadableSetting")) : QString();
         print(stderr, settings.unreadableMessage(pattern, entry) + u'\n');
     }
+    std::optional<CommandLineHistory> history;
+    if (parser.isSet(keepHistory))
+        history.emplace(settings, messages);
     const QStringList words = parser.positionalArguments();
     if (parser.isSet(lookup)) {
         const QString word = TrimControls(words.join(u' '));
@@ -339,7 +357,7 @@ int RunCommandLine(int argc, char** argv) {
     if (parser.isSet(lines)) {
         if (!words.isEmpty())
             return usageError(QStringLiteral("--lines reads standard input and takes no TEXT."));
-        return translateLines(session, source, target, messages, recognise);
+        return translateLines(session, source, target, messages, recognise, history ? &*history : nullptr);
     }
     QString input = words.join(u' ');
     if (words.isEmpty()) {
@@ -368,15 +386,18 @@ int RunCommandLine(int argc, char** argv) {
         print(stdout, piece);
         streamed = true;
     });
+    const LanguagePair languages = languagesFor(text, source, target, recognise);
     QObject::connect(&session, &TranslationSession::Finished, &app,
-                     [&status, &messages, &session, &streamed](const QString& translation,
-                                                               TranslationSession::Engine, bool fallback) {
+                     [&status, &messages, &session, &streamed, &history, &text, from = languages.from](
+                         const QString& translation, TranslationSession::Engine madeBy, bool fallback) {
                          if (fallback)
                              print(stderr,
                                    TranslationMessages::Text(
                                        messages, TranslationMessages::FallbackNote(session.FallbackCause())) +
                                        u'\n');
                          print(stdout, streamed ? QStringLiteral("\n") : translation + u'\n');
+                         if (history)
+                             history->keep(text, translation, from, madeBy, fallback);
                          status = 0;
                          QCoreApplication::quit();
                      });
@@ -390,7 +411,6 @@ int RunCommandLine(int argc, char** argv) {
                          print(stderr, TranslationMessages::ErrorText(error, messages) + u'\n');
                          QCoreApplication::quit();
                      });
-    const LanguagePair languages = languagesFor(text, source, target, recognise);
     session.Start(text, languages.from, languages.to);
     // An engine that fails at once (no server address, say) has answered before the loop would
     // start, and quit() does nothing then.

@@ -2,6 +2,7 @@
 
 #include "app/SelectionShortcut.h"
 #include "desktop/ParlivoService.h"
+#include "gui/HistoryController.h"
 #include "gui/InterfaceLanguage.h"
 #include "gui/MainWindow.h"
 #include "gui/SelectionPopup.h"
@@ -10,6 +11,7 @@
 #include "settings/TranslationSetup.h"
 #include "translation/LanguageRecognition.h"
 #include "translation/TranslationSession.h"
+#include "translation/TranslationText.h"
 
 #include <QClipboard>
 #include <QDBusConnection>
@@ -28,7 +30,9 @@ DesktopWiring::DesktopWiring(MainWindow& window, QObject* parent)
     // Each call takes the settings in force then: the window reads them after it is shown, and
     // Options changes them while the program runs.
     m_service = std::make_unique<ParlivoService>(
-        SessionBackend(*m_session, [&window] { return TranslationOptionsFrom(window.settings()); }), messages);
+        keptInHistory(
+            SessionBackend(*m_session, [&window] { return TranslationOptionsFrom(window.settings()); })),
+        messages);
     // An empty or "auto" language of a call is recognised when the option is on, and is the saved
     // direction's source when it is off.
     m_service->SetAutoLanguage([&window](const QString& text) -> std::optional<Language> {
@@ -44,6 +48,53 @@ DesktopWiring::DesktopWiring(MainWindow& window, QObject* parent)
 }
 
 DesktopWiring::~DesktopWiring() = default;
+
+ServiceBackend DesktopWiring::keptInHistory(ServiceBackend backend) {
+    // Each Translate call is answered from the window's history when the same text, direction
+    // and engine is there, as the window answers; otherwise the engine's answer is kept, with the
+    // engine that made it and whether the offline engine stepped in, which only the session's
+    // Finished() tells.
+    auto ask = [this, translate = std::move(backend.translate)](
+                   const QString& text, Language from, Language to, ServiceBackend::Translated done) {
+        struct Made {
+            TranslationSession::Engine engine = TranslationSession::Engine::Web;
+            bool fallback = false;
+            QMetaObject::Connection connection;
+        };
+        auto made = std::make_shared<Made>();
+        made->connection = connect(m_session.get(), &TranslationSession::Finished, this,
+                                   [made](const QString&, TranslationSession::Engine engine, bool fallback) {
+                                       made->engine = engine;
+                                       made->fallback = fallback;
+                                   });
+        translate(text, from, to,
+                  [this, text, from, made, done = std::move(done)](
+                      const QString& translation, const std::optional<TranslationError>& error) {
+                      disconnect(made->connection);
+                      if (!error)
+                          m_window.history()->keep(TrimControls(text), translation, from, made->engine,
+                                                   made->fallback);
+                      done(translation, error);
+                  });
+    };
+    backend.translate = [this, ask](const QString& text, Language from, Language to,
+                                    ServiceBackend::Translated done) {
+        HistoryController* history = m_window.history();
+        if (!history->answers()) {
+            ask(text, from, to, std::move(done));
+            return;
+        }
+        const Engine engine = TranslationOptionsFrom(m_window.settings()).engine;
+        history->lookup(TrimControls(text), from, engine, this,
+                        [ask, text, from, to, done = std::move(done)](const std::optional<HistoryHit>& hit) {
+                            if (hit)
+                                done(hit->result, std::nullopt);
+                            else
+                                ask(text, from, to, done);
+                        });
+    };
+    return backend;
+}
 
 bool DesktopWiring::Start(SingleInstance::Verb verb) {
     const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -100,6 +151,13 @@ SelectionPopup* DesktopWiring::popup() {
                 [this](const QString& source, const QString& translation, TranslationDirection direction) {
                     bringToFront();
                     m_window.translation()->showTranslation(source, translation, direction);
+                });
+        // The popup's translations are kept in the history as the window's are.
+        connect(m_popup.get(), &SelectionPopup::translated, this,
+                [this](const QString& source, const QString& translation, Language from, Engine engine,
+                       bool fallback) {
+                    if (HistoryController* history = m_window.history())
+                        history->keep(source, translation, from, engine, fallback);
                 });
     }
     return m_popup.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/ParlivoService.h"
 #include "desktop/SingleInstance.h"
 
 #include <QObject>
@@ -15,7 +16,8 @@ class TranslationSession;
 // The main window on the desktop session: the D-Bus service under org.parlivo.Parlivo, its Show()
 // bringing the window to the front and TranslateSelection()/TranslateClipboard() translating the
 // primary selection or the clipboard in the popup by the cursor (made when first needed), whose
-// Open puts the texts into the window's panes.
+// Open puts the texts into the window's panes. Translate() calls are answered from the window's
+// history where it can, and kept in it otherwise.
 class DesktopWiring : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +38,7 @@ public:
     SelectionPopup* popup();
 
 private:
+    ServiceBackend keptInHistory(ServiceBackend backend);
     void bringToFront();
 
     MainWindow& m_window;

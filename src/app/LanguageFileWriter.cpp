@@ -2,12 +2,14 @@
 
 #include "desktop/DesktopMessages.h"
 #include "gui/AboutDialog.h"
+#include "gui/HistoryWindow.h"
 #include "gui/InterfaceLanguage.h"
 #include "gui/MainMessages.h"
 #include "gui/MainWindow.h"
 #include "gui/OptionsDialog.h"
 #include "gui/SelectionPopup.h"
 #include "gui/TranslationController.h"
+#include "history/HistoryStore.h"
 #include "platform/Exception.h"
 #include "settings/Settings.h"
 
@@ -36,6 +38,9 @@ int WriteLanguageFile(int argc, char** argv, const QString& path) {
         OptionsDialog options(settings, *window.translation()->session(), &window);
         AboutDialog about(&window);
         SelectionPopup popup(settings);
+        // A store of a file that is never opened: the window only asks it.
+        HistoryStore store(QString(), nullptr);
+        HistoryWindow history(&store, &window);
         const struct {
             const char* section;
             QStringList defaults;
@@ -44,6 +49,7 @@ int WriteLanguageFile(int argc, char** argv, const QString& path) {
             {OptionsDialog::LanguageSection, OptionsDialog::messageDefaults()},
             {AboutDialog::LanguageSection, AboutDialog::messageDefaults()},
             {SelectionPopup::LanguageSection, SelectionPopup::messageDefaults()},
+            {HistoryWindow::LanguageSection, HistoryWindow::messageDefaults()},
         };
         for (const auto& c : catalogs) {
             const MessageCatalog catalog(QLatin1String(c.section), c.defaults);

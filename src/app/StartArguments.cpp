@@ -49,9 +49,9 @@ bool isInstanceVerb(const QString& argument) {
     return argument == u"--selection" || argument == u"--clipboard" || argument == u"--show";
 }
 
-const char* const OwnOptions[] = {"--translate",          "--lookup",  "--from", "--engine", "--help",
-                                  "--help-all",           "--version", "-h",     "-?",       "-v",
-                                  "--write-language-file"};
+const char* const OwnOptions[] = {"--translate", "--lookup", "--from",     "--engine",
+                                  "--history",   "--help",   "--help-all", "--version",
+                                  "-h",          "-?",       "-v",         "--write-language-file"};
 
 } // namespace
 

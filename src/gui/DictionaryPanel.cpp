@@ -2,7 +2,9 @@
 
 #include "translation/PartOfSpeechNames.h"
 
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QMenu>
 #include <QToolTip>
 
 DictionaryPanel::DictionaryPanel(QWidget* parent) : QLabel(parent) {
@@ -38,6 +40,7 @@ const DictionaryTerm* DictionaryPanel::termOf(const QString& link) const {
 void DictionaryPanel::showEntries(const QList<DictionaryEntry>& entries,
                                   const TranslationMessages::Lookup& names) {
     m_entries = entries;
+    m_names = names;
     QStringList parts;
     for (qsizetype e = 0; e < entries.size(); ++e) {
         QStringList words;
@@ -52,6 +55,32 @@ void DictionaryPanel::showEntries(const QList<DictionaryEntry>& entries,
     setText(parts.join(QStringLiteral("; ")));
     setToolTip(QString());
     setVisible(!entries.isEmpty());
+}
+
+void DictionaryPanel::offerWordList(std::function<QString(const QString&)> caption) {
+    m_wordListCaption = std::move(caption);
+}
+
+std::unique_ptr<QMenu> DictionaryPanel::contextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName(QStringLiteral("pmDictionary"));
+    if (m_wordListCaption) {
+        for (qsizetype e = 0; e < m_entries.size(); ++e) {
+            QAction* item =
+                menu->addAction(m_wordListCaption(PartOfSpeechNames::Name(m_entries[e], m_names)));
+            connect(item, &QAction::triggered, this, [this, e] { Q_EMIT wordListRequested(int(e)); });
+        }
+    }
+    return menu;
+}
+
+void DictionaryPanel::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu = contextMenu();
+    if (menu->isEmpty()) {
+        QLabel::contextMenuEvent(event);
+        return;
+    }
+    menu->exec(event->globalPos());
 }
 
 void DictionaryPanel::clearEntries() {

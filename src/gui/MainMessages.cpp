@@ -3,6 +3,7 @@
 #include "gui/InterfaceLanguage.h"
 #include "gui/ListenControl.h"
 #include "gui/RecognisedDirection.h"
+#include "history/HistoryMessages.h"
 #include "translation/PartOfSpeechNames.h"
 
 namespace MainMessages {
@@ -44,9 +45,13 @@ QStringList defaults() {
                QStringLiteral("strTrayShow=Show Parlivo"),
                QStringLiteral("strTrayOptions=Options"),
                QStringLiteral("strTrayQuit=Quit"),
+               QStringLiteral("strClearHistoryAsk=Delete every entry of the history, favourites too? This cannot "
+                              "be undone."),
+               QStringLiteral("strAddToWordList=Add to word list (%s)"),
+               QStringLiteral("strPrivateOn=Private mode: nothing is kept"),
            } +
            TranslationMessages::Defaults() + ListenControl::messageDefaults() + PartOfSpeechNames::Defaults() +
-           RecognisedDirection::messageDefaults();
+           RecognisedDirection::messageDefaults() + HistoryMessages::Defaults();
 }
 
 QString text(const QString& name, const QStringList& args) {

@@ -7,15 +7,18 @@
 #include "gui/Dialogs.h"
 #include "gui/DictionaryPanel.h"
 #include "gui/HelpMenu.h"
+#include "gui/HistoryController.h"
 #include "gui/InterfaceLanguage.h"
 #include "gui/ListenControl.h"
 #include "gui/MainMessages.h"
 #include "gui/OptionsDialog.h"
+#include "gui/OptionsHistoryBox.h"
 #include "gui/TranslationController.h"
 #include "gui/TranslationPane.h"
 #include "gui/TrayIcon.h"
 #include "gui/WindowLook.h"
 #include "gui/WindowPlacement.h"
+#include "history/HistoryEntry.h"
 #include "platform/AppPaths.h"
 #include "platform/ErrorReport.h"
 #include "settings/SettingKeys.h"
@@ -49,27 +52,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+using WindowLook::captionLabel;
 using WindowLook::named;
-
-namespace {
-
-
-// Labels are bold maroon and fit their caption.
-QLabel* makeLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText); // captions from a language file are text, never markup
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
-    label->setPalette(palette);
-    return label;
-}
-
-
-} // namespace
 
 MainWindow::MainWindow(Settings& settings, QWidget* parent) : QMainWindow(parent), m_settings(settings) {
     setObjectName(QStringLiteral("frmMain"));
@@ -90,6 +74,8 @@ MainWindow::MainWindow(Settings& settings, QWidget* parent) : QMainWindow(parent
                                    m_translateButton, this, m_englishToSpanish, m_spanishToEnglish},
                                   this);
     m_placement = new WindowPlacement(this, m_splitter, m_settings.file());
+    m_history->attach(m_translation, m_dictionary, statusBar());
+    connect(m_history, &HistoryController::openRequested, this, &MainWindow::openEntry);
     connectCommands();
 
     // The skin: a style sheet beside the program; without it the system look stays.
@@ -109,23 +95,17 @@ MainWindow::~MainWindow() = default;
 
 QToolButton* MainWindow::createPaneButton(const char* name, const char* theme, const char* fallback,
                                           const QKeySequence& shortcut) {
-    auto* button = named(new QToolButton(this), name);
-    button->setAutoRaise(true);
-    // Reached with Tab, not taken by a click: the pane keeps the focus while its buttons work on it.
-    button->setFocusPolicy(Qt::TabFocus);
-    button->setShortcut(shortcut);
-    button->installEventFilter(this);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setIcon(WindowLook::picture(theme, fallback));
+    QToolButton* button = WindowLook::paneButton(this, name, theme, fallback, shortcut);
+    button->installEventFilter(this); // its tip names its key
     return button;
 }
 
 void MainWindow::createControls() {
-    m_fromLabel = makeLabel(this, "labFrom");
-    m_fromLanguageLabel = makeLabel(this, "labFromLang");
+    m_fromLabel = captionLabel(this, "labFrom");
+    m_fromLanguageLabel = captionLabel(this, "labFromLang");
     m_sourcePane = named(new TranslationPane(this), "E1");
-    m_toLabel = makeLabel(this, "labTo");
-    m_toLanguageLabel = makeLabel(this, "labToLang");
+    m_toLabel = captionLabel(this, "labTo");
+    m_toLanguageLabel = captionLabel(this, "labToLang");
     m_busyImage = named(new QLabel(this), "ImgLoad");
     m_busyImage->setAlignment(Qt::AlignCenter);
     m_noteLabel = named(new QLabel(this), "labStatus");
@@ -137,6 +117,7 @@ void MainWindow::createControls() {
     resultFont.setFamilies({QStringLiteral("Tahoma")});
     m_resultPane->setFont(resultFont);
     m_dictionary = named(new DictionaryPanel(this), "panDictionary");
+    m_history = new HistoryController(m_settings, this, this);
 
     const QKeySequence none;
     m_openButton = createPaneButton("btnOpen", "document-open", "open", QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -230,6 +211,8 @@ void MainWindow::createLayout() {
     m_busyImage->setFixedSize(16, 13);
     toRow->addWidget(m_busyImage);
     toRow->addWidget(m_noteLabel, 1);
+    toRow->addWidget(m_history->againButton());
+    toRow->addWidget(m_history->starButton());
     m_swapButton->setFixedSize(25, 25);
 
     m_splitter = named(new QSplitter(Qt::Vertical), "splitPanes");
@@ -265,6 +248,8 @@ void MainWindow::createLayout() {
     m_helpButton->setFixedSize(88, 25);
     m_translateButton->setFixedSize(113, 25);
     commands->addWidget(m_helpButton);
+    m_history->historyButton()->setFixedHeight(25);
+    commands->addWidget(m_history->historyButton());
     commands->addStretch();
     commands->addWidget(m_translateButton);
 
@@ -291,6 +276,12 @@ void MainWindow::createLayout() {
                         m_englishToSpanish,  m_spanishToEnglish,  m_helpButton,        m_translateButton};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+    // The history's: Translate again and the star before the dictionary's words, History after Help.
+    for (const auto& [before, after] :
+         {std::pair<QWidget*, QWidget*>{m_listenResultButton, m_history->againButton()},
+          {m_history->againButton(), m_history->starButton()},
+          {m_helpButton, m_history->historyButton()}})
+        setTabOrder(before, after);
 }
 
 void MainWindow::createMenu() {
@@ -397,6 +388,7 @@ void MainWindow::retranslate() {
     m_translation->retranslate(translateCaption);
     texts.hint(statusBar());
     m_helpMenu->retranslate(texts);
+    m_history->retranslate(texts);
     m_tray->retranslate();
 
     m_copyrightLabel->setText(AppIdentity::copyrightLine(MainMessages::text(QStringLiteral("strCopyright"))));
@@ -574,6 +566,12 @@ void MainWindow::swapPanes() {
         ->setChecked(true);
 }
 
+void MainWindow::openEntry(const HistoryEntry& entry) {
+    const bool fromEnglish = entry.direction == HistoryDirection::EnglishToSpanish;
+    (fromEnglish ? m_englishToSpanish : m_spanishToEnglish)->setChecked(true);
+    m_translation->showEntry(entry);
+}
+
 void MainWindow::showHelpMenu() {
     m_helpMenu->popUpAt(m_helpButton);
 }
@@ -623,6 +621,8 @@ void MainWindow::updateAccessibility() {
 void MainWindow::showOptions() {
     // The dialog is destroyed when this handler ends, also when a step fails.
     auto dialog = std::make_unique<OptionsDialog>(m_settings, *m_translation->session(), this);
+    connect(dialog->historyBox(), &OptionsHistoryBox::clearRequested, m_history,
+            [this, options = dialog.get()] { m_history->clearAsking(options); });
     Dialogs::execModal(*dialog);
     m_sourcePane->setFocus();
     // The dialog neither shows nor writes the direction, so the one in force stays, also when
@@ -635,6 +635,7 @@ void MainWindow::showOptions() {
     showDirection();
     m_translation->configure();
     m_translation->prewarmOffline();
+    m_history->applySettings();
 }
 
 void MainWindow::showAbout() {

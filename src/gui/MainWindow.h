@@ -16,6 +16,8 @@ class ListenControl;
 class QGroupBox;
 class QLabel;
 class HelpMenu;
+class HistoryController;
+struct HistoryEntry;
 class QPushButton;
 class QRadioButton;
 class QSplitter;
@@ -50,6 +52,8 @@ public:
     WindowPlacement* placement() const { return m_placement; }
     ListenControl* listening() const { return m_listen; }
     DictionaryPanel* dictionary() const { return m_dictionary; }
+    // The history: kept translations, answers from it, the star, the history window (F3).
+    HistoryController* history() const { return m_history; }
 
     // Reads the settings file into the settings and shows them; values that cannot be read are
     // reported once, after the window is up.
@@ -65,6 +69,8 @@ public:
     void showOptions();
     void showAbout();
     void showHelpMenu();
+    // Shows a history entry in the panes, in its direction.
+    void openEntry(const HistoryEntry& entry);
     // Closes the window for good, its placement saved also when it is hidden in the tray, and
     // ends the program.
     void quit();
@@ -135,6 +141,7 @@ private:
     TranslationController* m_translation = nullptr;
     WindowPlacement* m_placement = nullptr;
     ListenControl* m_listen = nullptr;
+    HistoryController* m_history = nullptr;
 
     int m_language = -1; // the language the texts are in (InterfaceLanguage::generation)
     bool m_shown = false;

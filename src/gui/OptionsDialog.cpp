@@ -5,6 +5,7 @@
 #include "gui/InterfaceLanguage.h"
 #include "gui/OptionsConnectionPage.h"
 #include "gui/OptionsGeneralPage.h"
+#include "gui/OptionsHistoryBox.h"
 #include "gui/OptionsTranslationPage.h"
 #include "gui/ShortcutOptions.h"
 #include "gui/WindowLook.h"
@@ -114,6 +115,23 @@ void OptionsDialog::bindSettings() {
     bindCheck(m_translationPage->recogniseDirectionBox(), &Settings::m_recogniseDirection);
     bindText(m_translationPage->libreUrlEdit(), &Settings::m_libreUrl, Blanks::Trimmed);
     bindText(m_translationPage->libreKeyEdit(), &Settings::m_libreApiKey);
+    bindCheck(m_generalPage->historyBox()->keepBox(), &Settings::m_keepHistory);
+    bindDays(m_generalPage->historyBox(), &Settings::m_forgetHistoryAfterDays);
+}
+
+OptionsHistoryBox* OptionsDialog::historyBox() const {
+    return m_generalPage->historyBox();
+}
+
+void OptionsDialog::bindDays(OptionsHistoryBox* box, SettingValue<int> Settings::*value) {
+    using Value = SettingValue<int>;
+    const SettingKeys::Key& key = (m_settings.*value).key();
+    m_bindings.append({
+        .show = [box, value](const Settings& settings) { box->showDays((settings.*value).get()); },
+        .save = [box, &key](const QString& file) { Value::write(file, key, box->days()); },
+        .copy = [box, value](Settings& settings) { (settings.*value).set(box->days()); },
+        .reset = [box, &key] { box->showDays(Value::defaultOf(key)); },
+    });
 }
 
 void OptionsDialog::bindCheck(QCheckBox* box, SettingValue<bool> Settings::*value) {

@@ -13,6 +13,7 @@
 
 class OptionsConnectionPage;
 class OptionsGeneralPage;
+class OptionsHistoryBox;
 class OptionsTranslationPage;
 class ShortcutOptions;
 class QCheckBox;
@@ -61,6 +62,9 @@ public:
     OfflineEngine::Availability offlineState() const;
     void showLibreTestResult(LibreServerCheck::Result result, const QString& detail);
 
+    // The history's controls; "Clear history now" is the main window's to answer.
+    OptionsHistoryBox* historyBox() const;
+
     void resetToDefaults();
     void okPressed();
     void testLibreServer();
@@ -90,6 +94,7 @@ private:
     template <class T> void bindChoice(const QList<QRadioButton*>& buttons, SettingValue<T> Settings::*value);
     void bindLanguage(OptionsGeneralPage* page, SettingValue<QString> Settings::*value);
     void bindShortcut(ShortcutOptions* editor, SettingValue<QString> Settings::*value);
+    void bindDays(OptionsHistoryBox* box, SettingValue<int> Settings::*value);
     void saveReporting(); // saveSettings; a refusal is shown and noted in m_unsaved
 
     QTabWidget* m_pages = nullptr;

@@ -1,6 +1,7 @@
 #include "gui/OptionsGeneralPage.h"
 
 #include "gui/InterfaceLanguage.h"
+#include "gui/OptionsHistoryBox.h"
 #include "gui/OptionsParts.h"
 #include "gui/ShortcutOptions.h"
 #include "gui/TrayIcon.h"
@@ -41,6 +42,7 @@ OptionsGeneralPage::OptionsGeneralPage(QWidget* parent) : QWidget(parent) {
     // Without a tray, closing the window can only quit: the box still shows the saved choice.
     m_keepInTrayBox->setEnabled(TrayIcon::available());
     m_shortcut = named(new ShortcutOptions(this), "panSelectionShortcut");
+    m_historyBox = new OptionsHistoryBox(this);
 
     auto* language = new QHBoxLayout(m_languageBox);
     language->setContentsMargins(9, 4, 18, 8);
@@ -61,6 +63,7 @@ OptionsGeneralPage::OptionsGeneralPage(QWidget* parent) : QWidget(parent) {
     page->addWidget(m_keepInTrayBox);
     page->addSpacing(4);
     page->addWidget(m_shortcut);
+    page->addWidget(m_historyBox);
     page->addStretch(1);
 }
 
@@ -74,12 +77,13 @@ void OptionsGeneralPage::retranslate(const WindowTexts& texts) {
     m_keepInTrayBox->setToolTip(m_keepInTrayBox->isEnabled() ? QString()
                                                              : OptionsParts::message("strNoTray"));
     m_shortcut->retranslate(texts);
+    m_historyBox->retranslate(texts);
 }
 
 QList<QWidget*> OptionsGeneralPage::focusOrder() const {
     return QList<QWidget*>{m_autoPasteBox, m_autoCopyBox, m_systemClipboardBox, m_languageList,
                            m_keepInTrayBox} +
-           m_shortcut->focusOrder();
+           m_shortcut->focusOrder() + m_historyBox->focusOrder();
 }
 
 void OptionsGeneralPage::selectLanguage(const QString& name) {

@@ -11,11 +11,12 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class ShortcutOptions;
+class OptionsHistoryBox;
 class WindowTexts;
 
 // The General page of the Options dialog: automatic paste and copy, the system clipboard, the
 // list of interface languages (the language files found), staying in the system tray and the
-// global shortcut that translates the selection (ShortcutOptions). A pick
+// global shortcut that translates the selection (ShortcutOptions), and the history. A pick
 // from the list is reported by languagePicked(); putting it in force is the dialog's business.
 class OptionsGeneralPage : public QWidget {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     QCheckBox* keepInTrayBox() const { return m_keepInTrayBox; }
     // The global shortcut that translates the selection.
     ShortcutOptions* shortcutOptions() const { return m_shortcut; }
+    OptionsHistoryBox* historyBox() const { return m_historyBox; }
 
     // Selects the entry named `name`, whatever its case; none when no entry has that name.
     void selectLanguage(const QString& name);
@@ -54,4 +56,5 @@ private:
     QComboBox* m_languageList = nullptr;
     QCheckBox* m_keepInTrayBox = nullptr;
     ShortcutOptions* m_shortcut = nullptr;
+    OptionsHistoryBox* m_historyBox = nullptr;
 };

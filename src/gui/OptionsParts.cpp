@@ -34,6 +34,8 @@ QStringList messageDefaults() {
         QStringLiteral("strGnomeShortcutAdded=%s now runs the command (GNOME's keyboard shortcuts)."),
         QStringLiteral("strGnomeShortcutFailed=GNOME's keyboard shortcuts could not be changed: %s"),
         QStringLiteral("strShortcutNone=Choose a shortcut first."),
+        QStringLiteral("strForgetNever=never"),
+        QStringLiteral("strForgetDays=%s days"),
     };
 }
 

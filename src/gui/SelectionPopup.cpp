@@ -356,6 +356,7 @@ void SelectionPopup::translationFinished(const QString& translation, Engine engi
         const LanguagePair languages = LanguagesOf(m_direction);
         m_session->LookUp(m_source, languages.from, languages.to, fallback ? Engine::Offline : engine);
     }
+    Q_EMIT translated(m_source, translation, LanguagesOf(m_direction).from, engine, fallback);
     Q_EMIT resultShown();
 }
 

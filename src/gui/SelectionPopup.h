@@ -74,6 +74,9 @@ Q_SIGNALS:
     void openRequested(const QString& source, const QString& translation, TranslationDirection direction);
     // A translation (or a failure) is shown; the next paint shows it.
     void resultShown();
+    // A translation finished: `engine` the one chosen, `fallback` when the offline engine stepped in.
+    void translated(const QString& source, const QString& translation, Language from, Engine engine,
+                    bool fallback);
 
 protected:
     bool event(QEvent* event) override;

@@ -5,9 +5,11 @@
 #include "gui/Dialogs.h"
 #include "gui/DictionaryPanel.h"
 #include "gui/GifResource.h"
+#include "gui/HistoryController.h"
 #include "gui/MainMessages.h"
 #include "gui/RecognisedDirection.h"
 #include "gui/TranslationPane.h"
+#include "history/HistoryMessages.h"
 #include "platform/LanguageFile.h"
 #include "settings/Settings.h"
 #include "settings/TranslationSetup.h"
@@ -17,7 +19,9 @@
 #include "translation/TranslationSession.h"
 #include "translation/TranslationText.h"
 
+#include <QDateTime>
 #include <QLabel>
+#include <QLocale>
 #include <QMovie>
 #include <QPushButton>
 #include <QRadioButton>
@@ -86,8 +90,11 @@ TranslationController::TranslationController(Settings& settings, ClipboardBridge
     // A note describes the result it came with: text the user puts into the result pane (a paste,
     // typing, a Swap) is no longer that result.
     connect(m_views.result, &QTextEdit::textChanged, this, [this] {
-        if (m_resultChanges == 0 && !isRunning())
+        if (m_resultChanges == 0 && !isRunning()) {
             clearNote();
+            if (m_history)
+                m_history->resultGone();
+        }
     });
 
     // The entries of a word or a short phrase under its translation, until the source changes.
@@ -105,7 +112,7 @@ TranslationController::TranslationController(Settings& settings, ClipboardBridge
 }
 
 bool TranslationController::isRunning() const {
-    return m_session->Busy();
+    return m_session->Busy() || m_historyAsk != 0;
 }
 
 void TranslationController::configure() {
@@ -123,7 +130,7 @@ void TranslationController::prewarmOffline() {
 }
 
 void TranslationController::sourceChanged() {
-    if (!m_settings.liveTranslate() || m_liveOff)
+    if (!m_settings.liveTranslate() || m_liveOff || m_placingEntry)
         return;
     // A new keystroke makes the translation under way stale.
     if (isRunning() && m_liveRun) {
@@ -146,6 +153,9 @@ void TranslationController::translateLive() {
     if (TrimControls(m_views.source->toPlainText()).isEmpty()) {
         m_views.result->replaceText(QString());
         clearNote();
+        // What is typed next is another text: a typing run of its own.
+        if (m_history)
+            m_history->endTypingRun();
         return;
     }
     m_liveRun = true;
@@ -196,9 +206,91 @@ void TranslationController::translate() {
     m_translateCaption = m_views.translateButton->text();
     m_views.translateButton->setText(translationText(TranslationMessages::Cancel));
     configure();
-    const LanguagePair languages = LanguagesOf(m_settings.direction());
+    m_startText = m_views.source->toPlainText();
+    m_languages = LanguagesOf(m_settings.direction());
+    if (m_history)
+        m_history->resultGone();
+    const bool skipHistory = std::exchange(m_skipHistory, false);
+    if (!m_history || !m_history->answers() || skipHistory) {
+        startEngine();
+        return;
+    }
+    // The history answers first; when it is slow (its file opening, a busy disk) the engine is
+    // asked and a late answer dropped.
+    const quint64 ask = m_historyAsk = ++m_asks;
+    m_history->lookup(m_sourceText, m_languages.from, m_settings.engine(), this,
+                      [this, ask](const std::optional<HistoryHit>& hit) { historyAnswered(ask, hit); });
+    QTimer::singleShot(HistoryController::patience(), this, [this, ask] {
+        if (m_historyAsk == ask)
+            startEngine();
+    });
+}
+
+void TranslationController::startEngine() {
+    m_historyAsk = 0;
     // The session trims the text for the online services; the offline engine keeps its blanks.
-    m_session->Start(m_views.source->toPlainText(), languages.from, languages.to);
+    m_session->Start(m_startText, m_languages.from, m_languages.to);
+}
+
+void TranslationController::historyAnswered(quint64 ask, const std::optional<HistoryHit>& hit) {
+    if (ask != m_historyAsk)
+        return; // cancelled, or the engine was asked meanwhile
+    if (!hit) {
+        startEngine();
+        return;
+    }
+    m_historyAsk = 0;
+    endLiveRun();
+    endTranslation();
+    showResult(hit->result);
+    if (!hit->senses.isEmpty() && m_views.dictionary->isEnabled())
+        m_views.dictionary->showEntries(HistoryController::entriesOf(hit->senses), MainMessages::lookup());
+    const QDateTime time = hit->time;
+    showNote([time] { return historyNote(time); });
+    if (m_settings.autoCopy())
+        m_clipboard.copyTranslation(hit->result);
+    m_history->shownFromHistory(hit->id, m_languages.from, m_settings.engine());
+}
+
+void TranslationController::setHistory(HistoryController* history) {
+    m_history = history;
+}
+
+void TranslationController::translateAgain() {
+    m_skipHistory = true;
+    translateNow();
+    m_skipHistory = false;
+}
+
+void TranslationController::showEntry(const HistoryEntry& entry) {
+    if (isRunning())
+        cancel();
+    m_liveTimer->stop();
+    // Set before the source changes, so that the entries shown stay with it.
+    m_sourceText = TrimControls(entry.source);
+    m_placingEntry = true;
+    m_views.source->replaceText(entry.source);
+    m_placingEntry = false;
+    {
+        const ResultChange change(m_resultChanges);
+        m_views.result->replaceText(entry.result);
+    }
+    if (entry.senses.isEmpty())
+        m_views.dictionary->clearEntries();
+    else
+        m_views.dictionary->showEntries(HistoryController::entriesOf(entry.senses), MainMessages::lookup());
+    const QDateTime time = entry.time;
+    showNote([time] { return historyNote(time); });
+    if (m_history) {
+        m_history->endTypingRun();
+        m_history->shownFromHistory(entry.id, HistoryController::languageOf(entry.direction),
+                                    Engine(int(entry.engine)));
+    }
+}
+
+QString TranslationController::historyNote(const QDateTime& time) {
+    const QString date = QLocale().toString(time.toLocalTime(), QLocale::ShortFormat);
+    return MainMessages::text(QLatin1String(HistoryMessages::FromHistory), {date});
 }
 
 void TranslationController::chooseDirection(TranslationDirection direction) {
@@ -248,6 +340,13 @@ void TranslationController::showTranslation(const QString& source, const QString
 }
 
 void TranslationController::cancel() {
+    if (m_historyAsk != 0) {
+        // Nothing was asked of the engine yet.
+        m_historyAsk = 0;
+        endLiveRun();
+        endTranslation();
+        return;
+    }
     m_session->Cancel();
 }
 
@@ -347,6 +446,8 @@ void TranslationController::translationFinished(const QString& translation, Engi
         stopLiveOnLimit(m_session->FallbackCause());
     if (m_settings.autoCopy())
         m_clipboard.copyTranslation(translation);
+    if (m_history)
+        m_history->translated(m_sourceText, translation, m_session->SourceLanguage(), engine, fallback, live);
     lookUpEntries(engine, fallback);
 }
 
@@ -366,6 +467,8 @@ void TranslationController::dictionaryAnswered(const DictionaryAnswer& answer) {
         return;
     }
     m_views.dictionary->showEntries(answer.entries, MainMessages::lookup());
+    if (m_history)
+        m_history->entriesFound(answer.text, answer.entries);
 }
 
 void TranslationController::chooseAlternative(const QString& word) {

@@ -3,7 +3,10 @@
 #include "settings/Settings.h"
 #include "translation/TranslationEngine.h"
 
+#include "settings/Settings.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -12,6 +15,9 @@
 class ClipboardBridge;
 class DictionaryPanel;
 struct DictionaryAnswer;
+class HistoryController;
+struct HistoryEntry;
+struct HistoryHit;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -24,6 +30,9 @@ struct TranslationError;
 // Runs the translations of the main window: Translate (and Cancel), translation as the user
 // types, the dictionary entries of a word, the note beside the result (progress, the engine that
 // made the result, an error) and the fallback to the offline engine. The panes hold only text.
+// With a history, each translation asks it first: an earlier answer of the same engine to the
+// same text and direction is shown at once ("From history (date)"); one that does not come within
+// HistoryController::patience() is not waited for. Each result made is handed to the history.
 class TranslationController : public QObject {
     Q_OBJECT
 public:
@@ -73,8 +82,19 @@ public:
     // The note's link after a direction recognised from the text: the direction chosen before
     // is chosen again and kept for this text, which is translated again in it.
     void keepDirection();
+    // The history asked before the engines and told of each result; none: neither.
+    void setHistory(HistoryController* history);
+    // Translates the source pane with the engine, not from the history ("Translate again").
+    void translateAgain();
+    // Shows a history entry: its source and result, one undo step each, its dictionary entries
+    // and the note "From history (date)". The direction is the window's to set first.
+    void showEntry(const HistoryEntry& entry);
+    // "From history (date)" in the interface language.
+    static QString historyNote(const QDateTime& time);
 
 private:
+    void startEngine();
+    void historyAnswered(quint64 ask, const std::optional<HistoryHit>& hit);
     void translationProgress(int part, int parts);
     void translationFinished(const QString& translation, Engine engine, bool fallback);
     void translationFailed(const TranslationError& error);
@@ -114,4 +134,13 @@ private:
     QString m_keptText;       // the text the user kept the direction for (its start)
     int m_resultChanges = 0;  // the controller is changing the result pane itself
     bool m_streaming = false; // the result pane shows a translation as it comes
+    // The history: the lookup the translation under way waits for (0: none), and what the engine
+    // is then asked.
+    QPointer<HistoryController> m_history; // goes before the controller as the window closes
+    quint64 m_historyAsk = 0;
+    quint64 m_asks = 0;
+    bool m_skipHistory = false;  // "Translate again"
+    bool m_placingEntry = false; // showEntry() is filling the source pane: no live translation
+    QString m_startText;
+    LanguagePair m_languages{Language::English, Language::Spanish};
 };

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 
 namespace WindowLook {
 
@@ -57,6 +59,29 @@ QIcon picture(const char* themeName, const char* fallback) {
     if (theme.isEmpty() || theme == QIcon::fallbackThemeName())
         return AppIdentity::picture(fallback);
     return QIcon::fromTheme(QLatin1String(themeName), AppIdentity::picture(fallback));
+}
+
+QLabel* captionLabel(QWidget* parent, const char* name) {
+    auto* label = named(new QLabel(parent), name);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+    label->setPalette(palette);
+    return label;
+}
+
+QToolButton* paneButton(QWidget* parent, const char* name, const char* theme, const char* fallback,
+                        const QKeySequence& shortcut) {
+    auto* button = named(new QToolButton(parent), name);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setShortcut(shortcut);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setIcon(picture(theme, fallback));
+    return button;
 }
 
 } // namespace WindowLook

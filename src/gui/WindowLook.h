@@ -6,6 +6,9 @@
 
 class QDialog;
 class QKeyEvent;
+class QKeySequence;
+class QLabel;
+class QToolButton;
 class QWidget;
 
 // What every window of the program shares: its font, colours and icon.
@@ -23,6 +26,14 @@ bool pressFocusedButton(QDialog* dialog, QKeyEvent* event);
 
 // The desktop theme's picture `themeName` where it has one, else the program's own `fallback`.
 QIcon picture(const char* themeName, const char* fallback);
+
+// A caption of the main window, named `name`: bold maroon, as long as its text, shown as text
+// (captions from a language file are never markup).
+QLabel* captionLabel(QWidget* parent, const char* name);
+// An icon button beside a pane, named `name`: the theme's picture `theme` (else `fallback`),
+// raised under the mouse, reached with Tab but not taken by a click (the pane keeps the focus).
+QToolButton* paneButton(QWidget* parent, const char* name, const char* theme, const char* fallback,
+                        const QKeySequence& shortcut);
 
 // `widget` with its object name set: the name its keys in the language files start with, which
 // tests and accessibility tools find it by too.

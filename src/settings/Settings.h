@@ -179,6 +179,12 @@ public:
     // the text is clearly in the other language.
     bool recogniseDirection() const { return m_recogniseDirection.get(); }
     void setRecogniseDirection(bool on) { m_recogniseDirection.set(on); }
+    // [History] Each finished translation is kept; entries older than the days (0: never) are
+    // forgotten, favourites kept.
+    bool keepHistory() const { return m_keepHistory.get(); }
+    void setKeepHistory(bool on) { m_keepHistory.set(on); }
+    int forgetHistoryAfterDays() const { return m_forgetHistoryAfterDays.get(); }
+    void setForgetHistoryAfterDays(int days) { m_forgetHistoryAfterDays.set(days); }
     // [Connection]
     bool noProxy() const { return m_noProxy.get(); }
     void setNoProxy(bool on) { m_noProxy.set(on); }
@@ -253,6 +259,8 @@ private:
     SettingValue<bool> m_keepInTray{this, SettingKeys::KeepInTray};
     SettingValue<QString> m_selectionShortcut{this, SettingKeys::SelectionShortcut};
     SettingValue<bool> m_recogniseDirection{this, SettingKeys::RecogniseDirection};
+    SettingValue<bool> m_keepHistory{this, SettingKeys::KeepHistory};
+    SettingValue<int> m_forgetHistoryAfterDays{this, SettingKeys::ForgetHistoryAfterDays};
 };
 
 // "./Languages/<name>.lng" when that file is there (beside the program, or in the installed

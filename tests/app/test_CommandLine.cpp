@@ -1,6 +1,7 @@
 // The real program run as `parlivo --translate ...` from a throw-away program directory, with no
 // display at all.
 #include "app/CommandLine.h"
+#include "history/HistoryDatabase.h"
 #include "support/DictionaryAnswers.h"
 #include "support/LocalHttpServer.h"
 #include "support/TempAppDir.h"
@@ -68,6 +69,53 @@ protected:
         return server.requests().isEmpty() ? QByteArray() : server.requests().last().target();
     }
 };
+
+// --history keeps each translation in the history file the window uses; without it, or with the
+// history off in the settings, nothing is kept.
+TEST_F(CommandLine, HistoryKeepsTheTranslationsOnlyWhenAskedAndKept) {
+    const QString file = dir.file(QStringLiteral("history.sqlite"));
+    const auto kept = [&file] {
+        HistoryDatabase db(file);
+        if (db.open(false).state != HistoryDatabase::State::Open)
+            return QList<HistoryEntry>();
+        return db.entries({}).value;
+    };
+    Outcome r = run({QStringLiteral("--translate"), QStringLiteral("Hello")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(file)) << "not without --history";
+
+    r = run({QStringLiteral("--translate"), QStringLiteral("--history"), QStringLiteral("--from"),
+             QStringLiteral("es"), QStringLiteral(" Hola  mundo ")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("Hola mundo\n"));
+    QList<HistoryEntry> entries = kept();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].source, QStringLiteral("Hola  mundo"));
+    EXPECT_EQ(entries[0].result, QStringLiteral("Hola mundo"));
+    EXPECT_EQ(entries[0].direction, HistoryDirection::SpanishToEnglish);
+    EXPECT_EQ(entries[0].engine, HistoryEngine::Web);
+
+    // Line by line: each line an entry.
+    r = run({QStringLiteral("--translate"), QStringLiteral("--lines"), QStringLiteral("--history")},
+            "one\n\ntwo\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    entries = kept();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries[0].source, QStringLiteral("two"));
+    EXPECT_EQ(entries[1].source, QStringLiteral("one"));
+
+    // The history turned off in Options keeps nothing; --history alone is bad usage.
+    dir.write(QStringLiteral("Parlivo.ini"), "[General]\nOfflineFallback=0\n[History]\nKeep=0\n");
+    r = run({QStringLiteral("--translate"), QStringLiteral("--history"), QStringLiteral("Hello")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(kept().size(), 3);
+    r = run({QStringLiteral("--history"), QStringLiteral("Hello")});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("--history goes with --translate"))) << r.err.toStdString();
+    // --help names it.
+    r = run({QStringLiteral("--help")});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("--history"))) << r.out.toStdString();
+}
 
 TEST_F(CommandLine, TranslatesWordsAndStandardInputWithoutADisplay) {
     Outcome r = run({QStringLiteral("--translate"), QStringLiteral("Hello"), QStringLiteral("world")});
@@ -600,13 +648,8 @@ QMap<QString, QMap<QString, QString>> languageSections(const QByteArray& content
 // A translator starts a new language from what --write-language-file writes: every key the
 // windows and messages read, with the text of the language in force, as the shipped file has it.
 TEST_F(CommandLine, WriteLanguageFileWritesEveryKeyWithTheTextInForce) {
-    // Kept in the shipped files for older versions and read by no window; the history's messages
-    // are written once the windows show the history.
-    const QStringList notWritten{QStringLiteral("strInfomation"), QStringLiteral("strFromHistory"),
-                                 QStringLiteral("strHistoryTooLong"), QStringLiteral("strHistoryBroken"),
-                                 QStringLiteral("strHistoryNewer"), QStringLiteral("strHistoryUnavailable"),
-                                 QStringLiteral("strHistoryWriteFailed"), QStringLiteral("strHistoryImportUnreadable"),
-                                 QStringLiteral("strHistoryExportFailed")};
+    // Kept in the shipped files for older versions and read by no window.
+    const QStringList notWritten{QStringLiteral("strInfomation")};
     for (const char* language : {"English", "Spanish", "Chinese-Simp"}) {
         SCOPED_TRACE(language);
         dir.write(QStringLiteral("Parlivo.ini"), QByteArray("[General]\nDisplayLanguage=") + language + "\n");

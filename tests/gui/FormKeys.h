@@ -127,10 +127,13 @@ inline QStringList mainWindowKeys() {
     return keys;
 }
 
-// The history's messages (src/history/HistoryMessages.h): in [TfrmMain] of every file, for the
-// main window to show once it uses the history.
+// The history in the main window: the History button and its menu, Translate again, the star,
+// and the history's messages (src/history/HistoryMessages.h), in [TfrmMain] of every file.
 inline QStringList historyMessageKeys() {
-    QStringList keys;
+    QStringList keys{
+        "btnHistory_Caption", "btnHistory_Hint",       "btnTranslateAgain_Caption", "btnTranslateAgain_Hint",
+        "btnFavourite_Hint",  "miHistoryShow_Caption", "miPrivateMode_Caption",     "strClearHistoryAsk",
+        "strAddToWordList",   "strPrivateOn"};
     for (const char* name : {"strFromHistory", "strHistoryTooLong", "strHistoryBroken", "strHistoryNewer",
                              "strHistoryUnavailable", "strHistoryWriteFailed", "strHistoryImportUnreadable",
                              "strHistoryExportFailed"})
@@ -195,6 +198,11 @@ inline Texts optionsTexts() {
         {"strShortcutNone", "Choose a shortcut first."},
         {"strLibreBadUrl", "%s is not a valid LibreTranslate address. Enter an address that starts with "
                            "http:// or https://, such as http://localhost:5000."},
+        {"chkKeepHistory_Caption", "Keep a history of translations"},
+        {"labForgetHistory_Caption", "Forget entries older than :"},
+        {"btnClearHistory_Caption", "Clear history now"},
+        {"strForgetNever", "never"},
+        {"strForgetDays", "%s days"},
     };
 }
 
@@ -224,6 +232,44 @@ inline Texts popupTexts() {
         {"strSelectionCut", "Only the first %s characters of the selection were translated."},
         {"strTranslating", "Translating…"},
         {"strDirection", "%s → %s"},
+    };
+}
+
+// [TfrmHistory]: the history window's captions, its search field's hint and its messages.
+inline Texts historyTexts() {
+    return {
+        {"frmHistory_Caption", "History"},
+        {"labSearch_Caption", "&Search:"},
+        {"edtSearch_Hint", "Words or their beginnings, in the source or the translation"},
+        {"chkFavourites_Caption", "&Favourites only"},
+        {"btnOpenEntry_Caption", "&Open"},
+        {"btnDelete_Caption", "&Delete"},
+        {"btnUndo_Caption", "&Undo"},
+        {"btnClearHistory_Caption", "C&lear history"},
+        {"btnExport_Caption", "&Export…"},
+        {"btnImport_Caption", "&Import…"},
+        {"btnClose_Caption", "Close"},
+        {"strAllDirections", "Both directions"},
+        {"strEnglishToSpanish", "English → Spanish"},
+        {"strSpanishToEnglish", "Spanish → English"},
+        {"strColTime", "Time"},
+        {"strColDirection", "Direction"},
+        {"strColEngine", "Engine"},
+        {"strColSource", "Source"},
+        {"strColTranslation", "Translation"},
+        {"strColFavourite", "★"},
+        {"strEngineWeb", "Web service"},
+        {"strEngineOffline", "Offline"},
+        {"strEngineLibre", "LibreTranslate"},
+        {"strEngineFallback", "Offline (service unreachable)"},
+        {"strCount", "%s entries"},
+        {"strExportTitle", "Export history"},
+        {"strImportTitle", "Import into the history"},
+        {"strCsvFiles", "CSV files"},
+        {"strAnkiFiles", "Text for Anki (tab-separated)"},
+        {"strExported", "Written to %s."},
+        {"strImported", "%s new entries from %s."},
+        {"strNotKept", "No history is kept now: nothing was imported."},
     };
 }
 

@@ -81,8 +81,12 @@ TEST_F(DictionaryPanelTest, AWordShowsItsEntriesUnderTheResult) {
         << qPrintable(panel->text());
     EXPECT_TRUE(panel->text().contains(QStringLiteral("; <b>verb:</b> <a href=\"1:0\">alojar</a>")));
     EXPECT_EQ(panel->accessibleName(), QStringLiteral("Dictionary"));
-    // Reached with Tab after the result's buttons, before the direction.
-    EXPECT_EQ(nextTabStop(child<QToolButton>(*form, "btnListen2")), panel);
+    // Reached with Tab after the result's buttons and the star of the result (once the history has
+    // kept it), before the direction.
+    QToolButton* star = child<QToolButton>(*form, "btnFavourite");
+    ASSERT_TRUE(QTest::qWaitFor([star] { return star->isEnabled(); }, 30000));
+    EXPECT_EQ(nextTabStop(child<QToolButton>(*form, "btnListen2")), star);
+    EXPECT_EQ(nextTabStop(star), panel);
     EXPECT_EQ(nextTabStop(panel), child<QRadioButton>(*form, "rbEngToChn"));
     // Under the result pane, across its width.
     const QRect pane = form->resultPane()->geometry();

@@ -1,17 +1,19 @@
-// The shipped language files: each covers exactly the keys the three windows read, the English
+// The shipped language files: each covers exactly the keys the four windows read, the English
 // file carries the design texts, and the translations keep what must survive translation.
 
 #include "FormKeys.h"
 #include "LangTestSupport.h"
 
+#include "gui/AboutDialog.h"
+#include "gui/HistoryWindow.h"
 #include "gui/MainMessages.h"
 #include "gui/MainWindow.h"
-#include "platform/IniFile.h"
-#include "settings/Settings.h"
-#include "gui/AboutDialog.h"
 #include "gui/OptionsDialog.h"
 #include "gui/SelectionPopup.h"
 #include "gui/TranslationController.h"
+#include "history/HistoryStore.h"
+#include "platform/IniFile.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 
@@ -28,7 +30,8 @@ namespace {
 const QStringList ShippedFiles{"English.lng", "Spanish.lng", "Chinese-Simp.lng", "Chinese-Trad.lng"};
 // The sections the windows state, in file order.
 const char* const Sections[] = {MainWindow::LanguageSection, OptionsDialog::LanguageSection,
-                                AboutDialog::LanguageSection, SelectionPopup::LanguageSection};
+                                AboutDialog::LanguageSection, SelectionPopup::LanguageSection,
+                                HistoryWindow::LanguageSection};
 
 QString shipped(const QString& name) {
     return TempAppDir::buildDirectory() + QStringLiteral("/Languages/") + name;
@@ -66,16 +69,19 @@ std::vector<Section> expectedSections() {
         FormKeys::fontKeys(QStringLiteral("frmAbout")) + FormKeys::keysOf(FormKeys::aboutTexts());
     QStringList popup =
         FormKeys::fontKeys(QStringLiteral("frmPopup")) + FormKeys::keysOf(FormKeys::popupTexts());
+    QStringList history =
+        FormKeys::fontKeys(QStringLiteral("frmHistory")) + FormKeys::keysOf(FormKeys::historyTexts());
     // The dialogs' lists come from their control tables; DialogsReadTheListedKeys holds the real
     // dialogs to them.
     return {{MainWindow::LanguageSection,
              FormKeys::mainWindowKeys() + FormKeys::desktopServiceKeys() + FormKeys::historyMessageKeys()},
             {OptionsDialog::LanguageSection, options},
             {AboutDialog::LanguageSection, about},
-            {SelectionPopup::LanguageSection, popup}};
+            {SelectionPopup::LanguageSection, popup},
+            {HistoryWindow::LanguageSection, history}};
 }
 
-TEST(LanguageFiles, EveryFileHasExactlyTheKeysOfTheThreeWindows) {
+TEST(LanguageFiles, EveryFileHasExactlyTheKeysOfTheFiveWindows) {
     for (const QString& name : ShippedFiles) {
         const QByteArray content = readFile(shipped(name));
         ASSERT_FALSE(content.isEmpty()) << name.toStdString();
@@ -110,7 +116,8 @@ TEST(LanguageFiles, EnglishCarriesTheDesignTexts) {
     } forms[] = {{MainWindow::LanguageSection, mainWindowDesignTexts()},
                  {OptionsDialog::LanguageSection, FormKeys::optionsTexts()},
                  {AboutDialog::LanguageSection, FormKeys::aboutTexts()},
-                 {SelectionPopup::LanguageSection, FormKeys::popupTexts()}};
+                 {SelectionPopup::LanguageSection, FormKeys::popupTexts()},
+                 {HistoryWindow::LanguageSection, FormKeys::historyTexts()}};
     for (const auto& f : forms) {
         const QMap<QString, QString> file = asMap(sectionLines(english, QLatin1String(f.section)));
         for (const auto& [key, text] : f.design) {
@@ -141,10 +148,16 @@ TEST(LanguageFiles, DialogsReadTheListedKeys) {
         {OptionsDialog::LanguageSection, "frmOptions",
          [&] { OptionsDialog options(settings, *w.translation()->session(), &w); },
          OptionsDialog::messageDefaults(), FormKeys::optionsTexts()},
-        {AboutDialog::LanguageSection, "frmAbout", [&] { AboutDialog about(&w); }, AboutDialog::messageDefaults(),
-         FormKeys::aboutTexts()},
+        {AboutDialog::LanguageSection, "frmAbout", [&] { AboutDialog about(&w); },
+         AboutDialog::messageDefaults(), FormKeys::aboutTexts()},
         {SelectionPopup::LanguageSection, "frmPopup", [&] { SelectionPopup popup(settings); },
          SelectionPopup::messageDefaults(), FormKeys::popupTexts()},
+        {HistoryWindow::LanguageSection, "frmHistory",
+         [&] {
+             HistoryStore store(dir.file(QStringLiteral("history.sqlite")));
+             HistoryWindow history(&store, &w);
+         },
+         HistoryWindow::messageDefaults(), FormKeys::historyTexts()},
     };
     for (const auto& d : dialogs) {
         KeyValues got = keysReadBy(d.section, d.make, d.messages);

@@ -320,7 +320,7 @@ TEST_F(MainWindowTest, TabOrder) {
     w.sourcePane()->setFocus();
     QWidget* expected[] = {child<QToolButton>(w, "btnOpen"),  child<QToolButton>(w, "btnClear"),   child<QToolButton>(w, "btnSave"),    child<QToolButton>(w, "btnCopy"),  child<QToolButton>(w, "btnPaste"),     child<QToolButton>(w, "btnListen"),
                            child<QToolButton>(w, "btnSwap"),  w.resultPane(),         child<QToolButton>(w, "btnClear2"),  child<QToolButton>(w, "btnSave2"), child<QToolButton>(w, "btnCopy2"),     child<QToolButton>(w, "btnPaste2"),
-                           child<QToolButton>(w, "btnPrint"), child<QToolButton>(w, "btnListen2"), child<QRadioButton>(w, "rbEngToChn"), child<QPushButton>(w, "btnHelp"),  child<QPushButton>(w, "btnTranslate"), w.sourcePane()};
+                           child<QToolButton>(w, "btnPrint"), child<QToolButton>(w, "btnListen2"), child<QRadioButton>(w, "rbEngToChn"), child<QPushButton>(w, "btnHelp"),  child<QToolButton>(w, "btnHistory"), child<QPushButton>(w, "btnTranslate"), w.sourcePane()};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();

@@ -35,7 +35,8 @@ TEST(MainWindowLanguage, OneApplyReadsExactlyTheWindowsKeys) {
         MainWindow::LanguageSection, [&settings] { MainWindow w(settings); }, MainMessages::defaults());
     for (const auto& kv : read)
         written.append(kv.first);
-    QStringList expected = FormKeys::mainWindowKeys();
+    // The window's own keys, and the history's, whose messages the window shows.
+    QStringList expected = FormKeys::mainWindowKeys() + FormKeys::historyMessageKeys();
     expected.removeAll(UnreadKey);
     EXPECT_EQ(written.size(), expected.size());
     written.sort();

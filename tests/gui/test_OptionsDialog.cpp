@@ -157,7 +157,7 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
     start();
     OptionsDialog dialog(appSettings, *window->translation()->session(), window.get());
     const ControlRow rows[] = {
-        {"PageControl1", "frmOptions", nullptr, QRect(8, 14, 438, 273)},
+        {"PageControl1", "frmOptions", nullptr, QRect(8, 14, 438, 282)},
         {"tsGeneral", nullptr, nullptr, QRect()},
         {"chkAutoPaste", "tsGeneral", "Auto paste from clipboard in source language.",
          QRect(10, 12, 407, 17)},
@@ -173,6 +173,11 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"labSelectionShortcut", "panSelectionShortcut",
          "Translate the selection with :", QRect(0, 4, 153, 14)},
         {"kseSelectionShortcut", "panSelectionShortcut", nullptr, QRect(159, 0, 248, 22)},
+        {"panHistory", "tsGeneral", nullptr, QRect(10, 208, 407, 40)},
+        {"chkKeepHistory", "panHistory", "Keep a history of translations", QRect(0, 0, 407, 18)},
+        {"labForgetHistory", "panHistory", "Forget entries older than :", QRect(0, 18, 139, 22)},
+        {"cmbForgetHistory", "panHistory", nullptr, QRect(145, 18, 79, 22)},
+        {"btnClearHistory", "panHistory", "Clear history now", QRect(307, 19, 100, 20)},
         {"tsConnection", nullptr, nullptr, QRect()},
         {"rgProxySettings", "tsConnection", "Proxy Settings", QRect(10, 7, 407, 178)},
         {"rbNoProxy", "rgProxySettings", "No Proxy (direct connection)", QRect(29, 32, 218, 17)},
@@ -202,9 +207,9 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
         {"chkLiveTranslate", "tsEngine", "Translate as I type", QRect(10, 177, 407, 17)},
         {"chkRecogniseDirection", "tsEngine", "Choose the direction from the text", QRect(10, 200, 407, 17)},
         {"labOfflineState", "tsEngine", nullptr, QRect(10, 221, 407, 28)},
-        {"btnDefault", nullptr, "Default", QRect(12, 293, 80, 25)},
-        {"btnCancel", nullptr, "Cancel", QRect(274, 293, 80, 25)},
-        {"btnOk", nullptr, "&OK", QRect(360, 293, 80, 25)},
+        {"btnDefault", nullptr, "Default", QRect(12, 302, 80, 25)},
+        {"btnCancel", nullptr, "Cancel", QRect(274, 302, 80, 25)},
+        {"btnOk", nullptr, "&OK", QRect(360, 302, 80, 25)},
     };
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -214,7 +219,7 @@ TEST_F(OptionsDialogTest, HasEveryControlWithItsNameCaptionAndGeometry) {
     }
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "not resizable";
     EXPECT_NEAR(dialog.width(), 457, 4);
-    EXPECT_NEAR(dialog.height(), 330, 4);
+    EXPECT_NEAR(dialog.height(), 339, 4);
     for (const ControlRow& row : rows) {
         SCOPED_TRACE(row.name);
         QObject* c = dialog.findChild<QObject*>(QLatin1String(row.name));
@@ -1147,7 +1152,9 @@ TEST_F(OptionsDialogTest, TabOrderOfEachPage) {
         const QList<QList<QWidget*>> pages = {
             {child<QCheckBox>(d, "chkAutoPaste"), child<QCheckBox>(d, "chkAutoCopy"),
              child<QCheckBox>(d, "chkSystemClipboard"), child<QComboBox>(d, "cmbLang"),
-             child<QKeySequenceEdit>(d, "kseSelectionShortcut")},
+             child<QKeySequenceEdit>(d, "kseSelectionShortcut"),
+             child<QCheckBox>(d, "chkKeepHistory"), child<QComboBox>(d, "cmbForgetHistory"),
+             child<QPushButton>(d, "btnClearHistory")},
             {child<QRadioButton>(d, "rbNoProxy"), child<QLineEdit>(d, "edtAddress"),
              child<QLineEdit>(d, "edtPort"), child<QLineEdit>(d, "edtUserName"),
              child<QLineEdit>(d, "edtPassword")},

@@ -109,6 +109,13 @@ TEST(LoadSettingsFile, EverySettingThroughTheSameValues) {
         {SettingKeys::SelectionShortcut,
          [](const Settings& s) { return s.selectionShortcut(); },
          {"Ctrl+Alt+T", "", "0", "1", "junk", "70000"}},
+        {SettingKeys::KeepHistory,
+         [](const Settings& s) { return onOff(s.keepHistory()); },
+         {"on", "on", "off", "on", "on", "on"}},
+        // 0 to 3650 days; a number outside, or no number, is the default (never).
+        {SettingKeys::ForgetHistoryAfterDays,
+         [](const Settings& s) { return QString::number(s.forgetHistoryAfterDays()); },
+         {"0", "0", "0", "1", "0", "0"}},
         {SettingKeys::NoProxy,
          [](const Settings& s) { return onOff(s.noProxy()); },
          {"on", "on", "off", "on", "on", "on"}},
@@ -354,9 +361,6 @@ const SettingKeys::Key* const ReadElsewhere[] = {
     &SettingKeys::WindowGeometry,
     &SettingKeys::PaneHeights,
     &SettingKeys::WindowMaximized,
-    // [History]: the history's own settings (src/history), which the history reads itself.
-    &SettingKeys::KeepHistory,
-    &SettingKeys::ForgetHistoryAfterDays,
     // Written as 0 by the Options dialog, and never read.
     &SettingKeys::Translator,
 };

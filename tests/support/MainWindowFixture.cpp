@@ -1,5 +1,6 @@
 #include "support/MainWindowFixture.h"
 
+#include "gui/HistoryController.h"
 #include "platform/AppPaths.h"
 
 #include <QClipboard>
@@ -9,6 +10,8 @@
 
 void MainWindowFixture::SetUp() {
     QGuiApplication::clipboard()->clear(); // what an earlier test copied is not new to this one
+    // Each Translate asks the engine; the history's answers have tests of their own.
+    HistoryController::setAnswersForTesting(false);
     Dialogs::setMessageHook([this](const QString& caption, const QString& text) {
         messages.append(caption + QStringLiteral(": ") + text);
     });
@@ -21,6 +24,7 @@ void MainWindowFixture::SetUp() {
 
 void MainWindowFixture::TearDown() {
     window.reset();
+    HistoryController::setAnswersForTesting(std::nullopt);
     Dialogs::setMessageHook({});
     Dialogs::setMessageKindHook({});
     Dialogs::setQuestionHook({});
