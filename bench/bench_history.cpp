@@ -4,13 +4,17 @@
 //  - a search of the 100,000 entries (the first page of 100 the panel shows, and the count),
 //    for a word in one entry of nine, a word and a prefix, a rare entry, and favourites;
 //  - the panel's first page: a model made on an open store until its first rows are in, and
-//    the same with the store (and the file) opened first.
+//    the same with the store (and the file) opened first;
+//  - the history window opened on the 100,000 entries: made, shown and painted with its first
+//    page (offscreen platform).
+#include "gui/HistoryWindow.h"
 #include "history/HistoryDatabase.h"
 #include "history/HistoryModel.h"
 #include "history/HistoryStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -163,10 +167,36 @@ void BM_HistoryModelFirstPageColdStore(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryModelFirstPageColdStore)->Iterations(10)->UseRealTime();
 
+void BM_HistoryWindowOpen(benchmark::State& state) {
+    HistoryStore store(historyFile());
+    {
+        HistoryModel warm(&store); // the file opened once, as by the window's first translation
+        QElapsedTimer timer;
+        timer.start();
+        firstPage(warm, timer);
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        HistoryWindow window(&store);
+        window.show();
+        firstPage(*window.model(), timer);
+        window.table()->repaint();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (window.model()->rowCount() == 0)
+            state.SkipWithError("the window shows no entries");
+    }
+    state.counters["open_ms"] = median(times);
+}
+BENCHMARK(BM_HistoryWindowOpen)->Iterations(20)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
