@@ -85,10 +85,12 @@ HistoryController::HistoryController(Settings& settings, QWidget* window, QObjec
     connect(m_againButton, &QToolButton::clicked, this, &HistoryController::translateAgainRequested);
 
     m_starButton = named(new QToolButton(window), "btnFavourite");
-    m_starButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // A picture, not a star character: no font of the window has one, and looking for a font
+    // that does cost the start-up 14 M instructions.
+    m_starButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_starButton->setAutoRaise(true);
     m_starButton->setCheckable(true);
-    m_starButton->setText(QStringLiteral("☆"));
+    showStarPicture(false);
     m_starButton->setEnabled(false);
     connect(m_starButton, &QToolButton::toggled, this, &HistoryController::starToggled);
 }
@@ -253,12 +255,17 @@ void HistoryController::showStar(qint64 id, bool favourite) {
     m_entryId = id;
     const QSignalBlocker quiet(m_starButton);
     m_starButton->setChecked(favourite);
-    m_starButton->setText(favourite ? QStringLiteral("★") : QStringLiteral("☆"));
+    showStarPicture(favourite);
     m_starButton->setEnabled(id != 0);
 }
 
+void HistoryController::showStarPicture(bool favourite) {
+    m_starButton->setIcon(favourite ? WindowLook::picture("starred", "star")
+                                    : WindowLook::picture("non-starred", "star-outline"));
+}
+
 void HistoryController::starToggled(bool on) {
-    m_starButton->setText(on ? QStringLiteral("★") : QStringLiteral("☆"));
+    showStarPicture(on);
     if (m_entryId != 0)
         store()->setFavourite(m_entryId, on);
 }

@@ -104,6 +104,7 @@ Q_SIGNALS:
     void noticed(const HistoryNotice& notice);
 
 private:
+    void showStarPicture(bool favourite);
     void starToggled(bool on);
     void showStar(qint64 id, bool favourite);
 

@@ -532,8 +532,9 @@ void MainWindow::showDirection() {
     m_fromLanguageLabel->setText(fromEnglish ? english : spanish);
     m_toLanguageLabel->setText(fromEnglish ? spanish : english);
     // What follows a caption in its row (a speaker button) moves along now, not at the next paint.
+    // Before the window is shown there is nothing to move: showing lays it out once.
     for (QLabel* label : {m_fromLanguageLabel, m_toLanguageLabel}) {
-        if (QLayout* layout = label->parentWidget()->layout())
+        if (QLayout* layout = label->parentWidget()->layout(); layout && isVisible())
             layout->activate();
     }
     updateAccessibility();
