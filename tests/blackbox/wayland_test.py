@@ -124,6 +124,14 @@ def main():
                 failures.append("the running instance ended after the hand-over")
             if gdbus(env, "Show").returncode != 0:
                 failures.append("Show failed on Wayland")
+            # The popup on Wayland (centred, as the compositor places it): an empty clipboard says
+            # "Nothing selected" and closes; the program goes on answering.
+            if gdbus(env, "TranslateClipboard").returncode != 0:
+                failures.append("TranslateClipboard failed on Wayland")
+            time.sleep(2.5)
+            answer = gdbus(env, "Translate", "Hello world", "en", "es")
+            if running.poll() is not None or answer.returncode != 0:
+                failures.append("after the popup the program did not answer (%r)" % answer.stderr)
         finally:
             if running and running.poll() is None:
                 running.terminate()
