@@ -124,7 +124,7 @@ QString SelectionShortcut::problem() const {
 }
 
 QString SelectionShortcut::manualCommand() const {
-    return m_portalMissing ? command().join(u' ') : QString();
+    return m_portalMissing ? CommandLineText(command()) : QString();
 }
 
 bool SelectionShortcut::canAddToDesktop() const {

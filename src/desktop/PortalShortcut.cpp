@@ -45,7 +45,8 @@ PortalShortcut::~PortalShortcut() {
 void PortalShortcut::closeSession() {
     if (m_session.isEmpty() || !m_bus.isConnected())
         return;
-    m_bus.call(QDBusMessage::createMethodCall(PortalService, m_session, QStringLiteral("org.freedesktop.portal.Session"),
+    m_bus.call(QDBusMessage::createMethodCall(PortalService, m_session,
+                                              QStringLiteral("org.freedesktop.portal.Session"),
                                               QStringLiteral("Close")),
                QDBus::NoBlock);
     m_session.clear();
@@ -68,7 +69,8 @@ void PortalShortcut::Bind(const QString& sequence, const QString& description) {
     if (!m_bus.isConnected())
         return Q_EMIT unavailable(QStringLiteral("no session bus"));
     if (!m_bus.interface()->isServiceRegistered(PortalService))
-        return Q_EMIT unavailable(QStringLiteral("the desktop portal (%1) is not running").arg(PortalService));
+        return Q_EMIT unavailable(
+            QStringLiteral("the desktop portal (%1) is not running").arg(PortalService));
     closeSession();
     m_sequence = sequence;
     m_description = description;
@@ -76,15 +78,17 @@ void PortalShortcut::Bind(const QString& sequence, const QString& description) {
     expectRequest(token);
     QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, ShortcutsInterface,
                                                        QStringLiteral("CreateSession"));
-    call << QVariantMap{{QStringLiteral("handle_token"), token},
-                        {QStringLiteral("session_handle_token"), QStringLiteral("parlivo_session%1").arg(m_tokens)}};
+    call << QVariantMap{
+        {QStringLiteral("handle_token"), token},
+        {QStringLiteral("session_handle_token"), QStringLiteral("parlivo_session%1").arg(m_tokens)}};
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<QDBusObjectPath> reply = *w;
         if (reply.isError()) {
             const QString name = reply.error().name();
-            if (name.endsWith(QLatin1String("UnknownMethod")) || name.endsWith(QLatin1String("UnknownInterface")))
+            if (name.endsWith(QLatin1String("UnknownMethod")) ||
+                name.endsWith(QLatin1String("UnknownInterface")))
                 Q_EMIT unavailable(QStringLiteral("the desktop portal has no GlobalShortcuts interface"));
             else
                 Q_EMIT unavailable(reply.error().message());
@@ -95,7 +99,8 @@ void PortalShortcut::Bind(const QString& sequence, const QString& description) {
 void PortalShortcut::response(uint code, const QVariantMap& results) {
     if (code != 0) {
         m_session.clear();
-        return Q_EMIT refused(code == 1 ? QStringLiteral("cancelled by the user") : QStringLiteral("refused by the portal"));
+        return Q_EMIT refused(code == 1 ? QStringLiteral("cancelled by the user")
+                                        : QStringLiteral("refused by the portal"));
     }
     if (m_session.isEmpty()) {
         // CreateSession answered: bind the shortcut in the new session.
@@ -110,11 +115,11 @@ void PortalShortcut::response(uint code, const QVariantMap& results) {
         QVariantMap properties{{QStringLiteral("description"), m_description}};
         if (const std::optional<KeyChord> chord = ParseKeyChord(m_sequence))
             properties.insert(QStringLiteral("preferred_trigger"), PortalTrigger(*chord));
-        QDBusMessage call =
-            QDBusMessage::createMethodCall(PortalService, PortalPath, ShortcutsInterface, QStringLiteral("BindShortcuts"));
+        QDBusMessage call = QDBusMessage::createMethodCall(PortalService, PortalPath, ShortcutsInterface,
+                                                           QStringLiteral("BindShortcuts"));
         call << QVariant::fromValue(QDBusObjectPath(m_session))
-             << QVariant::fromValue(QList<PortalShortcutEntry>{{QLatin1String(ShortcutId), properties}}) << QString()
-             << QVariantMap{{QStringLiteral("handle_token"), token}};
+             << QVariant::fromValue(QList<PortalShortcutEntry>{{QLatin1String(ShortcutId), properties}})
+             << QString() << QVariantMap{{QStringLiteral("handle_token"), token}};
         m_bus.asyncCall(call);
         return;
     }
@@ -128,7 +133,8 @@ void PortalShortcut::response(uint code, const QVariantMap& results) {
     Q_EMIT bound(trigger);
 }
 
-void PortalShortcut::activatedSignal(const QDBusObjectPath& session, const QString& id, qulonglong, const QVariantMap&) {
+void PortalShortcut::activatedSignal(const QDBusObjectPath& session, const QString& id, qulonglong,
+                                     const QVariantMap&) {
     if (session.path() == m_session && id == QLatin1String(ShortcutId))
         Q_EMIT activated();
 }
@@ -137,10 +143,22 @@ QStringList SelectionCommand() {
     return {QStringLiteral("parlivo"), QStringLiteral("--selection")};
 }
 
-QList<QStringList> GnomeKeybindingCommands(const QString& existing, const QString& name, const QStringList& command,
-                                           const QString& accelerator) {
+QString CommandLineText(const QStringList& command) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_\\-./+=:,@%]+$"));
+    QStringList words;
+    for (QString word : command) {
+        if (!plain.match(word).hasMatch())
+            word = u'\'' + word.replace(u'\'', QLatin1String("'\\''")) + u'\'';
+        words << word;
+    }
+    return words.join(u' ');
+}
+
+QList<QStringList> GnomeKeybindingCommands(const QString& existing, const QString& name,
+                                           const QStringList& command, const QString& accelerator) {
     const QString schema = QStringLiteral("org.gnome.settings-daemon.plugins.media-keys");
-    const QString path = QStringLiteral("/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/parlivo/");
+    const QString path =
+        QStringLiteral("/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/parlivo/");
     // GVariant text of a string: single quotes, with backslash and quote escaped.
     const auto quoted = [](QString text) {
         text.replace(u'\\', QLatin1String("\\\\")).replace(u'\'', QLatin1String("\\'"));
@@ -160,8 +178,10 @@ QList<QStringList> GnomeKeybindingCommands(const QString& existing, const QStrin
         {QStringLiteral("gsettings"), QStringLiteral("set"), schema, QStringLiteral("custom-keybindings"),
          u'[' + items.join(QLatin1String(", ")) + u']'},
         {QStringLiteral("gsettings"), QStringLiteral("set"), binding, QStringLiteral("name"), quoted(name)},
-        {QStringLiteral("gsettings"), QStringLiteral("set"), binding, QStringLiteral("command"), quoted(command.join(u' '))},
-        {QStringLiteral("gsettings"), QStringLiteral("set"), binding, QStringLiteral("binding"), quoted(accelerator)},
+        {QStringLiteral("gsettings"), QStringLiteral("set"), binding, QStringLiteral("command"),
+         quoted(CommandLineText(command))},
+        {QStringLiteral("gsettings"), QStringLiteral("set"), binding, QStringLiteral("binding"),
+         quoted(accelerator)},
     };
 }
 

@@ -60,8 +60,13 @@ private:
 // The command a desktop's own shortcut settings should run: "parlivo --selection".
 QStringList SelectionCommand();
 
+// A command as one line a desktop's shortcut settings take (they split it as a POSIX shell does,
+// without running one): each word that holds anything but letters, digits and _ - . / + = : , @ %
+// in single quotes, a quote in it as '\''. So a program path with blanks or quotes stays one word.
+QString CommandLineText(const QStringList& command);
+
 // The gsettings calls that add a GNOME custom keybinding running `command` on `accelerator`
 // (GnomeAccelerator()), each an argument list for QProcess, never a shell line. `existing` is the
 // current value of custom-keybindings as gsettings prints it ("@as []" or "['/a/', '/b/']").
-QList<QStringList> GnomeKeybindingCommands(const QString& existing, const QString& name, const QStringList& command,
-                                           const QString& accelerator);
+QList<QStringList> GnomeKeybindingCommands(const QString& existing, const QString& name,
+                                           const QStringList& command, const QString& accelerator);

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <QTimer>
 
-
 TEST(PortalShortcut, BindsThroughTheSessionAndReportsPresses) {
     PrivateBus bus;
     const QDBusConnection portalBus = bus.Connect(QStringLiteral("portal"));
     FakePortal portal(portalBus);
-    ASSERT_TRUE(QDBusConnection(portalBus).registerObject(FakePortal::Path, &portal, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(QDBusConnection(portalBus).registerObject(FakePortal::Path, &portal,
+                                                          QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(QDBusConnection(portalBus).registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 
     PortalShortcut shortcut(bus.Connect(QStringLiteral("client")));
@@ -42,7 +42,8 @@ TEST(PortalShortcut, AMissingPortalOrInterfaceIsUnavailableWithTheReason) {
 
     const QDBusConnection portalBus = bus.Connect(QStringLiteral("portal"));
     PortalWithoutShortcuts portal;
-    ASSERT_TRUE(QDBusConnection(portalBus).registerObject(FakePortal::Path, &portal, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(QDBusConnection(portalBus).registerObject(FakePortal::Path, &portal,
+                                                          QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(QDBusConnection(portalBus).registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     shortcut.Bind(QStringLiteral("Ctrl+Alt+T"), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return unavailable.count() == 2; }, 5000));
@@ -51,8 +52,10 @@ TEST(PortalShortcut, AMissingPortalOrInterfaceIsUnavailableWithTheReason) {
 }
 
 TEST(PortalShortcut, GnomeKeybindingIsAddedByArgumentLists) {
-    const QString path = QStringLiteral("/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/parlivo/");
-    const QString binding = QStringLiteral("org.gnome.settings-daemon.plugins.media-keys.custom-keybinding:") + path;
+    const QString path =
+        QStringLiteral("/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/parlivo/");
+    const QString binding =
+        QStringLiteral("org.gnome.settings-daemon.plugins.media-keys.custom-keybinding:") + path;
     EXPECT_EQ(SelectionCommand(), (QStringList{QStringLiteral("parlivo"), QStringLiteral("--selection")}));
     struct Row {
         QString existing;
@@ -65,16 +68,26 @@ TEST(PortalShortcut, GnomeKeybindingIsAddedByArgumentLists) {
     };
     for (const Row& row : rows) {
         const QList<QStringList> commands =
-            GnomeKeybindingCommands(row.existing, QStringLiteral("Parlivo: it's the selection"), SelectionCommand(),
-                                    QStringLiteral("<Control><Alt>t"));
+            GnomeKeybindingCommands(row.existing, QStringLiteral("Parlivo: it's the selection"),
+                                    SelectionCommand(), QStringLiteral("<Control><Alt>t"));
         ASSERT_EQ(commands.size(), 4);
         EXPECT_EQ(commands[0], (QStringList{QStringLiteral("gsettings"), QStringLiteral("set"),
                                             QStringLiteral("org.gnome.settings-daemon.plugins.media-keys"),
                                             QStringLiteral("custom-keybindings"), row.list}));
-        EXPECT_EQ(commands[1], (QStringList{QStringLiteral("gsettings"), QStringLiteral("set"), binding, QStringLiteral("name"),
-                                            QStringLiteral("'Parlivo: it\\'s the selection'")}));
+        EXPECT_EQ(commands[1],
+                  (QStringList{QStringLiteral("gsettings"), QStringLiteral("set"), binding,
+                               QStringLiteral("name"), QStringLiteral("'Parlivo: it\\'s the selection'")}));
         EXPECT_EQ(commands[2].last(), QStringLiteral("'parlivo --selection'"));
         EXPECT_EQ(commands[3].last(), QStringLiteral("'<Control><Alt>t'"));
     }
+    // A portable folder's program path with blanks and a quote stays one word of the command.
+    const QStringList portable{QStringLiteral("/home/ana/My Apps/it's/parlivo"),
+                               QStringLiteral("--selection")};
+    EXPECT_EQ(CommandLineText(portable), QStringLiteral("'/home/ana/My Apps/it'\\''s/parlivo' --selection"));
+    EXPECT_EQ(GnomeKeybindingCommands(QStringLiteral("@as []"), QStringLiteral("Parlivo"), portable,
+                                      QStringLiteral("<Control><Alt>t"))[2]
+                  .last(),
+              QStringLiteral("'\\'/home/ana/My Apps/it\\'\\\\\\'\\'s/parlivo\\' --selection'"));
+    EXPECT_EQ(CommandLineText({QStringLiteral("/usr/bin/parlivo"), QStringLiteral("--selection")}),
+              QStringLiteral("/usr/bin/parlivo --selection"));
 }
-
