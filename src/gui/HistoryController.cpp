@@ -177,12 +177,7 @@ void HistoryController::lookup(const QString& source, Language from, Engine engi
 void HistoryController::translated(const QString& source, const QString& result, Language from, Engine engine,
                                    bool fallback, bool live) {
     resultGone();
-    HistoryEntry entry;
-    entry.direction = directionFrom(from);
-    entry.engine = engineFrom(engine);
-    entry.fallback = fallback;
-    entry.source = source;
-    entry.result = result;
+    const HistoryEntry entry = entryOf(source, result, from, engine, fallback);
     // Every stored result has a run of its own, so that its dictionary entries, which come
     // later, replace it; the live ones share the typing run's.
     if (!live)
@@ -208,13 +203,7 @@ void HistoryController::endTypingRun() {
 
 void HistoryController::keep(const QString& source, const QString& result, Language from, Engine engine,
                              bool fallback) {
-    HistoryEntry entry;
-    entry.direction = directionFrom(from);
-    entry.engine = engineFrom(engine);
-    entry.fallback = fallback;
-    entry.source = source;
-    entry.result = result;
-    store()->add(entry);
+    store()->add(entryOf(source, result, from, engine, fallback));
 }
 
 void HistoryController::entriesFound(const QString& source, const QList<DictionaryEntry>& entries) {
@@ -318,6 +307,17 @@ HistoryDirection HistoryController::directionFrom(Language from) {
 
 Language HistoryController::languageOf(HistoryDirection direction) {
     return direction == HistoryDirection::EnglishToSpanish ? Language::English : Language::Spanish;
+}
+
+HistoryEntry HistoryController::entryOf(const QString& source, const QString& result, Language from, Engine engine,
+                                        bool fallback) {
+    HistoryEntry entry;
+    entry.direction = directionFrom(from);
+    entry.engine = engineFrom(engine);
+    entry.fallback = fallback;
+    entry.source = source;
+    entry.result = result;
+    return entry;
 }
 
 HistoryEngine HistoryController::engineFrom(Engine engine) {

@@ -92,6 +92,9 @@ public:
     static HistoryDirection directionFrom(Language from);
     static Language languageOf(HistoryDirection direction);
     static HistoryEngine engineFrom(Engine engine);
+    // A translation as the history keeps it.
+    static HistoryEntry entryOf(const QString& source, const QString& result, Language from, Engine engine,
+                                bool fallback);
     static QList<WordSense> sensesOf(const QList<DictionaryEntry>& entries);
     static QList<DictionaryEntry> entriesOf(const QList<WordSense>& senses);
 

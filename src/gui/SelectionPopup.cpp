@@ -335,15 +335,22 @@ void SelectionPopup::start(TranslationDirection direction, bool recognise) {
     m_session->Start(m_source, languages.from, languages.to);
 }
 
+// A translation asked for while another ran starts once that one has ended; the direction it was
+// turned from stays. False when none waits.
+bool SelectionPopup::startPending() {
+    if (!m_pending)
+        return false;
+    const TranslationDirection direction = *m_pending;
+    m_pending.reset();
+    const std::optional<TranslationDirection> turnedFrom = m_turnedFrom;
+    start(direction, false);
+    m_turnedFrom = turnedFrom;
+    return true;
+}
+
 void SelectionPopup::translationFinished(const QString& translation, Engine engine, bool fallback) {
-    if (m_pending) {
-        const TranslationDirection direction = *m_pending;
-        m_pending.reset();
-        const std::optional<TranslationDirection> turnedFrom = m_turnedFrom;
-        start(direction, false);
-        m_turnedFrom = turnedFrom;
+    if (startPending())
         return;
-    }
     showResult(translation);
     const char* source = fallback ? TranslationMessages::FallbackNote(m_session->FallbackCause())
                          : engine == Engine::Offline ? TranslationMessages::EngineOffline
@@ -361,14 +368,8 @@ void SelectionPopup::translationFinished(const QString& translation, Engine engi
 }
 
 void SelectionPopup::translationFailed(const TranslationError& error) {
-    if (m_pending) {
-        const TranslationDirection direction = *m_pending;
-        m_pending.reset();
-        const std::optional<TranslationDirection> turnedFrom = m_turnedFrom;
-        start(direction, false);
-        m_turnedFrom = turnedFrom;
+    if (startPending())
         return;
-    }
     if (error.kind == TranslationError::Kind::Cancelled)
         return;
     if (!error.partial.isEmpty())

@@ -87,6 +87,7 @@ private:
     void createControls();
     void take(const QString& text);
     void start(TranslationDirection direction, bool recognise);
+    bool startPending();
     void translationFinished(const QString& translation, Engine engine, bool fallback);
     void translationFailed(const TranslationError& error);
     void dictionaryAnswered(const DictionaryAnswer& answer);
