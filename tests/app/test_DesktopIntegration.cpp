@@ -80,7 +80,7 @@ TEST(Pictures, EveryBuiltInPictureIsScalable) {
         expectSharp(QIcon(path), QSize(16, 16));
         ++count;
     }
-    EXPECT_EQ(count, 16) << "fifteen button and menu pictures and the application icon";
+    EXPECT_EQ(count, 18) << "seventeen button and menu pictures and the application icon";
 }
 
 // A picture holds the renderings up to the screens' scale, and only those (each is read when the
