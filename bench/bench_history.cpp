@@ -133,14 +133,17 @@ double firstPage(HistoryModel& model, const QElapsedTimer& timer) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// Has the store open its file, by reading a first page.
+void openFile(HistoryStore& store) {
+    HistoryModel warm(&store);
+    QElapsedTimer timer;
+    timer.start();
+    firstPage(warm, timer);
+}
+
 void BM_HistoryModelFirstPage(benchmark::State& state) {
     HistoryStore store(historyFile());
-    {
-        HistoryModel warm(&store); // the file opened once
-        QElapsedTimer timer;
-        timer.start();
-        firstPage(warm, timer);
-    }
+    openFile(store);
     std::vector<double> times;
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -169,12 +172,7 @@ BENCHMARK(BM_HistoryModelFirstPageColdStore)->Iterations(10)->UseRealTime();
 
 void BM_HistoryWindowOpen(benchmark::State& state) {
     HistoryStore store(historyFile());
-    {
-        HistoryModel warm(&store); // the file opened once, as by the window's first translation
-        QElapsedTimer timer;
-        timer.start();
-        firstPage(warm, timer);
-    }
+    openFile(store); // as the window's first translation does
     std::vector<double> times;
     for (auto _ : state) {
         QElapsedTimer timer;

@@ -33,6 +33,13 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The sentence as the selection and on the clipboard, where the popup reads it.
+void selectSentence() {
+    QGuiApplication::clipboard()->setText(Sentence);
+    if (QGuiApplication::clipboard()->supportsSelection())
+        QGuiApplication::clipboard()->setText(Sentence, QClipboard::Selection);
+}
+
 void popupOfflineTranslation(benchmark::State& state) {
     ThrowAwayMainWindow window;
     window->settings().setEngine(Engine::Offline);
@@ -40,9 +47,7 @@ void popupOfflineTranslation(benchmark::State& state) {
     DesktopWiring wiring(*window);
     wiring.StartShortcut(std::make_unique<SelectionShortcut>(SelectionShortcut::Backend::None));
     SelectionPopup* popup = wiring.popup();
-    QGuiApplication::clipboard()->setText(Sentence);
-    if (QGuiApplication::clipboard()->supportsSelection())
-        QGuiApplication::clipboard()->setText(Sentence, QClipboard::Selection);
+    selectSentence();
     bool shown = false;
     QObject::connect(popup, &SelectionPopup::resultShown, popup, [&shown] { shown = true; });
     // The shortcut pressed: the popup comes up and translates; done when it is painted with the result.
@@ -88,9 +93,7 @@ void popupFirstOfflineTranslation(benchmark::State& state) {
         DesktopWiring wiring(*window);
         wiring.StartShortcut(std::make_unique<SelectionShortcut>(SelectionShortcut::Backend::None));
         SelectionPopup* popup = wiring.popup();
-        QGuiApplication::clipboard()->setText(Sentence);
-        if (QGuiApplication::clipboard()->supportsSelection())
-            QGuiApplication::clipboard()->setText(Sentence, QClipboard::Selection);
+        selectSentence();
         bool shown = false;
         QObject::connect(popup, &SelectionPopup::resultShown, popup, [&shown] { shown = true; });
         state.ResumeTiming();

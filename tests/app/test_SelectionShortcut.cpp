@@ -12,6 +12,7 @@
 #include "support/FakePortal.h"
 #include "support/LocalHttpServer.h"
 #include "support/MainWindowFixture.h"
+#include "support/PrivateXServer.h"
 #include "support/QStringPrinter.h"
 #include "support/ScopedEnv.h"
 #include "translation/ServiceAddress.h"
@@ -92,31 +93,12 @@ TEST_F(PopupWiring, SelectionAndClipboardOpenThePopupAndShowBringsTheWindow) {
 class GlobalShortcut : public PopupWiring {
 protected:
     void SetUp() override {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-noreset"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000) || !m_server.waitForReadyRead(10000))
+        if (m_x.display().isEmpty())
             GTEST_SKIP() << "Xvfb did not start";
-        display = u':' + QString::fromUtf8(m_server.readLine()).trimmed();
+        display = m_x.display();
         PopupWiring::SetUp();
     }
-    void TearDown() override {
-        PopupWiring::TearDown();
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000)) {
-            m_server.kill();
-            m_server.waitForFinished(5000);
-        }
-    }
-    void key(const QString& keys) {
-        QProcess xdotool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        xdotool.setProcessEnvironment(environment);
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
-        ASSERT_TRUE(xdotool.waitForFinished(10000));
-    }
+    void key(const QString& keys) { ASSERT_TRUE(m_x.key(keys)); }
     // Opens Options, types `keys` into the shortcut's editor (none: clears it) and presses OK.
     void chooseShortcut(std::optional<QKeyCombination> keys, QString* stateShown = nullptr) {
         runModal<OptionsDialog>([this] { window->showOptions(); },
@@ -134,7 +116,7 @@ protected:
     QString display;
 
 private:
-    QProcess m_server;
+    PrivateXServer m_x;
 };
 
 TEST_F(GlobalShortcut, TheShortcutChosenInOptionsIsGrabbedAtOnceAndOpensThePopup) {

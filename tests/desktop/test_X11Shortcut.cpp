@@ -1,6 +1,7 @@
 #include "desktop/DesktopMessages.h"
 #include "desktop/KeyChord.h"
 #include "desktop/X11Shortcut.h"
+#include "support/PrivateXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -49,37 +50,20 @@ TEST(KeyChord, LockCombinationsCoverEverySubsetOnce) {
 
 namespace {
 
-// An X server of the test's own, on a display number it picks itself.
+// An X server of the test's own.
 class X11ShortcutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-noreset"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000) || !m_server.waitForReadyRead(10000))
+        if (m_x.display().isEmpty())
             GTEST_SKIP() << "Xvfb did not start";
-        display = u':' + QString::fromUtf8(m_server.readLine()).trimmed();
+        display = m_x.display();
     }
-    void TearDown() override {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000)) {
-            m_server.kill();
-            m_server.waitForFinished(5000);
-        }
-    }
-    void key(const QString& keys) {
-        QProcess xdotool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        xdotool.setProcessEnvironment(environment);
-        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
-        ASSERT_TRUE(xdotool.waitForFinished(10000));
-    }
+    void key(const QString& keys) { ASSERT_TRUE(m_x.key(keys)); }
 
     QString display;
 
 private:
-    QProcess m_server;
+    PrivateXServer m_x;
 };
 
 } // namespace
