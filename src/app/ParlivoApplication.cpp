@@ -11,6 +11,7 @@
 #include "gui/AppStyle.h"
 #include "gui/DesktopServices.h"
 #include "gui/TrayIcon.h"
+#include "gui/WindowLook.h"
 #include "gui/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
@@ -60,6 +61,10 @@ ParlivoApplication::ParlivoApplication(int& argc, char** argv) : QApplication(ar
     DesktopServices::keepQtSettingsInProgramFolder();
     // Layouts are drawn for Tahoma; where the system lacks it, the copy from fonts-wine stands in.
     AppFonts::useTahoma();
+    // What is made without a window's font (a pane's document as it is made, menus, tips) is
+    // drawn in Tahoma too, at the size of the windows' 12 pixels on a 96 dpi screen, so that the
+    // start-up loads one font rather than two. In points, as the system's font is given.
+    setFont(QFont(WindowLook::baseFont().family(), 9));
     setStyle(new AppStyle);
     setDesktopFileName(QLatin1String(AppIdentity::DesktopId));
     setWindowIcon(AppIdentity::icon());

@@ -64,7 +64,8 @@ QIcon picture(const char* themeName, const char* fallback) {
 QLabel* captionLabel(QWidget* parent, const char* name) {
     auto* label = named(new QLabel(parent), name);
     label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
+    // A font of its own, the window's base font in bold: a language's window font leaves it.
+    QFont font = baseFont();
     font.setBold(true);
     label->setFont(font);
     QPalette palette = label->palette();
