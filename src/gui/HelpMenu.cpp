@@ -12,10 +12,21 @@
 #include <QScreen>
 #include <QUrlQuery>
 
+#include <memory>
+
 HelpMenu::HelpMenu(QWidget* parent) : QMenu(parent) {
     setObjectName(QStringLiteral("pmHelp"));
-    const auto addItem = [this](const char* name, const char* theme, const char* fallback) {
-        return WindowLook::named(addAction(WindowLook::picture(theme, fallback), QString()), name);
+    // The pictures are read when the menu first opens, not while the window is made.
+    struct Picture {
+        QAction* action;
+        const char* theme;
+        const char* fallback;
+    };
+    auto pictures = std::make_shared<QList<Picture>>();
+    const auto addItem = [this, pictures](const char* name, const char* theme, const char* fallback) {
+        QAction* action = WindowLook::named(addAction(QString()), name);
+        pictures->append({action, theme, fallback});
+        return action;
     };
     m_optionsAction = addItem("miOptions", "preferences-system", "options");
     addSeparator();
@@ -23,6 +34,11 @@ HelpMenu::HelpMenu(QWidget* parent) : QMenu(parent) {
     m_contactAction = addItem("miContactUs", "mail-message-new", "contact");
     addSeparator();
     m_aboutAction = addItem("miAbout", "help-about", "about");
+    connect(this, &QMenu::aboutToShow, this, [pictures] {
+        for (const Picture& picture : std::as_const(*pictures))
+            picture.action->setIcon(WindowLook::picture(picture.theme, picture.fallback));
+        pictures->clear();
+    });
     connect(m_optionsAction, &QAction::triggered, this, &HelpMenu::optionsRequested);
     connect(m_homePageAction, &QAction::triggered, this, &HelpMenu::openHomePage);
     connect(m_contactAction, &QAction::triggered, this, &HelpMenu::writeToSupport);

@@ -160,12 +160,13 @@ TEST_F(MainWindowTest, HelpMenuEntriesAndPosition) {
         EXPECT_EQ(actions[i]->isSeparator(), captions[i][0] == '\0');
         if (!actions[i]->isSeparator()) {
             EXPECT_EQ(actions[i]->text(), QLatin1String(captions[i]));
-            EXPECT_FALSE(actions[i]->icon().isNull()) << names[i];
         }
     }
     EXPECT_EQ(w.helpMenu()->positionFor(child<QPushButton>(w, "btnHelp")), w.mapToGlobal(QPoint(13, 515)));
     w.showHelpMenu();
     EXPECT_TRUE(child<QMenu>(w, "pmHelp")->isVisible());
+    for (QAction* action : actions) // the pictures come with the menu
+        EXPECT_EQ(action->icon().isNull(), action->isSeparator()) << action->objectName().toStdString();
     child<QMenu>(w, "pmHelp")->hide();
 
     // With no room below the button (a window down to the screen's bottom), it opens above it.
