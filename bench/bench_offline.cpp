@@ -3,7 +3,8 @@
 //  - one sentence through the engine's warm pipeline, as the program sends it (stream made in C++,
 //    framed with a nonce, read back and cleaned, Finished delivered through the event loop), against
 //    the same stages fed by a minimal harness: fork/exec, pipes, a blocking write of the sentence
-//    and a NUL, a blocking read up to the NUL that comes back;
+//    and a NUL, a blocking read up to the NUL that comes back; the texts one right after the other,
+//    and with a pause before each, as a user's texts come;
 //  - the first translation of a new engine (its pipeline started cold) against one run of
 //    `apertium -u eng-spa` on the same sentence;
 //  - what Prewarm() costs the caller and how long it holds up the event loop;
@@ -71,7 +72,18 @@ bool apertiumInstalled(benchmark::State& state) {
     return true;
 }
 
-void BM_OfflineWarmSentence(benchmark::State& state) {
+// Runs the event loop for `ms` milliseconds: the time between two texts of a user.
+void idle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Each turn is one text through the engine, then the same text through the bare harness. With
+// `pauseMs` the event loop runs that long before each of them, as between a user's texts;
+// without, the texts follow each other at once.
+void warmSentence(benchmark::State& state, int pauseMs) {
     if (!apertiumInstalled(state))
         return;
     QList<PipelineStage> stages;
@@ -89,7 +101,9 @@ void BM_OfflineWarmSentence(benchmark::State& state) {
     }
     std::vector<double> ours, theirs;
     for (auto _ : state) {
+        idle(pauseMs);
         const double ms = translateOnce(engine, Sentence);
+        idle(pauseMs);
         QElapsedTimer timer;
         timer.start();
         const QByteArray answer = bare.translate(piece);
@@ -105,7 +119,16 @@ void BM_OfflineWarmSentence(benchmark::State& state) {
     state.counters["bare_ms"] = median(theirs);
     state.counters["ratio"] = median(ours) / median(theirs);
 }
+
+void BM_OfflineWarmSentence(benchmark::State& state) {
+    warmSentence(state, 0);
+}
 BENCHMARK(BM_OfflineWarmSentence)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OfflineWarmSentenceAfterPause(benchmark::State& state) {
+    warmSentence(state, 100);
+}
+BENCHMARK(BM_OfflineWarmSentenceAfterPause)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OfflineColdSentence(benchmark::State& state) {
     if (!apertiumInstalled(state))

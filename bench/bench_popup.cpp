@@ -1,7 +1,7 @@
 // The popup by the cursor: from the global shortcut's activation to the popup painted with an
 // offline (Apertium) translation of a sentence, in turns with showing the same popup with a fixed
-// text. Wall-clock medians; the offline pipeline is warmed by a first translation, whose time is
-// reported too.
+// text, each turn after a pause. Wall-clock medians; the offline pipeline is warmed by a first
+// translation, whose time is reported too.
 #include "BenchSupport.h"
 #include "app/DesktopWiring.h"
 #include "app/SelectionShortcut.h"
@@ -20,12 +20,23 @@ namespace {
 
 const QString Sentence = QStringLiteral("The meeting was moved to next Tuesday because of the storm.");
 
+// Between two turns the event loop runs this long, as between two presses of a user.
+constexpr int PauseMs = 100;
+
 // Runs the event loop until `done` holds or a minute has passed.
 template <class Done> bool waitFor(Done done) {
     const QDeadlineTimer deadline(60000);
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     return done();
+}
+
+// Runs the event loop for `ms` milliseconds: the time between two presses of the shortcut.
+void idle(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
 }
 
 double median(std::vector<double> values) {
@@ -70,7 +81,9 @@ void popupOfflineTranslation(benchmark::State& state) {
     std::vector<double> translated;
     std::vector<double> fixed;
     for (auto _ : state) {
+        idle(PauseMs);
         translated.push_back(activate());
+        idle(PauseMs);
         QElapsedTimer timer;
         timer.start();
         popup->showTranslation(Sentence, translation);

@@ -246,6 +246,10 @@ void ApertiumPipeline::Translate(quint64 request, const QList<PipelineStage>& st
     }
     bool startSpare = false;
     if (m_split >= 0 && newText && m_fresh.last()->used) {
+        // Texts that follow each other closely (lines of a file) have the next one's process
+        // start as this one goes in, so that it is ready when the next comes; a text after a
+        // pause has it start once its answers are through (see received()).
+        startSpare = !m_spare || m_spareAge.elapsed() < FreshLoadingMs;
         // The text before keeps its process until its last answer is through.
         Fresh* next = m_spare ? m_spare : startFresh(&why);
         if (!next) {
@@ -255,11 +259,10 @@ void ApertiumPipeline::Translate(quint64 request, const QList<PipelineStage>& st
         }
         m_spare = nullptr;
         m_fresh.append(next);
-        startSpare = true;
     }
     send(piece, request, true);
     if (startSpare)
-        m_spare = startFresh(&why); // once the piece is on its way; if it fails, the next text says so
+        startSpareFresh();
     retireAnswered();
 }
 
@@ -302,6 +305,12 @@ ApertiumPipeline::Fresh* ApertiumPipeline::startFresh(QString* why) {
     });
     connect(process, &QProcess::finished, this, [this, fresh] { freshEnded(fresh); });
     return fresh;
+}
+
+void ApertiumPipeline::startSpareFresh() {
+    QString ignored; // a spare that fails is started again when needed, and says so then
+    m_spare = startFresh(&ignored);
+    m_spareAge.start();
 }
 
 void ApertiumPipeline::dropFresh(Fresh* fresh) {
@@ -377,8 +386,7 @@ bool ApertiumPipeline::start(const QList<PipelineStage>& stages, QString* why) {
             return false;
         }
         m_fresh.append(first);
-        QString ignored; // a spare that fails is started again when needed, and says so then
-        m_spare = startFresh(&ignored);
+        startSpareFresh();
     }
     m_idleTimer.start();
     return true;
@@ -498,6 +506,11 @@ void ApertiumPipeline::received() {
         }
         if (flight.wanted)
             Q_EMIT Answered(flight.request, answer);
+        // The next text's process starts once this one's answers are through. Started while they
+        // were on their way, its start and its loading (a few milliseconds of a processor) held
+        // them up by half their time.
+        if (m_flights.isEmpty() && m_split >= 0 && !m_spare)
+            startSpareFresh();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -53,7 +54,7 @@ Found Load(const QString& mode, QList<PipelineStage>* stages, QString* why);
 // be on their way at once; their answers come back in the order they were sent.
 //
 // A stage that carries state from one text to the next (ApertiumMode::KeepsState) is not part of
-// the chain of pipes: each text gets a fresh process of it, started ahead while the text before is
+// the chain of pipes: each text gets a fresh process of it, started ahead once the text before is
 // translated, and the stream goes to it and from it through here. Its pieces all go through the
 // same process, so a text reads as one run of the stages over it, whatever came before.
 //
@@ -122,6 +123,7 @@ private:
     bool start(const QList<PipelineStage>& stages, QString* why);
     void launch(QProcess* process, const PipelineStage& stage);
     Fresh* startFresh(QString* why);
+    void startSpareFresh();
     void dropFresh(Fresh* fresh);
     void send(const QByteArray& piece, quint64 request, bool wanted);
     void headOutput();
@@ -139,6 +141,9 @@ private:
     PipelineStage m_freshStage;        // the stage that keeps state
     QList<Fresh*> m_fresh;             // oldest first; the last reads the current text
     Fresh* m_spare = nullptr;          // started ahead for the next text
+    QElapsedTimer m_spareAge;          // since the spare was started
+    // About how long a fresh process of the stage takes to be ready (the tagger: 7 ms here).
+    static constexpr qint64 FreshLoadingMs = 20;
     QList<QPair<Fresh*, int>> m_route; // where the analysed segments go, in order: runs of NULs
     QStringList m_names;               // each stage's program name, for messages
     QList<QByteArray> m_errors;        // the end of what each stage wrote to standard error
