@@ -133,14 +133,27 @@ void DesktopWiring::StartShortcut(std::unique_ptr<SelectionShortcut> shortcut) {
                                 SelectionShortcut::backendFor(QGuiApplication::platformName()));
     connect(m_shortcut.get(), &SelectionShortcut::activated, this,
             [this] { Perform(SingleInstance::Verb::Selection); });
-    connect(m_shortcut.get(), &SelectionShortcut::stateChanged, this, [this] {
-        const QString problem = m_shortcut->problem();
-        if (problem.isEmpty())
-            m_window.statusBar()->clearMessage();
-        else
-            m_window.statusBar()->showMessage(problem);
-    });
+    connect(m_shortcut.get(), &SelectionShortcut::stateChanged, this, &DesktopWiring::showShortcutProblem);
+    // The problem is said again in the language the user picks.
+    m_window.installEventFilter(this);
     m_shortcut->apply(m_window.settings().selectionShortcut());
+}
+
+void DesktopWiring::showShortcutProblem() {
+    const QString problem = m_shortcut->problem();
+    if (problem.isEmpty())
+        m_window.statusBar()->clearMessage();
+    else
+        m_window.statusBar()->showMessage(problem);
+    m_problemShown = problem;
+}
+
+bool DesktopWiring::eventFilter(QObject* watched, QEvent* event) {
+    // Only while the status line still shows it: a later message has taken its place otherwise.
+    if (event->type() == QEvent::LanguageChange && m_shortcut && !m_problemShown.isEmpty() &&
+        m_window.statusBar()->currentMessage() == m_problemShown)
+        showShortcutProblem();
+    return QObject::eventFilter(watched, event);
 }
 
 SelectionPopup* DesktopWiring::popup() {

@@ -37,13 +37,18 @@ public:
     // The popup, made on the first call.
     SelectionPopup* popup();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     ServiceBackend keptInHistory(ServiceBackend backend);
     void bringToFront();
+    void showShortcutProblem();
 
     MainWindow& m_window;
     std::unique_ptr<TranslationSession> m_session;
     std::unique_ptr<ParlivoService> m_service;
     std::unique_ptr<SelectionPopup> m_popup; // a window of its own, not the main window's child
     std::unique_ptr<SelectionShortcut> m_shortcut;
+    QString m_problemShown; // the shortcut's problem as the status line shows it
 };

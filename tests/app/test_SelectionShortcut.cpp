@@ -6,6 +6,7 @@
 #include "app/DesktopWiring.h"
 #include "app/SelectionShortcut.h"
 #include "desktop/X11Shortcut.h"
+#include "gui/InterfaceLanguage.h"
 #include "gui/OptionsDialog.h"
 #include "gui/SelectionPopup.h"
 #include "gui/TranslationPane.h"
@@ -143,6 +144,12 @@ TEST_F(GlobalShortcut, TheShortcutChosenInOptionsIsGrabbedAtOnceAndOpensThePopup
     EXPECT_FALSE(wiring->shortcut()->held());
     const QString taken =
         QStringLiteral("The shortcut Ctrl+Alt+T is already used by another program; choose another.");
+    EXPECT_EQ(window->statusBar()->currentMessage(), taken);
+    // In the language the user picks next.
+    InterfaceLanguage::use(QStringLiteral("./Languages/Spanish.lng"));
+    EXPECT_EQ(window->statusBar()->currentMessage(),
+              QStringLiteral("Otro programa ya usa el atajo Ctrl+Alt+T; elija otro."));
+    InterfaceLanguage::use(QStringLiteral("./Languages/English.lng"));
     EXPECT_EQ(window->statusBar()->currentMessage(), taken);
     QString shown;
     chooseShortcut(std::nullopt, &shown);
