@@ -111,6 +111,12 @@ void OfflineEngine::Start(const QString& text, Language from, Language to) {
         m_job.pieces = OfflineText::StreamPieces(text);
     m_lastDirection = m_job.direction;
     const quint64 run = ++m_run;
+    // A text of one piece goes to its pipeline at once, while the caller goes on (a popup shows
+    // meanwhile); what Start() would have to say comes after it has returned.
+    if (m_job.pieces.size() == 1 && loadStages(false) == ApertiumMode::Found::Ready) {
+        sendPieces();
+        return;
+    }
     // Never from inside Start(): the caller sees Start() return first.
     QMetaObject::invokeMethod(
         this,
@@ -122,25 +128,34 @@ void OfflineEngine::Start(const QString& text, Language from, Language to) {
                 Q_EMIT Finished(blankText); // blanks come back as they are
                 return;
             }
-            // The programs are looked for at each translation: a package installed or removed
-            // meanwhile counts.
-            QString why;
-            switch (ApertiumMode::Load(QString::fromLatin1(Modes[m_job.direction]), &m_job.stages, &why)) {
-            case ApertiumMode::Found::Missing:
-                m_availability = Availability::Missing;
-                fail({Kind::EngineUnavailable, 0, why});
-                return;
-            case ApertiumMode::Found::Unusable:
-                fail({Kind::EngineFailed, 0, why});
-                return;
-            case ApertiumMode::Found::Ready:
-                if (m_availability != Availability::Checking)
-                    m_availability = Availability::Available;
-                break;
-            }
-            sendPieces();
+            if (loadStages(true) == ApertiumMode::Found::Ready)
+                sendPieces();
         },
         Qt::QueuedConnection);
+}
+
+ApertiumMode::Found OfflineEngine::loadStages(bool sayWhy) {
+    // The programs are looked for at each translation: a package installed or removed meanwhile
+    // counts.
+    QString why;
+    const ApertiumMode::Found found =
+        ApertiumMode::Load(QString::fromLatin1(Modes[m_job.direction]), &m_job.stages, &why);
+    if (!sayWhy && found != ApertiumMode::Found::Ready)
+        return found;
+    switch (found) {
+    case ApertiumMode::Found::Missing:
+        m_availability = Availability::Missing;
+        fail({Kind::EngineUnavailable, 0, why});
+        break;
+    case ApertiumMode::Found::Unusable:
+        fail({Kind::EngineFailed, 0, why});
+        break;
+    case ApertiumMode::Found::Ready:
+        if (m_availability != Availability::Checking)
+            m_availability = Availability::Available;
+        break;
+    }
+    return found;
 }
 
 void OfflineEngine::sendPieces() {

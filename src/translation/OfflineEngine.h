@@ -87,6 +87,8 @@ private:
     };
 
     ApertiumPipeline* pipeline(int direction) const { return m_pipelines[size_t(direction)]; }
+    // The stages of the job's direction into the job; with `sayWhy`, a failure is reported.
+    ApertiumMode::Found loadStages(bool sayWhy);
     void sendPieces();
     void answered(quint64 request, const QByteArray& answer);
     void pipelineFailed(quint64 request, const QString& detail);
