@@ -41,6 +41,9 @@ int readingLimitMs(const QString& text, bool audioOutput);
 inline constexpr int NoAudioLimitMs = 4000;
 // How long after a text is handed over the service may take to begin reading it.
 inline constexpr int BeginLimitMs = 8000;
+// How long a service started for a connection that failed is watched for, to be ended if it
+// comes up after all.
+inline constexpr int LateStartMs = 10000;
 
 // One running process, told apart from a later one that got the same number by its start time.
 struct Process {

@@ -1,5 +1,6 @@
 #include "gui/SystemSpeech.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTextToSpeech>
 #include <QThread>
@@ -62,6 +63,8 @@ public:
             const State missing = serviceUp ? State::Ready : cannotStart(env, socket, &result.detail);
             result.state = missing == State::Ready ? State::NoAnswer : missing;
             Q_EMIT started(result);
+            if (!serviceUp && result.state == State::NoAnswer)
+                endLateService(runtime, before);
             return;
         }
         for (const QLocale& locale : engine->availableLocales()) {
@@ -110,6 +113,19 @@ Q_SIGNALS:
     void failed();
 
 private:
+    // The service the failed connection started may come up after the connection gave up on it
+    // (a slow machine): it is ended when it does, not left running unused.
+    static void endLateService(const QString& runtime, const std::optional<SpeechService::Daemon>& before) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < SpeechService::LateStartMs) {
+            if (const auto late = SpeechService::startedBetween(before, SpeechService::runningDaemon(runtime))) {
+                SpeechService::end(*late);
+                return;
+            }
+            QThread::msleep(50);
+        }
+    }
     // Why no service answers at `socket` when libspeechd has to start one: the program is not
     // installed, or it cannot make the folder its socket goes in; Ready when neither.
     static State cannotStart(const QProcessEnvironment& env, const QString& socket, QString* detail) {

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -402,6 +403,8 @@ protected:
     QTemporaryDir tmp;
 };
 
+QList<qint64> processesWith(const QByteArray& marker);
+
 TEST_F(SystemSpeechWithout, TheQtPlugin) {
     if (pluginLookup == PluginLookup::WithPlugins)
         GTEST_SKIP() << "an earlier test in this process found the speech plug-ins";
@@ -445,6 +448,46 @@ TEST_F(SystemSpeechWithout, AnAnswerFromTheService) {
         EXPECT_EQ(startAndWait(speech), State::NoAnswer);
     }
     silent.close(); // the held thread now fails and ends by itself
+}
+
+// The service the library starts comes up only after the connection gave up on it (a slow
+// machine): it is ended when it does, not left running unused.
+TEST_F(SystemSpeechWithout, AServiceThatComesUpTooLate) {
+    if (pluginLookup == PluginLookup::WithoutPlugins)
+        GTEST_SKIP() << "an earlier test in this process hid the speech plug-ins";
+    pluginLookup = PluginLookup::WithPlugins;
+    if (QStandardPaths::findExecutable(QStringLiteral("perl")).isEmpty())
+        GTEST_SKIP() << "perl is not installed";
+    const QString run = tmp.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("run/speech-dispatcher/pid")));
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The stand-in for speech-dispatcher --spawn: no socket for the library, which gives up, and a
+    // daemon (named and started as the real one is) that writes its pid file a second later.
+    const QString spawner = tmp.filePath(QStringLiteral("speech-dispatcher"));
+    QFile script(spawner);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/bash\n"
+                 "pidfile=\"$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid\"\n"
+                 "(exec -a speech-dispatcher perl -e 'sleep 1; open(my $f, \">\", $ARGV[0]) or die; "
+                 "print $f \"$$\\n\"; close($f); sleep 120' \"$pidfile\" --spawn) "
+                 "</dev/null >/dev/null 2>&1 &\n"
+                 "exit 1\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(run));
+    ScopedEnv noAddress("SPEECHD_ADDRESS");
+    ScopedEnv command("SPEECHD_CMD", QFile::encodeName(spawner));
+    const QByteArray marker = "XDG_RUNTIME_DIR=" + QFile::encodeName(run);
+    {
+        SystemSpeech speech;
+        EXPECT_EQ(startAndWait(speech), State::NoAnswer);
+        EXPECT_EQ(speech.spawned().pid, 0) << "not up when the connection gave up";
+    }
+    const bool gone = QTest::qWaitFor([&] { return processesWith(marker).isEmpty(); }, 20000);
+    const QList<qint64> left = processesWith(marker);
+    for (qint64 pid : left)
+        ::kill(pid_t(pid), SIGKILL); // only what this test started
+    EXPECT_TRUE(gone) << left.size() << " process(es) left";
 }
 
 // An unwritable home (a file, which no one, not even root, can make a folder in) or runtime folder:
