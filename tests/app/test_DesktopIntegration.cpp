@@ -114,7 +114,11 @@ TEST_F(WindowIcons, PaneButtonsMenuAndButtonsAreSharpWhenScaled) {
         SCOPED_TRACE(button->objectName().toStdString());
         expectSharp(button->icon(), button->iconSize());
     }
-    for (QAction* item : child<QMenu>(w, "pmHelp")->actions()) {
+    // The menu's pictures come as it first opens.
+    QMenu* menu = child<QMenu>(w, "pmHelp");
+    menu->popup(QPoint(0, 0));
+    menu->hide();
+    for (QAction* item : menu->actions()) {
         if (item->isSeparator())
             continue;
         SCOPED_TRACE(item->objectName().toStdString());
