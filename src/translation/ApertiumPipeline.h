@@ -54,9 +54,10 @@ Found Load(const QString& mode, QList<PipelineStage>* stages, QString* why);
 // be on their way at once; their answers come back in the order they were sent.
 //
 // A stage that carries state from one text to the next (ApertiumMode::KeepsState) is not part of
-// the chain of pipes: each text gets a fresh process of it, started ahead once the text before is
-// translated, and the stream goes to it and from it through here. Its pieces all go through the
-// same process, so a text reads as one run of the stages over it, whatever came before.
+// the chain of pipes: each text gets a fresh process of it, started ahead (once the text before is
+// through, or as it goes in when texts follow each other closely), and the stream goes to it and
+// from it through here. Its pieces all go through the same process, so a text reads as one run of
+// the stages over it, whatever came before.
 //
 // The object lives in a thread of its own (OfflineEngine's): starting a dozen processes waits for
 // each to be scheduled, which under load takes tens of milliseconds, and the stages' output is
