@@ -152,8 +152,16 @@ SystemSpeech::~SystemSpeech() {
     // program must still end.
     m_worker->disconnect(this);
     m_thread->quit();
-    if (!m_thread->wait(1000))
+    if (!m_thread->wait(1000)) {
         m_thread->setParent(nullptr); // deliberately never deleted: it ends with the process
+        // Still held by the start, which connected to a service that never answered: one that
+        // the connection started goes, and the held thread then fails and ends.
+        if (m_state == State::Starting || m_state == State::NoAnswer) {
+            if (const auto held = SpeechService::startedBetween(m_runningBefore,
+                                                                SpeechService::runningDaemon(m_runtime)))
+                SpeechService::end(*held);
+        }
+    }
     // A service that failed would stay behind, hung; also when the thread could not end it.
     if (m_failed)
         SpeechService::end(m_spawned);
@@ -162,6 +170,8 @@ SystemSpeech::~SystemSpeech() {
 void SystemSpeech::start() {
     if (m_state != State::Idle)
         return;
+    m_runtime = SpeechService::runtimeFolder(QProcessEnvironment::systemEnvironment());
+    m_runningBefore = SpeechService::runningDaemon(m_runtime);
     m_thread = new QThread(this);
     m_thread->setObjectName(QStringLiteral("speech"));
     m_worker = new SpeechWorker;

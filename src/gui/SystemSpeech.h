@@ -3,6 +3,8 @@
 #include "gui/Speech.h"
 #include "gui/SpeechService.h"
 
+#include <optional>
+
 class QThread;
 class QTimer;
 class SpeechWorker;
@@ -48,6 +50,8 @@ private:
     bool m_audioOutput = false; // a sound output was found, or a reading was heard to its end
     SpeechService::Process m_spawned;
     bool m_failed = false; // the service failed to read: it is ended if Parlivo started it
+    QString m_runtime;                                 // the service's folder
+    std::optional<SpeechService::Daemon> m_runningBefore; // the service running before the start
     bool m_saying = false; // a text was handed over and has not ended
     bool m_begun = false;  // the service began reading it
     int m_limitMs = 0;     // how long the reading may take once begun

@@ -490,6 +490,50 @@ TEST_F(SystemSpeechWithout, AServiceThatComesUpTooLate) {
     EXPECT_TRUE(gone) << left.size() << " process(es) left";
 }
 
+// The service the library starts takes the connection and never answers, so the engine's start
+// holds its thread: when the engine goes, the service its start started is ended, and the held
+// thread with it.
+TEST_F(SystemSpeechWithout, AServiceThatHoldsTheConnection) {
+    if (pluginLookup == PluginLookup::WithoutPlugins)
+        GTEST_SKIP() << "an earlier test in this process hid the speech plug-ins";
+    pluginLookup = PluginLookup::WithPlugins;
+    if (QStandardPaths::findExecutable(QStringLiteral("perl")).isEmpty())
+        GTEST_SKIP() << "perl is not installed";
+    const QString run = tmp.filePath(QStringLiteral("run"));
+    ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("run/speech-dispatcher/pid")));
+    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The stand-in for speech-dispatcher --spawn: a daemon (named and started as the real one is)
+    // that listens at the socket, takes connections and never answers.
+    const QString spawner = tmp.filePath(QStringLiteral("speech-dispatcher"));
+    QFile script(spawner);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/bash\n"
+                 "dir=\"$XDG_RUNTIME_DIR/speech-dispatcher\"\n"
+                 "(exec -a speech-dispatcher perl -MIO::Socket::UNIX -e '"
+                 "my $s = IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => \"$ARGV[0]/speechd.sock\", "
+                 "Listen => 5) or die; open(my $f, \">\", \"$ARGV[0]/pid/speech-dispatcher.pid\") or die; "
+                 "print $f \"$$\\n\"; close($f); my @held; while (my $c = $s->accept) { push @held, $c }' "
+                 "\"$dir\" --spawn) </dev/null >/dev/null 2>&1 &\n"
+                 "while [ ! -e \"$dir/pid/speech-dispatcher.pid\" ]; do sleep 0.05; done\n"
+                 "exit 0\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(run));
+    ScopedEnv noAddress("SPEECHD_ADDRESS");
+    ScopedEnv command("SPEECHD_CMD", QFile::encodeName(spawner));
+    const QByteArray marker = "XDG_RUNTIME_DIR=" + QFile::encodeName(run);
+    {
+        SystemSpeech speech(500);
+        EXPECT_EQ(startAndWait(speech), State::NoAnswer);
+        EXPECT_EQ(processesWith(marker).size(), 1) << "the stand-in runs, holding the connection";
+    }
+    const bool gone = QTest::qWaitFor([&] { return processesWith(marker).isEmpty(); }, 20000);
+    const QList<qint64> left = processesWith(marker);
+    for (qint64 pid : left)
+        ::kill(pid_t(pid), SIGKILL); // only what this test started
+    EXPECT_TRUE(gone) << left.size() << " process(es) left";
+}
+
 // An unwritable home (a file, which no one, not even root, can make a folder in) or runtime folder:
 // the service is installed but cannot make its socket's folder, and that place is named.
 TEST_F(SystemSpeechWithout, AFolderTheServiceCanWrite) {
