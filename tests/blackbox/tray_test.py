@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Black-box test of the tray icon against a desktop's tray as KDE and GNOME's AppIndicator
-extension offer it: a StatusNotifierWatcher with a host (fake_tray_host.py) on a private session
-bus, the installed program on xcb under Xvfb. The icon registers with its title and the five
-menu items in the interface language; with "Keep running in the tray" on, closing the window hides
-it and the program goes on; a click on the icon brings the window back; Quit in the icon's menu
-ends the program."""
+"""Black-box test of the tray icon, the installed program on xcb under Xvfb with "Keep running in
+the tray" on, against the two kinds of tray a desktop has:
+- a StatusNotifierWatcher with a host (fake_tray_host.py) on a private session bus, as KDE and
+  GNOME's AppIndicator extension offer it: the icon registers with its title and the five menu
+  items in the interface language; closing the window hides it and the program goes on; a click on
+  the icon brings the window back; Quit in the icon's menu ends the program;
+- an XEmbed tray (trayer) where no watcher runs: the icon is docked in it, and a click on it brings
+  the closed window back."""
 import os
 import queue
 import re
@@ -75,8 +77,49 @@ def menu_items(env, service, menu):
     return [(int(i), label) for i, label in re.findall(r"<\((\d+), \{[^}]*'label': <'([^']*)'>", layout)]
 
 
+def icon_windows(env):
+    """The tray icons docked in an XEmbed tray: the program's windows of an icon's size, inside
+    another's (xdotool's search by name does not look there)."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True, text=True).stdout
+    return [window for window, w, h in re.findall(r'(0x[0-9a-f]+) "Parlivo": \("parlivo" "Parlivo"\)\s+(\d+)x(\d+)',
+                                                  tree) if 16 <= int(w) <= 64 and 16 <= int(h) <= 64]
+
+
+def xembed_tray(failures, app, tmp):
+    """The icon in trayer, with no StatusNotifierWatcher on the bus."""
+    server = Xvfb()
+    bus = Bus()
+    tray = None
+    try:
+        env = program_env(server.display, QT_QPA_PLATFORM="xcb", DBUS_SESSION_BUS_ADDRESS=bus.address,
+                          XDG_CONFIG_HOME=os.path.join(tmp, "config-xembed"), HOME=tmp)
+        tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                 "--width", "100", "--height", "24"], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        wait_for(lambda: subprocess.run(["xdotool", "search", "--class", "trayer"], env=env,
+                                        capture_output=True).returncode == 0, 20, "trayer")
+        program = Program(os.path.join(app, "parlivo"), env, app)
+        icon = wait_for(lambda: icon_windows(env), 20, "the icon docked in the tray")[0]
+        press_close_box(server.display, program.window)
+        wait_for(lambda: not windows_named(env, TITLE), 10, "the window to hide")
+        if program.exited():
+            failures.append("XEmbed: closing the window ended the program")
+            return
+        run(["xdotool", "mousemove", "--window", icon, "10", "10", "click", "1"], env=env)
+        wait_for(lambda: windows_named(env, TITLE) or program.exited(), 10, "the window to come back")
+        if program.exited():
+            failures.append("XEmbed: the click on the icon ended the program")
+    finally:
+        Program.kill_all()
+        if tray:
+            tray.terminate()
+            tray.wait(10)
+        bus.close()
+        server.close()
+
+
 def main():
-    for tool in ("Xvfb", "dbus-daemon", "gdbus", "xdotool"):
+    for tool in ("Xvfb", "dbus-daemon", "gdbus", "xdotool", "trayer"):
         if shutil.which(tool) is None:
             print(tool + " is missing; skipped")
             return SKIP
@@ -139,6 +182,7 @@ def main():
                 host.close()
             bus.close()
             server.close()
+        xembed_tray(failures, app, tmp)
     return report("tray", failures)
 
 
