@@ -17,7 +17,7 @@ import tempfile
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import (Program, Xvfb, press_close_box, program_env, report, run, wait_for,  # noqa: E402
+from xsession import (Bus, Program, Xvfb, press_close_box, program_env, report, run, wait_for,  # noqa: E402
                       windows_named)
 
 SKIP = 77
@@ -25,19 +25,6 @@ BUILD_DIR = sys.argv[1]
 HOST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_tray_host.py")
 TITLE = "FREE Parlivo"
 ITEMS = ["Translate selection", "Translate clipboard", "Show Parlivo", "Options", "Quit"]
-
-
-class Bus:
-    """A private session bus."""
-
-    def __init__(self):
-        self.proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.address = self.proc.stdout.readline().strip()
-
-    def close(self):
-        self.proc.terminate()
-        self.proc.wait(10)
 
 
 class TrayHost:

@@ -11,7 +11,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xsession import Service, report, run, wait_for  # noqa: E402
+from xsession import Bus, Service, report, run, wait_for  # noqa: E402
 
 SKIP = 77
 BUILD_DIR = sys.argv[1]
@@ -33,19 +33,6 @@ class Weston:
         if self.proc.poll() is not None:
             self.log.seek(0)
             raise AssertionError("weston exited: " + self.log.read().decode(errors="replace"))
-
-    def close(self):
-        self.proc.terminate()
-        self.proc.wait(10)
-
-
-class Bus:
-    """A private session bus."""
-
-    def __init__(self):
-        self.proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.address = self.proc.stdout.readline().strip()
 
     def close(self):
         self.proc.terminate()

@@ -67,6 +67,19 @@ class Xvfb:
         self.proc.wait()
 
 
+class Bus:
+    """A private session bus."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.address = self.proc.stdout.readline().strip()
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
 class Service:
     """A translation service on 127.0.0.1 that answers every request with `answer` (JSON) and keeps
     each request's path and headers in `requests`. Stopped by close()."""
