@@ -450,6 +450,46 @@ TEST_F(SystemSpeechWithout, AnAnswerFromTheService) {
     silent.close(); // the held thread now fails and ends by itself
 }
 
+// A stand-in for the service libspeechd starts (SPEECHD_CMD), in a runtime folder of the test's
+// own: a bash script that starts `daemon` (a perl program, given the service's folder) in the
+// background as the real one is started (named speech-dispatcher, with --spawn), then runs `then`.
+class StandInService {
+public:
+    StandInService(const QTemporaryDir& tmp, const QByteArray& daemon, const QByteArray& then)
+        : m_run(tmp.filePath(QStringLiteral("run"))) {
+        QDir(tmp.path()).mkpath(QStringLiteral("run/speech-dispatcher/pid"));
+        QFile::setPermissions(m_run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString spawner = tmp.filePath(QStringLiteral("speech-dispatcher"));
+        QFile script(spawner);
+        if (script.open(QIODevice::WriteOnly)) {
+            script.write("#!/bin/bash\ndir=\"$XDG_RUNTIME_DIR/speech-dispatcher\"\n"
+                         "(exec -a speech-dispatcher perl -MIO::Socket::UNIX -e '" +
+                         daemon + "' \"$dir\" --spawn) </dev/null >/dev/null 2>&1 &\n" + then + "\n");
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        m_runtime.emplace("XDG_RUNTIME_DIR", QFile::encodeName(m_run));
+        m_command.emplace("SPEECHD_CMD", QFile::encodeName(spawner));
+    }
+    // What the environment of the stand-in's processes holds.
+    QByteArray marker() const { return "XDG_RUNTIME_DIR=" + QFile::encodeName(m_run); }
+
+private:
+    QString m_run;
+    ScopedEnv m_address{"SPEECHD_ADDRESS"};
+    std::optional<ScopedEnv> m_runtime;
+    std::optional<ScopedEnv> m_command;
+};
+
+// No process with `marker` in its environment remains within `seconds`; any that does is killed.
+void expectNoneLeft(const QByteArray& marker, int seconds) {
+    const bool gone = QTest::qWaitFor([&] { return processesWith(marker).isEmpty(); }, seconds * 1000);
+    const QList<qint64> left = processesWith(marker);
+    for (qint64 pid : left)
+        ::kill(pid_t(pid), SIGKILL); // only what this test started
+    EXPECT_TRUE(gone) << left.size() << " process(es) left";
+}
+
 // The service the library starts comes up only after the connection gave up on it (a slow
 // machine): it is ended when it does, not left running unused.
 TEST_F(SystemSpeechWithout, AServiceThatComesUpTooLate) {
@@ -458,36 +498,17 @@ TEST_F(SystemSpeechWithout, AServiceThatComesUpTooLate) {
     pluginLookup = PluginLookup::WithPlugins;
     if (QStandardPaths::findExecutable(QStringLiteral("perl")).isEmpty())
         GTEST_SKIP() << "perl is not installed";
-    const QString run = tmp.filePath(QStringLiteral("run"));
-    ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("run/speech-dispatcher/pid")));
-    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // The stand-in for speech-dispatcher --spawn: no socket for the library, which gives up, and a
-    // daemon (named and started as the real one is) that writes its pid file a second later.
-    const QString spawner = tmp.filePath(QStringLiteral("speech-dispatcher"));
-    QFile script(spawner);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/bash\n"
-                 "pidfile=\"$XDG_RUNTIME_DIR/speech-dispatcher/pid/speech-dispatcher.pid\"\n"
-                 "(exec -a speech-dispatcher perl -e 'sleep 1; open(my $f, \">\", $ARGV[0]) or die; "
-                 "print $f \"$$\\n\"; close($f); sleep 120' \"$pidfile\" --spawn) "
-                 "</dev/null >/dev/null 2>&1 &\n"
-                 "exit 1\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(run));
-    ScopedEnv noAddress("SPEECHD_ADDRESS");
-    ScopedEnv command("SPEECHD_CMD", QFile::encodeName(spawner));
-    const QByteArray marker = "XDG_RUNTIME_DIR=" + QFile::encodeName(run);
+    // No socket for the library, which gives up; the daemon writes its pid file a second later.
+    const StandInService service(tmp,
+                                 "sleep 1; open(my $f, \">\", \"$ARGV[0]/pid/speech-dispatcher.pid\") or die; "
+                                 "print $f \"$$\\n\"; close($f); sleep 120",
+                                 "exit 1");
     {
         SystemSpeech speech;
         EXPECT_EQ(startAndWait(speech), State::NoAnswer);
         EXPECT_EQ(speech.spawned().pid, 0) << "not up when the connection gave up";
     }
-    const bool gone = QTest::qWaitFor([&] { return processesWith(marker).isEmpty(); }, 20000);
-    const QList<qint64> left = processesWith(marker);
-    for (qint64 pid : left)
-        ::kill(pid_t(pid), SIGKILL); // only what this test started
-    EXPECT_TRUE(gone) << left.size() << " process(es) left";
+    expectNoneLeft(service.marker(), 20);
 }
 
 // The service the library starts takes the connection and never answers, so the engine's start
@@ -499,39 +520,19 @@ TEST_F(SystemSpeechWithout, AServiceThatHoldsTheConnection) {
     pluginLookup = PluginLookup::WithPlugins;
     if (QStandardPaths::findExecutable(QStringLiteral("perl")).isEmpty())
         GTEST_SKIP() << "perl is not installed";
-    const QString run = tmp.filePath(QStringLiteral("run"));
-    ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("run/speech-dispatcher/pid")));
-    QFile::setPermissions(run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    // The stand-in for speech-dispatcher --spawn: a daemon (named and started as the real one is)
-    // that listens at the socket, takes connections and never answers.
-    const QString spawner = tmp.filePath(QStringLiteral("speech-dispatcher"));
-    QFile script(spawner);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/bash\n"
-                 "dir=\"$XDG_RUNTIME_DIR/speech-dispatcher\"\n"
-                 "(exec -a speech-dispatcher perl -MIO::Socket::UNIX -e '"
-                 "my $s = IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => \"$ARGV[0]/speechd.sock\", "
-                 "Listen => 5) or die; open(my $f, \">\", \"$ARGV[0]/pid/speech-dispatcher.pid\") or die; "
-                 "print $f \"$$\\n\"; close($f); my @held; while (my $c = $s->accept) { push @held, $c }' "
-                 "\"$dir\" --spawn) </dev/null >/dev/null 2>&1 &\n"
-                 "while [ ! -e \"$dir/pid/speech-dispatcher.pid\" ]; do sleep 0.05; done\n"
-                 "exit 0\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(run));
-    ScopedEnv noAddress("SPEECHD_ADDRESS");
-    ScopedEnv command("SPEECHD_CMD", QFile::encodeName(spawner));
-    const QByteArray marker = "XDG_RUNTIME_DIR=" + QFile::encodeName(run);
+    // The daemon listens at the socket, takes connections and never answers.
+    const StandInService service(
+        tmp,
+        "my $s = IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => \"$ARGV[0]/speechd.sock\", "
+        "Listen => 5) or die; open(my $f, \">\", \"$ARGV[0]/pid/speech-dispatcher.pid\") or die; "
+        "print $f \"$$\\n\"; close($f); my @held; while (my $c = $s->accept) { push @held, $c }",
+        "while [ ! -e \"$dir/pid/speech-dispatcher.pid\" ]; do sleep 0.05; done");
     {
         SystemSpeech speech(500);
         EXPECT_EQ(startAndWait(speech), State::NoAnswer);
-        EXPECT_EQ(processesWith(marker).size(), 1) << "the stand-in runs, holding the connection";
+        EXPECT_EQ(processesWith(service.marker()).size(), 1) << "the stand-in runs, holding the connection";
     }
-    const bool gone = QTest::qWaitFor([&] { return processesWith(marker).isEmpty(); }, 20000);
-    const QList<qint64> left = processesWith(marker);
-    for (qint64 pid : left)
-        ::kill(pid_t(pid), SIGKILL); // only what this test started
-    EXPECT_TRUE(gone) << left.size() << " process(es) left";
+    expectNoneLeft(service.marker(), 20);
 }
 
 // An unwritable home (a file, which no one, not even root, can make a folder in) or runtime folder:
@@ -641,11 +642,7 @@ TEST_F(Listen, WithoutSoundTheSystemsEngineSaysSoAndLeavesNoService) {
     EXPECT_NE(speech->spawned().pid, 0) << "the press started the service";
 
     window.reset();
-    const bool gone = QTest::qWaitFor([&] { return processesWith(marker).isEmpty(); }, 30000);
-    const QList<qint64> left = processesWith(marker);
-    for (qint64 pid : left)
-        ::kill(pid_t(pid), SIGKILL); // only what this test started
-    EXPECT_TRUE(gone) << left.size() << " process(es) left";
+    expectNoneLeft(marker, 30);
 }
 
 } // namespace
