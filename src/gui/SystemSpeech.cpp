@@ -63,8 +63,12 @@ public:
             const State missing = serviceUp ? State::Ready : cannotStart(env, socket, &result.detail);
             result.state = missing == State::Ready ? State::NoAnswer : missing;
             Q_EMIT started(result);
-            if (!serviceUp && result.state == State::NoAnswer)
+            if (!serviceUp && result.state == State::NoAnswer) {
+                // Closing the failed engine makes the library try to start the service once
+                // more: the watch begins after it.
+                engine.reset();
                 endLateService(runtime, before);
+            }
             return;
         }
         for (const QLocale& locale : engine->availableLocales()) {

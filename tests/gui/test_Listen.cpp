@@ -462,9 +462,12 @@ public:
         const QString spawner = tmp.filePath(QStringLiteral("speech-dispatcher"));
         QFile script(spawner);
         if (script.open(QIODevice::WriteOnly)) {
+            // As the real service, one runs at a time: a second start (the library may try twice)
+            // leaves at once.
+            const QByteArray once = "open(my $l, \">\", \"$ARGV[0]/pid/lock\") or die; flock($l, 6) or exit 0; ";
             script.write("#!/bin/bash\ndir=\"$XDG_RUNTIME_DIR/speech-dispatcher\"\n"
                          "(exec -a speech-dispatcher perl -MIO::Socket::UNIX -e '" +
-                         daemon + "' \"$dir\" --spawn) </dev/null >/dev/null 2>&1 &\n" + then + "\n");
+                         once + daemon + "' \"$dir\" --spawn) </dev/null >/dev/null 2>&1 &\n" + then + "\n");
             script.close();
             script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
         }
