@@ -6,9 +6,13 @@ paint (read from the start-up marks), median time from the launch to the end of 
 (PARLIVO_QUIT_WHEN_SHOWN: the program leaves once painted), median CPU time (user + system),
 median peak resident memory, and their ratios to the bare window. The programs take turns run by
 run, so a machine that gets busier or quieter during the measurement weighs on all alike. The
-marks also split the time into phases.
+marks also split the time into phases. Both programs run in a session with a private D-Bus session
+bus, as a desktop session has: without one, libdbus tries to start a bus through dbus-launch each
+time a program connects (the window's accessibility does, and parlivo's single-instance check and
+service), so that both would fork and exec on every start, which no desktop user pays (--no-bus
+measures that too).
 
-usage: startup_bench.py BUILD [RUNS] [--platform xcb|offscreen|both] [--also NAME=DIR ...]
+usage: startup_bench.py BUILD [RUNS] [--platform xcb|offscreen|both] [--no-bus] [--also NAME=DIR ...]
 
 --also adds a portable folder installed from another build (cmake --install OTHER --prefix DIR)
 to the same turns, so that two versions of the program are measured side by side in one run."""
@@ -127,6 +131,7 @@ def main():
     parser.add_argument("runs", nargs="?", type=int, default=15)
     parser.add_argument("--platform", choices=("xcb", "offscreen", "both"), default="both")
     parser.add_argument("--also", action="append", default=[], metavar="NAME=DIR")
+    parser.add_argument("--no-bus", action="store_true", help="no session bus, as outside a desktop session")
     args = parser.parse_args()
     # Absolute, since the binaries run in the installed program's directory.
     build = os.path.abspath(args.build)
@@ -139,17 +144,26 @@ def main():
             programs[name] = (os.path.join(folder, "parlivo"), folder)
         programs["bare"] = (os.path.join(build, "bench", "bare_label"), app)
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(app, "config"))
-        if args.platform in ("xcb", "both"):
-            server = xsession.Xvfb(screen="1280x1024")
-            try:
-                xcb = dict(env, QT_QPA_PLATFORM="xcb", DISPLAY=server.display)
-                xcb.pop("WAYLAND_DISPLAY", None)
-                report("xcb under Xvfb", measure(programs, xcb, args.runs))
-            finally:
-                server.close()
-        if args.platform in ("offscreen", "both"):
-            report("offscreen", measure(programs, dict(env, QT_QPA_PLATFORM="offscreen"), args.runs))
-
+        bus = None
+        if args.no_bus:
+            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        else:
+            bus = xsession.Bus()
+            env["DBUS_SESSION_BUS_ADDRESS"] = bus.address
+        try:
+            if args.platform in ("xcb", "both"):
+                server = xsession.Xvfb(screen="1280x1024")
+                try:
+                    xcb = dict(env, QT_QPA_PLATFORM="xcb", DISPLAY=server.display)
+                    xcb.pop("WAYLAND_DISPLAY", None)
+                    report("xcb under Xvfb", measure(programs, xcb, args.runs))
+                finally:
+                    server.close()
+            if args.platform in ("offscreen", "both"):
+                report("offscreen", measure(programs, dict(env, QT_QPA_PLATFORM="offscreen"), args.runs))
+        finally:
+            if bus:
+                bus.close()
 
 if __name__ == "__main__":
     main()

@@ -1,18 +1,18 @@
 #include "app/ParlivoApplication.h"
 
 #include "app/DesktopWiring.h"
-#include "gui/MainWindow.h"
-#include "gui/WindowPlacement.h"
-#include "gui/InterfaceLanguage.h"
-#include "gui/OptionsDialog.h"
 #include "gui/AppFonts.h"
 #include "gui/AppIdentity.h"
-#include "platform/AppPaths.h"
 #include "gui/AppStyle.h"
 #include "gui/DesktopServices.h"
+#include "gui/Dialogs.h"
+#include "gui/InterfaceLanguage.h"
+#include "gui/MainWindow.h"
+#include "gui/OptionsDialog.h"
 #include "gui/TrayIcon.h"
 #include "gui/WindowLook.h"
-#include "gui/Dialogs.h"
+#include "gui/WindowPlacement.h"
+#include "platform/AppPaths.h"
 #include "platform/ErrorReport.h"
 #include "platform/Exception.h"
 #include "platform/StartupTrace.h"
@@ -47,11 +47,12 @@ bool isUserAction(const QEvent* event) {
 QString writeErrorText(const EIniFileException& error) {
     if (error.path().isEmpty())
         return error.message();
-    const QWidget* window = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                              : QApplication::activeWindow();
-    const char* section =
-        qobject_cast<const OptionsDialog*>(window) ? OptionsDialog::LanguageSection : MainWindow::LanguageSection;
-    const MessageCatalog messages(QLatin1String(section), {QStringLiteral("strUnableToWrite=Unable to write to %s")});
+    const QWidget* window =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    const char* section = qobject_cast<const OptionsDialog*>(window) ? OptionsDialog::LanguageSection
+                                                                     : MainWindow::LanguageSection;
+    const MessageCatalog messages(QLatin1String(section),
+                                  {QStringLiteral("strUnableToWrite=Unable to write to %s")});
     return messages.text(InterfaceLanguage::file(), QStringLiteral("strUnableToWrite"), {error.path()});
 }
 
@@ -109,8 +110,6 @@ int ParlivoApplication::runMainWindow(SingleInstance::Verb verb) {
     Settings settings;
     MainWindow window(settings);
     DesktopWiring desktop(window);
-    if (!desktop.Start(verb))
-        return 0;
     StartupTrace::mark("window built");
     StartupTrace::quitWhenPainted(&window);
     window.placement()->restore();
@@ -132,9 +131,17 @@ int ParlivoApplication::runMainWindow(SingleInstance::Verb verb) {
         window.showOptions();
     });
     connect(tray, &TrayIcon::quitRequested, &window, &MainWindow::quit);
-    tray->show();
-    if (verb != SingleInstance::Verb::Show)
-        desktop.Perform(verb);
+    // The window is seen first; the D-Bus service, the tray icon, the global shortcut and the verb
+    // follow. Another instance that claimed the name meanwhile takes the verb, and this one ends.
+    WindowLook::afterFirstPaint(&window, [&desktop, tray, verb] {
+        if (!desktop.Start(verb)) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        tray->show();
+        if (verb != SingleInstance::Verb::Show)
+            desktop.Perform(verb);
+    });
     const int result = exec();
     StartupTrace::mark("event loop left");
     return result;

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 namespace WindowLook {
@@ -26,6 +27,49 @@ void apply(QWidget* window) {
     // where the application has none.
     if (QApplication::windowIcon().isNull())
         window->setWindowIcon(AppIdentity::icon());
+}
+
+namespace {
+
+// Watches a window for its first paint and runs the work once the event loop is back, or when
+// the latest time has come.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget* window, std::function<void()> work, int latestMs)
+        : QObject(window), m_work(std::move(work)) {
+        window->installEventFilter(this);
+        m_latest.setSingleShot(true);
+        connect(&m_latest, &QTimer::timeout, this, &FirstPaintWatch::run);
+        m_latest.start(latestMs);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            m_latest.stop();
+            QTimer::singleShot(0, this, &FirstPaintWatch::run);
+        }
+        return false;
+    }
+
+private:
+    void run() {
+        if (!m_work)
+            return;
+        const std::function<void()> work = std::move(m_work);
+        m_work = nullptr;
+        deleteLater();
+        work();
+    }
+
+    std::function<void()> m_work;
+    QTimer m_latest{this};
+};
+
+} // namespace
+
+void afterFirstPaint(QWidget* window, std::function<void()> work, int latestMs) {
+    new FirstPaintWatch(window, std::move(work), latestMs);
 }
 
 void centre(QWidget* window) {

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QString>
 
+#include <functional>
+
 class QDialog;
 class QKeyEvent;
 class QKeySequence;
@@ -20,6 +22,10 @@ QFont baseFont();
 void apply(QWidget* window);
 // Centres `window` on the primary screen unless it was placed already.
 void centre(QWidget* window);
+// Runs `work` once, when the event loop is back after `window` has first been painted, so that
+// what the window does not need in order to be seen does not hold up its first appearance; at
+// the latest after `latestMs` (a window mapped on another workspace is not painted).
+void afterFirstPaint(QWidget* window, std::function<void()> work, int latestMs = 1000);
 // Enter and the keypad's Enter press the push button that has the focus, when one has it. True
 // when `event` was such a key and a button took it.
 bool pressFocusedButton(QDialog* dialog, QKeyEvent* event);
