@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -83,6 +84,44 @@ private:
     int m_in = -1;
     int m_out = -1;
     std::vector<pid_t> m_pids;
+};
+
+// Apertium's stages as they answer a text the way `apertium -u` does: a tagger that has read no
+// other text (it carries context from one text into the next), started ahead by startTagger(), the
+// other stages kept warm, all fed and read by a minimal harness with blocking calls. The floor for
+// an offline answer that reads as Apertium's own run.
+class FreshTaggerPipeline {
+public:
+    explicit FreshTaggerPipeline(const QList<PipelineStage>& stages) {
+        for (qsizetype i = 0; i < stages.size(); ++i) {
+            if (ApertiumMode::KeepsState(stages[i])) {
+                m_head = std::make_unique<BarePipeline>(stages.mid(0, i));
+                m_tagger = stages[i];
+                m_tail = std::make_unique<BarePipeline>(stages.mid(i + 1));
+                return;
+            }
+        }
+    }
+
+    bool valid() const { return m_head && m_tail; }
+
+    // A new tagger process for the next text, in place of the one before.
+    void startTagger() { m_fresh = std::make_unique<BarePipeline>(QList<PipelineStage>{m_tagger}); }
+
+    // `piece` through the stages and the tagger startTagger() started; empty when a stage is gone.
+    QByteArray translate(const QByteArray& piece) {
+        if (!valid() || !m_fresh)
+            return QByteArray();
+        const QByteArray analysis = m_head->translate(piece);
+        const QByteArray tagged = analysis.isEmpty() ? QByteArray() : m_fresh->translate(analysis);
+        return tagged.isEmpty() ? QByteArray() : m_tail->translate(tagged);
+    }
+
+private:
+    std::unique_ptr<BarePipeline> m_head;
+    std::unique_ptr<BarePipeline> m_tail;
+    std::unique_ptr<BarePipeline> m_fresh;
+    PipelineStage m_tagger;
 };
 
 inline double median(std::vector<double> values) {

@@ -1,11 +1,15 @@
 // The popup by the cursor: from the global shortcut's activation to the popup painted with an
 // offline (Apertium) translation of a sentence, in turns with showing the same popup with a fixed
-// text, each turn after a pause. Wall-clock medians; the offline pipeline is warmed by a first
-// translation, whose time is reported too.
+// text and with Apertium's stages answering the same sentence by themselves as `apertium -u` does
+// (a tagger that has read no other text, fed by a bare harness), each turn after a pause.
+// Wall-clock medians; the offline pipeline is warmed by a first translation, whose time is
+// reported too.
+#include "ApertiumBench.h"
 #include "BenchSupport.h"
 #include "app/DesktopWiring.h"
 #include "app/SelectionShortcut.h"
 #include "gui/SelectionPopup.h"
+#include "translation/OfflineText.h"
 #include "translation/TranslationSession.h"
 
 #include <QApplication>
@@ -37,11 +41,6 @@ void idle(int ms) {
     timer.start();
     while (timer.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // The sentence as the selection and on the clipboard, where the popup reads it.
@@ -78,8 +77,21 @@ void popupOfflineTranslation(benchmark::State& state) {
         activate();
         return popup->translation();
     }();
+    QList<PipelineStage> stages;
+    QString why;
+    if (ApertiumMode::Load(QStringLiteral("eng-spa"), &stages, &why) != ApertiumMode::Found::Ready) {
+        state.SkipWithError(qPrintable(why));
+        return;
+    }
+    FreshTaggerPipeline apertium(stages);
+    const QByteArray piece = OfflineText::Deformat(Sentence).toUtf8();
+    for (int i = 0; i < 3; ++i) { // its other stages warm
+        apertium.startTagger();
+        apertium.translate(piece);
+    }
     std::vector<double> translated;
     std::vector<double> fixed;
+    std::vector<double> alone;
     for (auto _ : state) {
         idle(PauseMs);
         translated.push_back(activate());
@@ -91,9 +103,19 @@ void popupOfflineTranslation(benchmark::State& state) {
         fixed.push_back(double(timer.nsecsElapsed()) / 1e6);
         popup->close();
         QCoreApplication::processEvents();
+        // Apertium alone, its tagger for this text started ahead, as the program's is.
+        apertium.startTagger();
+        idle(PauseMs);
+        timer.start();
+        if (apertium.translate(piece).isEmpty()) {
+            state.SkipWithError("Apertium's stages gave no answer");
+            return;
+        }
+        alone.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     state.counters["translated_ms"] = median(translated);
     state.counters["fixed_ms"] = median(fixed);
+    state.counters["apertium_alone_ms"] = median(alone);
 }
 BENCHMARK(popupOfflineTranslation)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
 

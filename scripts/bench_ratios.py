@@ -76,6 +76,11 @@ def main():
         what, name, ours, floor, goal = POPUP
         b = counters[name]
         print("%-56s %9.2f %9.2f %6.2f %6s" % (what, b[ours], b[floor], b[ours] / b[floor], "<= %g" % goal))
+        if "apertium_alone_ms" in b:
+            # Apertium's own stages answering the sentence as `apertium -u` does, with no window at all.
+            print("%-56s %9.2f %9.2f %6.2f %6s" % ("  Apertium alone (a fresh tagger, bare harness) / fixed popup",
+                                                    b["apertium_alone_ms"], b[floor],
+                                                    b["apertium_alone_ms"] / b[floor], "-"))
     if PREWARM in counters:
         b = counters[PREWARM]
         print("offline Prewarm(): the call %.0f us; the caller's event loop held up at most %.1f ms while the stages "
