@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -41,6 +42,20 @@ constexpr qsizetype MaxErrorBytes = 2000;
 // Far more than the answers of a piece and of one abandoned before it: output that grows past this
 // without its marker is not the answer of anything sent.
 constexpr qsizetype MaxAnswerBytes = 1 << 20;
+
+// Marks every descriptor above the standard streams close-on-exec, in a child between fork and
+// exec (async-signal-safe calls only). A library may hold one without the flag, such as
+// libspeechd's connection to the speech service, and a stage that runs for hours would keep it
+// open after the program has closed it.
+void closeOnExec(int openMax) {
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    for (int fd = 3; fd < openMax; ++fd) { // kernels before 5.11
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
 
 void killGroup(qint64 group) {
     if (group > 0)
@@ -273,15 +288,18 @@ void ApertiumPipeline::Abandon() {
 
 void ApertiumPipeline::launch(QProcess* process, const PipelineStage& stage) {
     // In the child, before the program runs: the first stage leads a new process group and the
-    // others join it; each is killed when the thread that started it ends.
+    // others join it; each is killed when the thread that started it ends; and it keeps nothing of
+    // this program's but its standard streams.
     const pid_t group = pid_t(m_group.load());
     const pid_t parent = ::getpid();
-    process->setChildProcessModifier([group, parent] {
+    const int openMax = int(std::min<long>(::sysconf(_SC_OPEN_MAX), 1 << 16));
+    process->setChildProcessModifier([group, parent, openMax] {
         if (::setpgid(0, group) != 0)
             ::_exit(127);
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent) // this process ended before the line above
             ::_exit(127);
+        closeOnExec(openMax);
     });
     process->start(stage.program, stage.arguments);
 }

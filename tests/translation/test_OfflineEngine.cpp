@@ -22,6 +22,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -294,6 +295,32 @@ TEST_F(RealApertium, PrewarmStartsOneDirectionOffTheCallersThread) {
     engine.Prewarm(Language::English, Language::Spanish); // running: kept, not started again
     QTest::qWait(50);
     EXPECT_EQ(engine.ProcessGroup(), group);
+}
+
+// A descriptor the program holds without close-on-exec (as libspeechd holds its connection to the
+// speech service) is not handed to the stages, which keep running long after it is closed here.
+TEST_F(RealApertium, StagesKeepNoneOfTheProgramsOtherDescriptors) {
+    int held[2];
+    ASSERT_EQ(::pipe(held), 0); // without O_CLOEXEC
+    const auto target = [](const QString& link) {
+        char buffer[256];
+        const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buffer, sizeof buffer);
+        return n > 0 ? QByteArray(buffer, n) : QByteArray();
+    };
+    const QByteArray pipe = target(QStringLiteral("/proc/self/fd/%1").arg(held[0]));
+    ASSERT_TRUE(pipe.startsWith("pipe:"));
+    const Result r = translate(engine, QStringLiteral("The dog eats."));
+    ASSERT_TRUE(r.translation);
+    const QList<ProcessInfo> stages = runningIn(engine.ProcessGroup());
+    ASSERT_GE(stages.size(), 10); // the stages and the next text's tagger
+    for (const ProcessInfo& stage : stages) {
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(stage.pid);
+        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+            EXPECT_NE(target(fds + u'/' + fd), pipe)
+                << stage.name.toStdString() << " holds descriptor " << fd.toStdString();
+    }
+    ::close(held[0]);
+    ::close(held[1]);
 }
 
 TEST(OfflineEngineProcesses, DestroyedEngineLeavesNothingRunning) {
